@@ -3,7 +3,8 @@
 // places the profile in the stage's Resources beside the strip.
 //
 // The profile is a CMYK-to-Lab table (a device link from the chart's colour
-// pairs, one lut16 'A2B0'). Its grid of 21 points per channel has a node at
+// pairs, one lut16 'A2B0', with the description, copyright and profile
+// sequence a device link carries). Its grid of 21 points per channel has a node at
 // every multiple of 5 %, where every CMYK value of the strip lies, so the
 // table gives the strip's own Lab there.
 #include <cstdio>
@@ -34,6 +35,7 @@ void MakeProfile(const ZtString& chartPath, const ZtString& profilePath) {
   Released link{new ZtICCDeviceProfileLink()};
   link.profile->Fill(cmyk, lab, nullptr, kGridPoints, false, nullptr);
   link.profile->AddDescriptionTag(ZtString("Control strip reference (CMYK to Lab)"), 0);
+  link.profile->AddCopyrightTag(ZtString("No copyright, use freely"), 0);
   link.profile->WriteFile(ZtFileSpec(profilePath), ZtICCProfileBasic::kFormatKeep, 0, true);
 }
 

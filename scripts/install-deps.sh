@@ -96,6 +96,9 @@ PACKAGES=(
   # Photoshop image resources
   libjpeg-turbo-progs
   libimage-exiftool-perl
+  # test-only: Pillow's ImageCms (Debian's python3) reads a profile's
+  # description back; colord's cd-iccdump (package colord, above) too
+  python3-pil
   # test-only: ImageMagick reads and writes JPEG and TIFF files beside ours;
   # libgs-common (above) gives a large CMYK profile to embed
   imagemagick
@@ -120,6 +123,11 @@ PACKAGES=(
   fonts-urw-base35
   # test-only: Ghostscript's pdfwrite makes PDF files for the PDF parser
   ghostscript
+  # run time: the PDF reports' font for characters beyond WinAnsi (DejaVu
+  # Sans, Serif and Sans Mono, found at Debian's fixed place
+  # /usr/share/fonts/truetype/dejavu); test-only: fontTools reads the font
+  # subsets the reports embed
+  fonts-dejavu-core python3-fonttools
   # the USB-serial framework's USB access (build)
   libusb-1.0-0-dev
   # the colorimeter's FTDI USB-serial channel (build)

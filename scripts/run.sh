@@ -13,16 +13,33 @@
 # figures) through the display-evaluation library.
 # Nothing else is built (the tests: scripts/test.sh; the benchmarks:
 # docs/benchmarks.md).
-# Usage: scripts/run.sh [--headless] [build-dir]   (default: build)
+# --profile-name TEXT saves the profile under that name (any script; the
+# file is TEXT.icc), on either road; a name the profile page would refuse is
+# refused before the run.
+# Usage: scripts/run.sh [--headless] [--profile-name TEXT] [build-dir]   (default: build)
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, is the number of build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 HEADLESS=0
-if [ "${1:-}" = "--headless" ]; then
-  HEADLESS=1
+PROFILE_NAME=""
+POSITIONAL=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --headless) HEADLESS=1 ;;
+    --profile-name)
+      if [ $# -lt 2 ]; then
+        echo "run.sh: --profile-name needs the profile's name" >&2
+        exit 2
+      fi
+      PROFILE_NAME=$2
+      shift
+      ;;
+    *) POSITIONAL+=("$1") ;;
+  esac
   shift
-fi
+done
+set -- "${POSITIONAL[@]+"${POSITIONAL[@]}"}"
 
 echo "== Checking the Debian packages the build needs"
 bash scripts/install-deps.sh
@@ -57,6 +74,7 @@ run_gui() {
   echo
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     echo "== Starting Orvane on display $DISPLAY (simulated display 0, a private home in $folder/home)"
+    if [ -n "$PROFILE_NAME" ]; then echo "Type the profile's name on the Save Profile page: $PROFILE_NAME"; fi
     "$driver" start "$folder"
     return
   fi
@@ -89,7 +107,9 @@ run_gui() {
   # A private session bus, which starts the accessibility bus on demand. The
   # bus and the services it starts write to the log, on either output; the
   # driver's own output keeps the run's (descriptors 4 and 3).
-  dbus-run-session -- sh -c 'exec "$@" >&4 2>&3' sh "$driver" walk "$folder" scripts/orvane-walk.py \
+  local walk=("$driver" walk "$folder" scripts/orvane-walk.py)
+  if [ -n "$PROFILE_NAME" ]; then walk+=("$PROFILE_NAME"); fi
+  dbus-run-session -- sh -c 'exec "$@" >&4 2>&3' sh "${walk[@]}" \
     3>&2 4>&1 >>"$logs/session-bus.log" 2>&1
 }
 
@@ -138,7 +158,9 @@ list_deliverables
 # calibrated and profiled through its six entry functions.
 echo
 echo "== Calibrating and profiling the simulated display"
-"$BUILD_DIR/tests/apps/PravikMonitorAppRoad" "$BUILD_DIR/road"
+NAME_OPTION=()
+if [ -n "$PROFILE_NAME" ]; then NAME_OPTION=(--name "$PROFILE_NAME"); fi
+"$BUILD_DIR/tests/apps/PravikMonitorAppRoad" "$BUILD_DIR/road" "${NAME_OPTION[@]+"${NAME_OPTION[@]}"}"
 
 # The display evaluation library on the display just calibrated: mode 1,
 # the four reports, the verdict and the profile's dE2000 mean and maximum.

@@ -139,6 +139,11 @@ void MCBaseCalibration::DrawColor(const ZtVector& rgb) {
   mPage->DrawColor(rgb);
 }
 
+void MCBaseCalibration::DrawColorAgain(const ZtVector& rgb) {
+  if (!mPage) ZT_THROW(ZtErr::UndefProc);
+  mPage->DrawColorAgain(rgb);
+}
+
 bool MCBaseCalibration::IsDrawing() {
   return mPage && mPage->IsDrawing();
 }
@@ -337,9 +342,12 @@ void MCBaseCalibration::SetProfileTrafo(ZtICCProfileMntr& profile, int adaptatio
   SetProfileTRC(profile);
   profile.SetColors(mModel, adaptation, true);
   SetColorantsAboveBlack(profile, adaptation);
+  // The measured black as the rest of the profile has it: adapted from the
+  // white to D50 as 'chad', the colorants and the tables are (XYZ scaling
+  // beside another 'chad' put it away from the tables' own black).
   const ZtVector white = NearestXYZ(mModelRGB, mModelXYZ, WhiteRGB());
   const ZtVector black = NearestXYZ(mModelRGB, mModelXYZ, BlackRGB());
-  ZtWhiteXYZTrafo toD50(white, D50XYZ(), ZtWhiteXYZTrafo::kWrongVonKries);
+  ZtWhiteXYZTrafo toD50(white, D50XYZ(), static_cast<ZtWhiteXYZTrafo::AdaptationType>(adaptation));
   profile.AddColorantTag(ZtICCSig("bkpt"), toD50.Transform(black));
   if (!(flags & 1)) return;
   ZtColorLinearization* curves = mModel.GetCurveTrafo();

@@ -50,6 +50,8 @@ class MCBaseCalibration : public MCCalibrationBase {
   // page "ZtUndefProc".
   virtual void DrawColor(const ZtString& rgb);
   virtual void DrawColor(const ZtVector& rgb);
+  // The colour drawn again after the video card's table changed under it.
+  virtual void DrawColorAgain(const ZtVector& rgb);
   // Whether the page still draws its new patch (false without a page).
   virtual bool IsDrawing();
   // The XYZ of the patch the page shows. A white patch whose luminance lies

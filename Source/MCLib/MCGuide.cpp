@@ -63,6 +63,20 @@ namespace {
 // Remote calibration loads nothing into this display.
 constexpr int kRemoteCalibrationMode = 16;
 
+constexpr const char* kLeaveWhiteAdjustment =
+    "The Edit Whitepoint correction is not taken over: leaving the page takes it back (Calibrate takes its "
+    "white as the target). Do you really want to leave Edit Whitepoint?";
+
+// Whether the display has a profile file.
+bool HasProfileFile(long display) {
+  try {
+    const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
+    return !file.GetName().isEmpty() && ZtSystem::FileExists(file);
+  } catch (const ZtError&) {
+    return false;
+  }
+}
+
 ZtMeasDeviceMgr& Manager() {
   return *ZtMeasDeviceMgr::Instance();
 }
@@ -217,12 +231,31 @@ int MCGuide::OpenCmd2PanelID(long openCommand) {
   return 0;
 }
 
+bool MCGuide::MayLeaveCurrentPanel() {
+  MCGuidePanel* current =
+      mCurrentPanel >= 0 && mCurrentPanel < mPanels.GetCount() ? mPanels[mCurrentPanel] : nullptr;
+  // Leaving Edit Whitepoint takes its adjustment back: asked first, as
+  // quitting asks, with No the default.
+  if (!current || !ZtCastTo<MCGuideFineTune>(current) || !mRecord.HasWhiteAdjustment()) return true;
+  ZtMessageCollector answers;
+  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo, ZtString(kLeaveWhiteAdjustment),
+                   answers.GetRefID()));
+  // Only a yes leaves: a box closed without an answer keeps the page.
+  if (answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1) return true;
+  // The GUI shows the page again.
+  if (current->GetOpenCmd() != 0)
+    CallUI(ZtMessage(current->GetOpenCmd(), GetRefID(), current->GetParameter(), ZtString(),
+                     MCGuidePanel::kShownAgain));
+  return false;
+}
+
 void MCGuide::Switch2Panel(int pageIndex) {
   if (mPanels.GetCount() == 0 || pageIndex < 0 || pageIndex >= mPanels.GetCount()) return;
   int target = pageIndex;
   if (target != mCurrentPanel && ZtCastTo<MCGuideMeasPanelBase>(mPanels[target]) && !GetDevice(true)) {
     target = mCurrentPanel;
   }
+  if (!MayLeaveCurrentPanel()) return;
   if (mPanels[mCurrentPanel]) mPanels[mCurrentPanel]->DeActivate();
   if (mPanels[target]) mPanels[target]->Activate();
   mCurrentPanel = target;
@@ -293,10 +326,17 @@ void MCGuide::Close() {
       mPanels[mCurrentPanel]->DeActivate();
   } catch (...) {
   }
-  // The display gets back the video-card table of its own profile; a display
-  // without one keeps what it has.
+  // The display gets back the calibration of its own profile: the
+  // profile's table, or a linear one for a profile that holds none (a
+  // finetuning of a linear card would otherwise stay in force under it); a
+  // display without a profile file keeps what it has.
   try {
-    ZtSetIndexedICCVideoCardTag(nullptr, GetMonitorIndex());
+    const long display = GetMonitorIndex();
+    if (HasProfileFile(display)) {
+      ZtLoadIndexedProfileCalibration(ZtMonitorMgr::GetIndexedMonitorProfile(display), display);
+    } else {
+      ZtSetIndexedICCVideoCardTag(nullptr, display);
+    }
   } catch (...) {
   }
   SaveSettings();
@@ -452,16 +492,6 @@ bool CardHolds(MonitorCalibrator& calibrator, const ZtColorLinearization& curves
     }
   }
   return true;
-}
-
-// Whether the display has a profile file.
-bool HasProfileFile(long display) {
-  try {
-    const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
-    return !file.GetName().isEmpty() && ZtSystem::FileExists(file);
-  } catch (const ZtError&) {
-    return false;
-  }
 }
 
 // The finetuning the display's active profile was saved with, and the base

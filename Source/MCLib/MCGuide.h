@@ -102,8 +102,13 @@ class MCGuide : public ZtCommObject {
   virtual int GetNextPanel();
   virtual int GetPrevPanel();
   // Nothing outside the pages; a measuring page without an instrument keeps
-  // the current page.
+  // the current page, and so does a No to leaving a page whose work leaving
+  // would take back (MayLeaveCurrentPanel).
   virtual void Switch2Panel(int pageIndex);
+  // Whether the current page may be left (also to show it anew): an Edit
+  // Whitepoint adjustment is asked about first, as quitting asks; on No the
+  // GUI is told to show the page again.
+  bool MayLeaveCurrentPanel();
   // The first page with that open command; 0 when none has it.
   virtual int OpenCmd2PanelID(long openCommand);
 

@@ -37,10 +37,13 @@ constexpr icTagSignature kBaseTags[] = {
     ZtICCSig("cprt"), ZtICCSig("desc"), ZtICCSig("bkpt"), ZtICCSig("wtpt"), ZtICCSig("rXYZ"),
     ZtICCSig("gXYZ"), ZtICCSig("bXYZ"), ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"),
     ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("B2A0"), ZtICCSig("B2A1"),
-    ZtICCSig("B2A2"), ZtICCSig("lumi"), ZtICCSig("vcgt"), ZtICCSig("Info")};
-// Restored from the base when a simulation is removed.
+    ZtICCSig("B2A2"), ZtICCSig("D2B0"), ZtICCSig("D2B1"), ZtICCSig("D2B2"), ZtICCSig("lumi"),
+    ZtICCSig("vcgt"), ZtICCSig("Info")};
+// Restored from the base when a simulation is removed (the float twins of
+// the tables with them).
 constexpr icTagSignature kTableTags[] = {ZtICCSig("wtpt"), ZtICCSig("bkpt"), ZtICCSig("A2B0"),
-                                         ZtICCSig("A2B1"), ZtICCSig("A2B2")};
+                                         ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("D2B0"),
+                                         ZtICCSig("D2B1"), ZtICCSig("D2B2")};
 // Taken from the base (or the simulated display) with every simulation.
 constexpr icTagSignature kColorantTags[] = {ZtICCSig("rXYZ"), ZtICCSig("gXYZ"), ZtICCSig("bXYZ"),
                                             ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"),
@@ -223,7 +226,12 @@ void MCGuide3DLUT::CalcLinkProfile(ZtICCProfileLink& link, ZtICCProfile& source,
   }
   chain->AddBack(new ZtDefaultColorTrafo(displaySpace, displaySpace), true);
   link.Fill(*chain, kTableEntries, kTableEntries, kGridPoints, nullptr);
-  link.AddSequenceDescTag();
+  // The profiles in the order the colours pass them.
+  if (mode == 0) {
+    link.AddSequenceDescTag({&display, &source, &display});
+  } else {
+    link.AddSequenceDescTag({&source, &display});
+  }
 }
 
 void MCGuide3DLUT::UpdateMonitorProfile(ZtICCProfile* link, ZtICCProfile* simulated, ZtICCProfileMntr& d,

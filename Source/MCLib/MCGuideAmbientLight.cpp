@@ -470,15 +470,20 @@ void MCGuideLightBox::OpenLightBox() {
     return;
   }
   // A box that does not answer is none: the page keeps no box it cannot
-  // drive (its box's own Delete closes a stream it opened).
-  ZtJustDevice* box = MCNewLightBox();
-  try {
-    box->OpenStream();
-    box->CheckConnection();
-    box->SetMode(1);
-  } catch (...) {
-    box->Delete();
-    throw;
+  // drive (its box's own Delete closes a stream it opened). The box is
+  // optional: looking for one that is absent is no fault to log.
+  ZtJustDevice* box = nullptr;
+  {
+    const ZtErrorLogPause optional;
+    box = MCNewLightBox();
+    try {
+      box->OpenStream();
+      box->CheckConnection();
+      box->SetMode(1);
+    } catch (...) {
+      box->Delete();
+      throw;
+    }
   }
   mBox = box;
   try {

@@ -16,8 +16,8 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtMeasDeviceTools.h"
-#include "ZtSystem/ZtSystem.h"
 #include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtSystem/ZtSystem.h"
 
 int MCGuideMeasPanelBase::mDeviceUse = 0;
 long MCGuideMeasPanelBase::gLastMonitorIndex = -1;
@@ -206,6 +206,12 @@ void MCGuideMeasPanelBase::DrawColor(const ZtString& text) {
 
 void MCGuideMeasPanelBase::DrawColor(const ZtVector& rgb) {
   DrawColor(RGBText(rgb));
+}
+
+void MCGuideMeasPanelBase::DrawColorAgain(const ZtVector& rgb) {
+  // No colour the page can show: the next one is drawn whatever it is.
+  mColor = ZtVector(3, ZtSpace::RGB, -1.0, -1.0, -1.0);
+  DrawColor(rgb);
 }
 
 ZtVector MCGuideMeasPanelBase::GetColor() const {

@@ -52,6 +52,9 @@ class MCGuideMeasPanelBase : public MCGuidePanel {
   virtual void DrawColor(const ZtString& text);
   // Each component limited to 0..255 and rounded half up.
   virtual void DrawColor(const ZtVector& rgb);
+  // The colour drawn as a new one even when it is shown already: the video
+  // card's table under it changed, and the display settles again.
+  virtual void DrawColorAgain(const ZtVector& rgb);
   virtual ZtVector GetColor() const;
   virtual bool IsDrawing() const;
   // Measures the shown patch as XYZ and reports it in the six 10500 lines.

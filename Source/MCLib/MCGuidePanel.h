@@ -16,6 +16,11 @@ class MCGuidePanel : public ZtCommObject {
   ZT_DECLARE_CAST(MCGuidePanel, ZtCommObject)
 
  public:
+  // The second data of a page's open command sent again because the page
+  // was not left (a No to leaving it): the GUI shows it again and goes no
+  // further towards the page it asked for.
+  static constexpr long kShownAgain = 1;
+
   MCGuidePanel(MCGuide& guide, long id, long openCommand, long parameter);
   ~MCGuidePanel() override;
 

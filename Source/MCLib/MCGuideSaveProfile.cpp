@@ -30,6 +30,7 @@
 #include "ZtDevices/ZtMeasDevice.h"
 #include "ZtDevices/ZtMeasDeviceMgr.h"
 #include "ZtDevices/ZtSornDevice.h"
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTools.h"
@@ -116,21 +117,66 @@ constexpr const char* kRefusedCharacters = "/\\:\"|";
   ZT_THROW_MSG(ZtErr::Message, why.c_str());
 }
 
-// The name typed for a profile in a profile folder, blanks around it
-// dropped, when it makes a file of its own there that the user sees: not
-// empty, no folder and no character a file name cannot hold, not hidden (a
-// name beginning with a dot) and not longer than a file name may be with
-// its extension. Anything else is refused with what is wrong with it.
-ZtString ProfileFileName(const ZtString& typed) {
-  std::string name = typed.c_str();
+// The position of the first byte of the text that does not belong to
+// well-formed UTF-8 (overlong forms, surrogates and code points beyond
+// U+10FFFF included), or npos when it is all UTF-8 text.
+size_t FirstNonUTF8Byte(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    uint32_t c = 0;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      c = lead & 0x07;
+    } else {
+      return at;
+    }
+    if (at + length > text.size()) return at;
+    for (size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[at + k]);
+      if ((next & 0xC0) != 0x80) return at;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return at;
+    at += length;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+ZtString MCProfileFileName(const ZtString& typed) {
+  std::string name(typed.c_str(), static_cast<size_t>(typed.length()));
+  if (const size_t bad = FirstNonUTF8Byte(name); bad != std::string::npos) {
+    RefuseName(ZtFormat("The profile name holds the byte 0x%02X (at byte %zu), which is no UTF-8 text: a file name "
+                        "the desktop's colour manager can take is text. Type the name again.",
+                        static_cast<unsigned>(static_cast<unsigned char>(name[bad])), bad + 1));
+  }
   const size_t first = name.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) RefuseName("The profile has no name: type one into the name field.");
   name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (c == '\t' || c == '\n' || c == '\r') {
       RefuseName(
           "The profile name holds a tab or a line break, which a file name cannot hold: choose another "
           "name.");
+    }
+    if (code < 0x20 || code == 0x7F) {
+      RefuseName(ZtFormat("The profile name holds the control character U+%04X, which a file name cannot show: "
+                          "choose another name.",
+                          static_cast<unsigned>(code)));
     }
     if (std::strchr(kRefusedCharacters, c)) {
       RefuseName(std::string("The profile name holds \"") + c +
@@ -155,6 +201,8 @@ ZtString ProfileFileName(const ZtString& typed) {
   }
   return ToZt(name);
 }
+
+namespace {
 
 void PutBigEndian(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value >> 24);
@@ -218,6 +266,29 @@ ZtString TargetText(double value) {
   return MCTargets::NumberText(value);
 }
 
+// The targets the display's active profile records (its information
+// record's gamma, white and luminance or brightness) over the others of
+// targets; false when it records none of them or cannot be read.
+bool ActiveProfileTargets(long display, ZtMonitorCalibrationSettings& targets) {
+  ZtDataBase info;
+  try {
+    ZtICCProfile profile;
+    profile.ReadFile(ZtMonitorMgr::GetIndexedMonitorProfile(display), ZtICCProfileBasic::kReadAll);
+    info = ZtGetProfileInfoDB(profile, nullptr);
+  } catch (const ZtError&) {
+    return false;
+  }
+  const ZtString white = info.GetString("Whitepoint", ZtString());
+  if (!info.Exists("Gamma") || white.isEmpty() || !(info.Exists("Luminance") || info.Exists("Brightness")))
+    return false;
+  targets.SetCurveParam(info.GetDouble("Gamma", targets.GetCurveParam()));
+  targets.SetWhiteMode(white.ReadWord(1).cmp("K") == 0 ? static_cast<int>(white.ReadWord(0).atol()) : -2);
+  const double luminance = info.GetDouble("Luminance", 0);
+  targets.SetLuminance(luminance > 0 ? luminance : 0);
+  if (!(luminance > 0)) targets.SetBrightness(info.GetDouble("Brightness", 1));
+  return true;
+}
+
 }  // namespace
 
 // --- Default name --------------------------------------------------------------------------------
@@ -273,10 +344,28 @@ MCGuideSaveProfile::MCGuideSaveProfile(MCGuide& guide, long id, int profileType)
 
 MCGuideSaveProfile::~MCGuideSaveProfile() = default;
 
+bool MCGuideSaveProfile::UpdatesActiveProfile() {
+  // The table in force is the active profile's (no calibration of this run,
+  // or a profile activated since): that profile is saved with it.
+  const bool fromProfile = mGuide.GetRecord().GetBaseKind() == MCCalibrationRecord::Base::kProfile;
+  return (fromProfile || !mGuide.GetCalibrator().IsValid()) && mGuide.GetCalibrationMode() != kRemoteMode;
+}
+
 ZtString MCGuideSaveProfile::GetDefaultProfileName() {
   const ZtString monitor = IsOrvaneGuide(mGuide) ? MonitorNameOf(mGuide.GetMonitorIndex()) : ZtString();
-  return MCDefaultProfileName(RecordedTargets(), mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(),
-                              monitor);
+  ZtMonitorCalibrationSettings targets = RecordedTargets();
+  // An update of the active profile holds that profile's calibration: it
+  // is named after the targets the profile records, else after the
+  // profile itself, never after targets typed since.
+  if (UpdatesActiveProfile() && !ActiveProfileTargets(mGuide.GetMonitorIndex(), targets)) {
+    try {
+      const ZtString own = ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex()).GetName();
+      if (!own.isEmpty()) return own;
+    } catch (const ZtError&) {
+      // No profile to name it after: the targets name it.
+    }
+  }
+  return MCDefaultProfileName(targets, mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(), monitor);
 }
 
 ZtVector MCGuideSaveProfile::CalibratedWhite() {
@@ -418,17 +507,14 @@ ZtFileSpec MCGuideSaveProfile::GetProfileSpec(long location) const {
   // Names from the GUI or the display's EDID make a file of their own inside
   // the profile folder, or are refused.
   constexpr ZtFolderType kFolders[] = {kZtFolderProfiles, kZtFolderLocalProfiles, kZtFolderUserProfiles};
-  return GetSaveICCProfileSpec(ProfileFileName(mProfileName), kFolders[location], nullptr);
+  return GetSaveICCProfileSpec(MCProfileFileName(mProfileName), kFolders[location], nullptr);
 }
 
 // --- Saving --------------------------------------------------------------------------------------
 
 void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   const int mode = mGuide.GetCalibrationMode();
-  // The table in force is the active profile's (no calibration of this run,
-  // or a profile activated since): that profile is saved with it.
-  const bool fromProfile = mGuide.GetRecord().GetBaseKind() == MCCalibrationRecord::Base::kProfile;
-  if ((fromProfile || !mGuide.GetCalibrator().IsValid()) && mode != kRemoteMode) {
+  if (UpdatesActiveProfile()) {
     DoUpdateProfile(requested);
     return;
   }
@@ -440,15 +526,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   ZtFileSpec file = requested;
   const int guideType = mGuide.GetGuideType();
   if (guideType == MCGuideFendral || guideType == MCGuideFendralNEC) file.SetUniqueName();
-  if (IsOrvaneGuide(mGuide) && ZtSystem::FileExists(file)) {
-    ZtMessageCollector answers;
-    // Overwriting loses the profile that is there: No is the default answer.
-    CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
-                     "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
-    // Only a yes overwrites: a dialog closed without an answer keeps the file.
-    const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
-    if (!yes) return;
-  }
+  if (!MayReplace(file)) return;
   profile->WriteFile(file, mProfileFormat, 0, true);
   ZtProfileListMgr::Instance()->SetDirty(true);
   if (mode != kRemoteMode) InstallProfile(file, *profile);
@@ -463,6 +541,17 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));
   if (guideType == MCGuideMirtell)
     CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
+}
+
+bool MCGuideSaveProfile::MayReplace(const ZtFileSpec& file) {
+  if (!IsOrvaneGuide(mGuide) || !ZtSystem::FileExists(file)) return true;
+  ZtMessageCollector answers;
+  // Overwriting loses the profile that is there, whatever the new one
+  // holds: No is the default answer.
+  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
+                   "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
+  // Only a yes overwrites: a dialog closed without an answer keeps the file.
+  return answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
 }
 
 void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile) {
@@ -499,6 +588,7 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     profile->AddDescriptionTag(mProfileName, mLanguage);
     profile->SetGammaTable(*gamma);
     UpdateProfileFinetuning(*profile);
+    if (!MayReplace(file)) return;
     profile->WriteFile(file, mProfileFormat, 0, true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
     mGuide.GetRecord().Saved();

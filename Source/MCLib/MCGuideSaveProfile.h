@@ -23,6 +23,14 @@ class ZtVector;
 ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int guideType, int profileType,
                               const ZtDate& date, const ZtString& monitorName);
 
+// The name typed for a profile in a profile folder, blanks around it
+// dropped, when it makes a file of its own there that the user sees and a
+// text the desktop's colour manager takes: UTF-8 text, not empty, no folder
+// and no character a file name cannot hold, not hidden (a name beginning
+// with a dot) and not longer than a file name may be with its extension.
+// Anything else is refused ("ZtMessage") with what is wrong with it.
+ZtString MCProfileFileName(const ZtString& typed);
+
 // The profile page at the end of a calibration: builds the display's ICC
 // profile from the calibration page's model and curves, writes it into a
 // profile folder in the chosen ICC version and makes it the display's
@@ -94,6 +102,14 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // light box took the level.
   bool SetLightBox(double brightness);
   ZtString MeasureInfo();
+  // Whether Save writes the active profile updated with the finetuning in
+  // force (no calibration of this run, or a profile activated since), not
+  // a new profile of a calibration.
+  bool UpdatesActiveProfile();
+  // Whether the file may be written: guide type 10017 asks before it
+  // replaces a file that exists, whatever the new profile holds (No the
+  // default answer); a file that does not exist yet may.
+  bool MayReplace(const ZtFileSpec& file);
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
   // The active profile updated with the finetuning in force: its

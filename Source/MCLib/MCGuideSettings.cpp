@@ -216,9 +216,17 @@ void MCGuideSettings::ShowTarget(long field) {
       ShowBlackLuminance();
       return;
     default:
-      SendToGUI(MCSettingsKelvin, mTargets->whiteMode, mTargets->WhiteDefText());
+      ShowWhite();
       return;
   }
+}
+
+void MCGuideSettings::ShowWhite() {
+  // The second data says the form of a colour temperature: 1 typed into
+  // Custom (K), 0 chosen from the list.
+  const MCTargets& t = *mTargets;
+  CallUI(ZtMessage(MCSettingsKelvin, GetRefID(), t.whiteMode, t.WhiteDefText(),
+                   t.whiteMode > 0 && t.kelvinTyped ? 1 : 0));
 }
 
 void MCGuideSettings::ShowLuminance() {
@@ -327,7 +335,7 @@ void MCGuideSettings::SendHardwareOptions(int mode) {
 void MCGuideSettings::UpdateUI(bool withProfileList) {
   const MCTargets& t = *mTargets;
   SendToGUI(MCSettingsGamma, t.toneCurve, ZtString());
-  SendToGUI(MCSettingsKelvin, t.whiteMode, t.WhiteDefText());
+  ShowWhite();
   ShowLuminance();
   ShowBlackLuminance();
   SendToGUI(MCSettingsGamut, t.emulationMode, t.emulationGamut);
@@ -617,9 +625,9 @@ void MCGuideSettings::TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags
   // Without an absolute luminance the relative brightness applies.
   t.relative = !(t.luminance > 0);
   mProfileTargets.luminance = true;
-  auto* black = ZtCastTo<ZtICCXYZTag>(profile.GetTag(ZtICCSig("bkpt"), true));
-  if (t.luminance > 0 && black) {
-    t.blackLuminance = MCTargets::MeasuredBlack(black->GetColor()[1] * measured);
+  // The black as measured, its adaptation to the connection space undone.
+  if (t.luminance > 0 && profile.GetTag(ZtICCSig("bkpt"), true)) {
+    t.blackLuminance = MCTargets::MeasuredBlack(profile.GetMediaBlackPoint()[1] / 100.0 * measured);
     mProfileTargets.black = true;
   }
 }

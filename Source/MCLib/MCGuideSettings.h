@@ -115,6 +115,8 @@ class MCGuideSettings : public MCGuidePanel {
  private:
   // The field's target in effect to the GUI.
   void ShowTarget(long field);
+  // The white to the GUI (MCSettingsKelvin), with its form.
+  void ShowWhite();
   void ShowLuminance();
   void ShowBlackLuminance();
   void SetReferenceProfile(long action, const ZtString& name);

@@ -3,6 +3,9 @@
 #include "MCLib/MCGuide.h"
 #include "ZtAppClasses/ZtAppDicomMntrTestWindow.h"
 #include "ZtAppClasses/ZtAppDisplayEvalWindow.h"
+#include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtCore/ZtString.h"
 
 MCGuideDicom::MCGuideDicom(MCGuide& guide, long id) : MCGuidePanel(guide, id, kOpenCommand, 0) {
   ReadDisplayIndex();
@@ -50,7 +53,10 @@ void MCGuideTavec::DeleteWindow() {
 }
 
 void MCGuideTavec::Activate() {
-  mDisplayIndex = static_cast<int>(mGuide.GetCalibrator().GetMonitorIndex());
+  const int display = static_cast<int>(mGuide.GetCalibrator().GetMonitorIndex());
+  // Readings of another display are no readings of this one.
+  if (mWindow && display != mDisplayIndex) DeleteWindow();
+  mDisplayIndex = display;
   MCGuidePanel::Activate();
   if (!mWindow) {
     // Kept by the page only once Init has succeeded; Init's errors reach
@@ -64,12 +70,18 @@ void MCGuideTavec::Activate() {
       throw;
     }
     mWindow = window;
+  } else {
+    // Shown again: what Save can write is as it was left.
+    mWindow->SendSaveState();
   }
   UpdateUI();
 }
 
 void MCGuideTavec::DeActivate() {
-  DeleteWindow();
+  // The readings stay for the next visit; a run still going stops, as its
+  // patches are no longer shown.
+  if (mWindow && mWindow->GetPhase() != 0)
+    mWindow->DoMessage(ZtMessage(ZtMntrTestAnalyze, GetRefID(), 0, ZtString(), 0));
   mActive = false;
 }
 

@@ -10,8 +10,9 @@ class ZtAppDisplayEval4MCGuideWindow;
 
 // The certification-tool page: the display-evaluation window for guide
 // pages, registered under the page's id so that the page's messages reach
-// it. The window lives only while the page is active: the first activation
-// creates it, leaving the page deletes it, so every visit starts afresh.
+// it. The first activation creates the window; it keeps its readings (a
+// test's, the uniformity's) and what Save can write when the page is left,
+// until the page goes or the guide turns to another display.
 class MCGuideTavec : public MCGuidePanel {
   ZT_DECLARE_CAST(MCGuideTavec, MCGuidePanel)
 

@@ -307,7 +307,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
     w.Text(
         "Average and maximum calculation will ignore the black point; the average gamma takes the grays from "
         "20 % on. The recommended maximum deviations are an "
-        "average Chroma of 1.0 and a maximum Chroma of 2.0.\nPlease note that dark gray values (below 1 % of "
+        "average Delta C* of 1.0 and a maximum Delta C* of 2.0.\nPlease note that dark gray values (below 1 % of "
         "the maximum luminance) are not useful for evaluation.\n\n");
   }
   w.SetOption("CellAlign", "Left Center");
@@ -315,7 +315,7 @@ void MCGuideTest::WriteReport(ZtDocWriter& w) {
   w.BeginTable(4);
   w.TableCell("Color");
   w.TableCell("Kelvin");
-  w.TableCell("Chroma");
+  w.TableCell("Delta C*");
   w.TableCell("Gamma");
   double sumKelvin = 0, sumChroma = 0, maxChroma = 0;
   int counted = 0;
@@ -491,11 +491,13 @@ void MCGuideTest::DrawGraph(ZtDocWriter& w, const ZtMatrix& adapted, const ZtMat
   const ZtString none;
 
   w.SetOption("LineWidth", NumberText("%.1f", 0.8));
+  const ZtString gamut =
+      "Chart of the gamuts in the xy chromaticity diagram: the monitor's, Adobe-RGB, sRGB and ISOcoated";
   if (trq) {
-    w.BeginGraphic(256, 256, -1, -4);
+    ZtEvalBeginChart(w, gamut, 256, 256, -1, -4);
     w.ImageFile(Background("GamutBackground.jpg"), 256, 256, -1, -1, none);
   } else {
-    w.BeginGraphic(306, 128, -1, -4);
+    ZtEvalBeginChart(w, gamut + "; chart of the test colours' differences to the profile", 306, 128, -1, -4);
     w.ImageFile(Background("GamutBackground.jpg"), 128, 128, -1, -1, none);
   }
 
@@ -549,7 +551,7 @@ void MCGuideTest::DrawGraph(ZtDocWriter& w, const ZtMatrix& adapted, const ZtMat
   if (trq) {
     w.EndGraphic(2);
     w.Text("\n\n");
-    w.BeginGraphic(384, 256, -1, -4);
+    ZtEvalBeginChart(w, "Chart of the test colours' differences to the profile", 384, 256, -1, -4);
     w.ImageFile(Background("BarsBackground.jpg"), 384, 256, -1, -1, none);
     w.DrawRect(0, 0, 384, 256);
   } else {

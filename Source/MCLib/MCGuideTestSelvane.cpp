@@ -232,7 +232,7 @@ void MCGuideTestSelvane::WriteGrayBalance(ZtDocWriter& w, const Values& v) {
   w.SetOption("CellAlign", "Left Center");
   w.SetOption("CellWidths", "150 80 80 80");
   w.BeginTable(4);
-  for (const char* heading : {"Color", "Kelvin", "Chroma", "Gamma"}) w.TableCell(heading);
+  for (const char* heading : {"Color", "Kelvin", "Delta C*", "Gamma"}) w.TableCell(heading);
   for (int i = mBlackIndex; i <= mWhiteIndex && i < mTestColorCount; ++i) {
     const ZtVector xyz = mMeasuredColors.GetColVector(i);
     WriteGrayNameCell(w, i);

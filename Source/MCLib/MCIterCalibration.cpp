@@ -40,6 +40,11 @@ constexpr int kMaxWhitePasses = 11;
 constexpr int kWhiteMaxSearchAfter = 3;
 constexpr double kFullDriveTest = 254.0;
 constexpr int kMaxBlackPasses = 6;
+// The black is shown through the card, so its search can end on a step
+// below a whole RGB value: near black a step of 0.5 moves the colour by
+// more than a just noticeable difference.
+constexpr double kBlackStopThreshold = 0.05;
+constexpr int kCardEntries = 256;
 constexpr int kMaxGrayPasses = 10;
 constexpr double kBrightnessForMaxWhite = 0.99;
 constexpr double kMissingBlackY = -1.0;
@@ -51,6 +56,13 @@ constexpr const char* kVerificationKey = "MCIterCalibration/CalXYZValues";
 
 ZtVector RGB(double r, double g, double b) {
   return ZtVector(3, ZtSpace::RGB, r, g, b);
+}
+
+// A black candidate's drive: within the card's range, fractions kept.
+ZtVector BlackRange(ZtVector rgb) {
+  rgb.Limit(0.0, 255.0);
+  rgb.SetType(ZtSpace::RGB);
+  return rgb;
 }
 
 ZtVector WhiteRange(ZtVector rgb) {
@@ -106,6 +118,9 @@ void MCIterCalibration::InitData() {
 
   mTargetWhite = D50XYZ();
   mNativeBlack = ZeroXYZ();
+  // A run stopped during the black search left a candidate's table, which
+  // the start replaced with a linear one.
+  mLoadedBlack = ZtVector();
 
   mPatchRGB = ZtMatrix(3, kCharacteristicCount, ZtSpace::RGB);
   for (int i = 0; i < kCharacteristicCount; ++i) {
@@ -267,36 +282,66 @@ void MCIterCalibration::DoBlackIteration() {
     return;
   }
   ZtIterateRGB& black = mIterators[0];
-  if (mPass == 0) {
+  if (mStepIndex == 0) {
     const ZtVector target = mCalibrator.GetTargetBlack(mNativeBlack, mSettings, mTargetWhite);
     black.SetTargetColor(target);
     black.SetStartRGB(RGB(0, 0, 0));
-    mCurrentGray.SetColVector(0, black.GetNextRGB(mNativeBlack, kZtDeltaRGB));
+    mCurrentGray.SetColVector(0, BlackRange(black.GetNextRGB(mNativeBlack, kZtDeltaRGB)));
     mGrayXYZ.SetColVector(0, mNativeBlack);
     SendStatus(262, "Optimizing the black point...");
+    mStepIndex = 1;
   }
   const ZtVector shown = mCurrentGray.GetColVector(0);
-  DrawColor(shown);
-  if (IsDrawing()) return;
+  if (ShowBlack(shown)) return;
   const ZtVector xyz = MeasureXYZ();
   mGrayXYZ.SetColVector(0, xyz);
+  ZtDebugPrintfImpl(1, "BlackIteration: RGB %s\n", Text(shown).c_str());
+  ZtDebugPrintfImpl(1, "BlackIteration: XYZ %s\n", Text(xyz).c_str());
+  if (mStepIndex == 2) {
+    EndBlackIteration();
+    return;
+  }
   ZtVector next = shown;
   if (xyz.Sum() > 0) {
-    next = black.GetNextRGB(xyz, kZtDeltaRGB);
+    next = BlackRange(black.GetNextRGB(xyz, kZtDeltaRGB));
     mCurrentGray.SetColVector(0, next);
-    ZtDebugPrintfImpl(1, "BlackIteration: RGB %s\n", Text(shown).c_str());
-    ZtDebugPrintfImpl(1, "BlackIteration: XYZ %s\n", Text(xyz).c_str());
   }
   ++mPass;
-  if (mPass < kMaxBlackPasses && black.GetDeltaRGB() >= mStopThreshold) return;
-
-  // The darker of the last two in every channel, measured at once.
+  if (mPass < kMaxBlackPasses && black.GetDeltaRGB() >= kBlackStopThreshold) return;
+  // The darker of the last two in every channel, shown and measured once
+  // more on the next heartbeats.
   ZtVector rgb = shown;
   for (int c = 0; c < 3; ++c) rgb[c] = std::min(shown[c], next[c]);
-  DrawColor(rgb);
-  mGrayXYZ.SetColVector(0, MeasureXYZ());
   mCurrentGray.SetColVector(0, rgb);
-  ZtDebugPrintfImpl(1, "BlackIteration: RGB %s\n", Text(rgb).c_str());
+  mStepIndex = 2;
+}
+
+bool MCIterCalibration::ShowBlack(const ZtVector& drive) {
+  if (!GammaTableSupported()) {
+    DrawColor(drive);
+    return IsDrawing();
+  }
+  if (mLoadedBlack.GetDim() == 3 && mLoadedBlack.Distance(drive) == 0) {
+    DrawColor(RGB(0, 0, 0));
+    return IsDrawing();
+  }
+  // Each channel's table starts at the drive and runs linear above it.
+  ZtColorLinearization table(ZtSpace::RGB);
+  for (int c = 0; c < 3; ++c) {
+    ZtVector samples(kCardEntries, 0);
+    for (int i = 0; i < kCardEntries; ++i)
+      samples[i] = std::max(static_cast<double>(i), drive[c]) / (kCardEntries - 1);
+    table.GetCurve(c).SetInterpolationCurve(samples);
+  }
+  mCalibrator.ApplyCalibration(table);
+  mLoadedBlack = drive;
+  DrawColorAgain(RGB(0, 0, 0));
+  return IsDrawing();
+}
+
+void MCIterCalibration::EndBlackIteration() {
+  if (mLoadedBlack.GetDim() == 3) mCalibrator.SetLinearGammaTable();
+  mLoadedBlack = ZtVector();
   DoNextStep();
 }
 

@@ -74,6 +74,13 @@ class MCIterCalibration : public MCFuncCalibration {
  protected:
   // The measured XYZ of the characteristic patch nearest to white.
   ZtVector MeasuredPatchWhite() const;
+  // Shows a black candidate as the calibration's table will show it: RGB 0
+  // with the card's entries at its drive (0 to 255 per channel, fractions
+  // kept), where a patch of whole values would show another colour; without
+  // a card's table, the patch itself. Whether the display still draws.
+  bool ShowBlack(const ZtVector& drive);
+  // The black search's end: the card linear again, the next step.
+  void EndBlackIteration();
   // The columns of a, then those of b (both of height 3), of a's type.
   static ZtMatrix Joined(const ZtMatrix& a, const ZtMatrix& b);
   void LoadGrayData(ZtDataBase& db);
@@ -95,6 +102,8 @@ class MCIterCalibration : public MCFuncCalibration {
   // the upload set to its own values would be smoothed a second time, and
   // differ from the card's where the curves are steep.
   std::unique_ptr<ZtColorLinearization> mUploaded;
+  // The black drive the card holds for ShowBlack; empty while it is linear.
+  ZtVector mLoadedBlack;
 };
 
 #endif

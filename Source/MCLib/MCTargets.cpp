@@ -181,6 +181,7 @@ MCTargets::Refusal MCTargets::Type(long field, const ZtString& text) {
           value > ZtTargetLimits::kMaxKelvin)
         return Refuse(rule->outside, typed);
       SetKelvin(static_cast<long>(value));
+      kelvinTyped = true;
       return Refusal();
     case kLuminance:
       if (!ZtTargetLimits::IsLuminance(value)) return Refuse(rule->outside, typed);
@@ -211,7 +212,12 @@ bool MCTargets::SetKelvin(long kelvin) {
 }
 
 bool MCTargets::SetWhite(long mode, const ZtString& definition) {
-  if (mode > 0) return SetKelvin(mode);
+  if (mode > 0) {
+    // Chosen from a list: the form is the list's.
+    const bool wasTyped = kelvinTyped && ZtTargetLimits::IsKelvin(mode);
+    if (wasTyped) kelvinTyped = false;
+    return SetKelvin(mode) || wasTyped;
+  }
   ZtVector def;
   if (mode < 0) {
     def = VectorFromText(definition);
@@ -276,6 +282,7 @@ bool MCTargets::SetEmulationGamut(int mode, const ZtString& gamut) {
 void MCTargets::Write(ZtDataBase& db) const {
   db.SetInt("Kelvin", whiteMode);
   db.SetString("WhiteDef", WhiteDefText());
+  db.SetInt("KelvinTyped", kelvinTyped ? 1 : 0);
   db.SetInt("Gamma", toneCurve);
   db.SetString("Brightness", NumberText(brightness));
   db.SetString("Luminance", NumberText(luminance));
@@ -291,6 +298,7 @@ void MCTargets::Read(ZtDataBase& db) {
   const ZtVector previousDef = whiteDef;
   whiteMode = db.GetInt("Kelvin", whiteMode, true);
   whiteDef = VectorFromText(db.GetString("WhiteDef", WhiteDefText(), true));
+  kelvinTyped = db.GetInt("KelvinTyped", kelvinTyped ? 1 : 0, true) != 0;
   toneCurve = db.GetInt("Gamma", toneCurve, true);
   brightness = db.GetDouble("Brightness", brightness, true);
   luminance = db.GetDouble("Luminance", luminance, true);
@@ -441,21 +449,40 @@ std::string ShownBlack(const MCTargets& t) {
   return ZtTargetLimits::BlackLuminanceText(t.blackLuminance) + " cd/m\xc2\xb2";
 }
 
+std::string ExactLuminance(const MCTargets& t) {
+  if (t.relative) return ShownLuminance(t);
+  return MCTargets::NumberText(t.luminance).c_str() + std::string(" cd/m\xc2\xb2");
+}
+
+std::string ExactBlack(const MCTargets& t) {
+  if (t.blackLuminance < 0) return ShownBlack(t);
+  return MCTargets::NumberText(t.blackLuminance).c_str() + std::string(" cd/m\xc2\xb2");
+}
+
 }  // namespace
 
 ZtString MCTargets::ChangesFrom(const MCTargets& before) const {
+  // Each target as the pages show it, and with every digit where that
+  // shows two values alike: a black of 0.0000004 replaced by 0 is a change
+  // the line names.
   const struct {
     const char* name;
     std::string (*shown)(const MCTargets&);
-  } kShown[] = {{"gamma", [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); }},
-                {"white", ShownWhite},
-                {"luminance", ShownLuminance},
-                {"black", ShownBlack}};
+    std::string (*exact)(const MCTargets&);
+  } kShown[] = {{"gamma", [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); },
+                 [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); }},
+                {"white", ShownWhite, ShownWhite},
+                {"luminance", ShownLuminance, ExactLuminance},
+                {"black", ShownBlack, ExactBlack}};
   std::string changes;
   for (const auto& target : kShown) {
-    const std::string now = target.shown(*this);
-    const std::string was = target.shown(before);
-    if (now == was) continue;
+    std::string now = target.shown(*this);
+    std::string was = target.shown(before);
+    if (now == was) {
+      now = target.exact(*this);
+      was = target.exact(before);
+      if (now == was) continue;
+    }
     if (!changes.empty()) changes += ", ";
     changes += std::string(target.name) + " " + now + " (was " + was + ")";
   }

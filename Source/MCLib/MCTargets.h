@@ -92,6 +92,9 @@ class MCTargets {
 
   int whiteMode = 5000;
   ZtVector whiteDef;
+  // A colour temperature typed (Custom (K)) rather than chosen from a list:
+  // the form the pages show it in, kept with the stored settings.
+  bool kelvinTyped = false;
   int toneCurve = 1800;
   double brightness = 1.0;
   double luminance = 120.0;

@@ -84,6 +84,7 @@ void ZtAppAnalyzeMntrBase::SetCertMode(unsigned int mode, const ZtAppAnalyzeMntr
 }
 
 void ZtAppAnalyzeMntrBase::EnableSave(bool enable) {
+  mSaveEnabled = enable;
   SendUI(ZtEnableControl, ZtMntrTestSave, enable ? "1" : "0");
 }
 

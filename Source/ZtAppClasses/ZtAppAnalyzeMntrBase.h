@@ -79,6 +79,11 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   static ZtString GetTAVECVersionText();
 
   int GetPhase() const { return mPhase; }
+  // Whether Save has something to write, as the GUI was last told.
+  bool CanSave() const { return mSaveEnabled; }
+  // Tells the GUI again whether Save has something to write (a page shown
+  // anew shows the window's results as they are).
+  void SendSaveState() { EnableSave(mSaveEnabled); }
   int GetStep() const { return mStep; }
   int GetStepCount() const { return mStepCount; }
   int GetReportMode() const { return mReportMode; }
@@ -150,6 +155,7 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   double mMaxLumDeviation = 0;
   double mMaxChromaDeviation = 0;
   ZtAppMeasFullMonitor* mUniformityWindow = nullptr;
+  bool mSaveEnabled = false;
   ZtMatrix mStoreRGB;
   ZtMatrix mStoreValues;
 };

@@ -76,7 +76,8 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
   writer.Section(Translate("Uniformity"), true);
   writer.Text("\n");
   writer.Text(ZtEvalFormat(
-      "The uniformity test shows the luminance (in %%) and the color deviation (in Delta C*) from the centre "
+      "The uniformity test shows the luminance (in %%) and the chroma deviation (in Delta C*) from the "
+      "centre "
       "point of comparison to the surrounding measuring points. The maximum deviation for the luminance may "
       "be 10 %%. The average value and the chroma deviations are only informative. This test is not taken in "
       "consideration for the %s certification.",
@@ -171,7 +172,8 @@ void ZtAppAnalyzeMntrBase::ReportUniformity(ZtDocWriter& writer) {
     const char* headings[3] = {"Results of the white measurements:", "Results of the gray measurements:",
                                "Results of the dark measurements:"};
     const ZtString quantities[3] = {Translate("Absolute Luminance (cd/m\xc2\xb2)"),
-                                    Translate("Luminance to Centre (%)"), Translate("Lab-Chroma to Centre")};
+                                    Translate("Luminance to Centre (%)"),
+                                    Translate("Chroma Deviation (Delta C*)")};
     // The units stand in the legend, beside the figures of each cell.
     const ZtString legend = quantities[0] + "\n" + quantities[1] + "\n" + quantities[2];
     const ZtVector cellColors[3] = {WhiteRGB(), LightGrayRGB(), GrayRGB()};

@@ -404,7 +404,10 @@ void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayE
   if (strict) bars.push_back({Translate("Tone values"), ToneDeficit(g.toneQuality)});
   bars.push_back({Translate("Gray Balance"), 1 - g.gray});
   bars.push_back({Translate("White Point"), 1 - g.white});
-  writer.BeginGraphic(kDiagramWidth, strict ? 100 : 80, kAtLeft, kAtCurrent);
+  // A longer bar is a lower grade.
+  ZtString alternative = Translate("Diagram of the grades, a longer bar a lower grade:");
+  for (size_t n = 0; n < bars.size(); ++n) alternative += (n > 0 ? ", " : " ") + bars[n].label;
+  ZtEvalBeginChart(writer, alternative, kDiagramWidth, strict ? 100 : 80, kAtLeft, kAtCurrent);
   for (size_t n = 0; n < bars.size(); ++n) {
     const double y = kBarRow * static_cast<double>(n);
     writer.SetOption("Color", "RGB  0 121 38");

@@ -310,7 +310,8 @@ void ZtColorChart::WriteToICCFile(const ZtFileSpec& spec) {
   profile.Set(new ZtICCProfileAuto(), true);
   profile->SetColors(*this);
   profile->AddCopyrightTag(ZtString(kChartCopyright), 0);
-  profile->AddDescriptionTag(spec.GetName(), 0);
+  // The file's name as the profile's name, without its extension.
+  profile->AddDescriptionTag(spec.GetBaseName(), 0);
   profile->WriteFile(spec, ZtICCProfileBasic::kFormatKeep, 0, true);
   mFileSpec = spec;
 }

@@ -5,10 +5,10 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
-#include "ZtDocWriters/ZtDocWriterRecorder.h"
 
 ZtDocWriterCallback::~ZtDocWriterCallback() = default;
 void ZtDocWriterCallback::OnPageBegin(ZtDocWriter* /*writer*/, int /*page*/) {}
@@ -363,6 +363,10 @@ ZtString ZtDocWriter::ReportCharacters(const ZtString& text) {
     out.AppendUTF8Char(IsControlOrNonCharacter(c) ? kReplacementCharacter : c);
   }
   return out;
+}
+
+ZtString ZtDocWriter::ReportLines(const ZtString& text) {
+  return ReportCharacters(text).adjustLineFeed("\n");
 }
 
 ZtString ZtDocWriter::EscapeMarkup(const ZtString& text) {

@@ -154,6 +154,11 @@ class ZtDocWriter : public ZtObject {
   // raw. Every other character is kept; each writer shows it as far as its
   // own encoding can (the PDF writer through WinAnsiEncoding).
   static ZtString ReportCharacters(const ZtString& text);
+  // ReportCharacters with every line end (CR, LF or CR LF) made one LF: how
+  // the writers take a text they lay out in lines. A NUL is a control
+  // character like the others (U+FFFD), not dropped as
+  // ZtString::adjustLineFeed alone would drop it.
+  static ZtString ReportLines(const ZtString& text);
   // The quotation mark, ampersand, less-than and greater-than as entities:
   // safe in markup content and in attribute values in double quotes.
   static ZtString EscapeMarkup(const ZtString& text);

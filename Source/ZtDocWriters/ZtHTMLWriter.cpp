@@ -99,9 +99,6 @@ void ZtHTMLWriter::Begin() {
   mHeaderCell = false;
   mInGraphic = false;
   mPicture = ZtString();
-  mPictures.Clear();
-  mPictureTags.Clear();
-  mImageFiles.Clear();
   mClipCount = 0;
   const ZtString sheet = GetOption("StyleSheet", ZtString());
   mStyleSheet = !sheet.isEmpty();
@@ -126,7 +123,7 @@ void ZtHTMLWriter::End() {
 }
 
 void ZtHTMLWriter::Text(const ZtString& text) {
-  const ZtString body = Process(text.adjustLineFeed("\n"));
+  const ZtString body = Process(ReportLines(text));
   // An empty text would leave empty style elements behind.
   if (body.isEmpty()) return;
   if (!IsPlain()) {
@@ -298,7 +295,9 @@ void ZtHTMLWriter::ImageFile(const ZtFileSpec& file, double width, double height
     ImageInGraphic(file, width, height, x, y);
     return;
   }
-  mImageFiles.AddBack(file.GetFullName());
+  // The picture goes into the page itself; one that cannot be is left out.
+  const ZtString data = DataURI(file);
+  if (data.isEmpty()) return;
   bool haveWidth = width != -1;
   bool haveHeight = height != -1;
   if (haveWidth != haveHeight) {
@@ -313,12 +312,11 @@ void ZtHTMLWriter::ImageFile(const ZtFileSpec& file, double width, double height
       haveWidth = haveHeight = true;
     }
   }
-  ZtString out = "<img" + Attribute("src", file.GetFullName());
+  ZtString out = "<img src=\"" + data + "\"";
   if (haveWidth) out += ZtString().printf(" width=\"%d\"", Rounded(width));
   if (haveHeight) out += ZtString().printf(" height=\"%d\"", Rounded(height));
   // "middle": HTML has no "center" for an image; browsers take both alike.
-  // HTML 4.01 asks for an alternative text; a report's picture has none.
-  out += " align=\"middle\" alt=\"\"";
+  out += " align=\"middle\"" + Attribute("alt", AltText(file.GetBaseName()));
   if (!IsPlain()) {
     const ZtString className = GetOption("img_class", ZtString());
     if (!className.isEmpty()) out += Attribute("class", className);

@@ -26,11 +26,14 @@ class ZtFileSpec;
 // A graphic (BeginGraphic to EndGraphic) becomes an SVG picture of its
 // drawing ("Color", "LineWidth", "TextSize", "Font" and "Bold" as the calls
 // find them; y grows upwards as in the report's coordinates), its images
-// embedded. GetText leaves the pictures out (a comment stands in their
-// place); WriteToFile writes each beside the page as "<page>-<n>.svg" and
-// copies the images placed outside graphics beside it as
-// "<page>-<image name>", linked relatively, so the page can be moved or
-// sent together with them.
+// embedded, placed in the page as an image whose source is the picture
+// itself (a data URI): the page is one file that shows its charts wherever
+// it goes. An image placed outside a graphic is embedded so too (JPEG, PNG
+// and GIF, the kinds browsers show; a file of another kind, or one that
+// cannot be read, is left out). Each picture carries a text alternative:
+// the option "AltText" as BeginGraphic or ImageFile finds it, else the texts
+// the graphic draws (its labels and legend), else "Chart" (an image: its
+// file's name).
 class ZtHTMLWriter : public ZtDocWriter {
   ZT_DECLARE_CAST(ZtHTMLWriter, ZtDocWriter)
 
@@ -58,8 +61,6 @@ class ZtHTMLWriter : public ZtDocWriter {
                  const ZtString& options) override;
   void Label(const ZtString& name, const ZtString& text) override;
   void Link(const ZtString& target, const ZtString& text) override;
-  // The page with its pictures beside it (see above); the errors of ZtFile.
-  void WriteToFile(const ZtFileSpec& file) override;
 
   // --- Graphics: an SVG picture -------------------------------------------------------------
   // x: -1 centred, -3 at the right, otherwise at the left; y is not used.
@@ -102,6 +103,11 @@ class ZtHTMLWriter : public ZtDocWriter {
   void AddRect(double x, double y, double width, double height, const ZtString& paint);
   void AddCircle(double x, double y, double radius, const ZtString& paint);
   void ImageInGraphic(const ZtFileSpec& file, double width, double height, double x, double y);
+  // The file as a data URI ("data:image/png;base64,..."); empty for a file
+  // that cannot be read or of a kind browsers do not show.
+  static ZtString DataURI(const ZtFileSpec& file);
+  // The text alternative of a picture: "AltText", else fallback.
+  ZtString AltText(const ZtString& fallback);
   // Widens the picture to what is drawn outside the graphic's box (a legend
   // beside it); x and y in the picture's coordinates.
   void Include(double left, double top, double right, double bottom);
@@ -126,11 +132,8 @@ class ZtHTMLWriter : public ZtDocWriter {
   double mPictureBottom = 0;
   int mOpenClips = 0;
   int mClipCount = 0;
-  // The finished pictures, in order, each with the tag that shows it in
-  // place of its comment; the files of the images placed outside graphics.
-  ZtList<ZtString> mPictures;
-  ZtList<ZtString> mPictureTags;
-  ZtList<ZtString> mImageFiles;
+  ZtString mGraphicAlt;    // "AltText" at BeginGraphic
+  ZtString mGraphicTexts;  // what the graphic draws, for want of it
 };
 
 #endif

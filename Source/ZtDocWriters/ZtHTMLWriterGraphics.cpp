@@ -1,5 +1,5 @@
-// ZtHTMLWriter: graphics as SVG pictures, and the page written with its
-// pictures and images beside it.
+// ZtHTMLWriter: graphics as SVG pictures and pictures as data URIs, so the
+// page holds them itself.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -72,23 +72,6 @@ ZtString ImageMediaType(const ZtFileSpec& file) {
   return ZtString();
 }
 
-// A relative link to a file name: every byte outside the unreserved
-// characters as %XX.
-ZtString LinkOf(const ZtString& name) {
-  ZtString out;
-  const char* bytes = name.c_str();
-  for (long i = 0; i < name.length(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += ZtString().printf("%%%02X", c);
-    }
-  }
-  return out;
-}
-
 bool IsReadableFile(const ZtString& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(std::filesystem::path(path.c_str()), error);
@@ -100,17 +83,6 @@ ZtString ReadBytes(const ZtFileSpec& file) {
   ZtString bytes = in.ReadString();
   in.Close();
   return bytes;
-}
-
-void WriteBytes(const ZtFileSpec& file, const ZtString& bytes) {
-  ZtFile out(file, kZtWriteAccess);
-  out.Open(kZtWriteAccess);
-  out.WriteString(bytes);
-  out.Close();
-}
-
-ZtString PictureComment(int number) {
-  return ZtString().printf("<!--picture %d-->", number);
 }
 
 }  // namespace zthtmlwritergraphics
@@ -142,6 +114,8 @@ void ZtHTMLWriter::BeginGraphic(double width, double height, double x, double /*
   mPictureRight = width;
   mPictureBottom = height;
   mPicture = ZtString();
+  mGraphicAlt = GetOption("AltText", ZtString());
+  mGraphicTexts = ZtString();
 }
 
 void ZtHTMLWriter::Include(double left, double top, double right, double bottom) {
@@ -181,7 +155,7 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
   const ZtString anchor = share == 0.5   ? ZtString(" text-anchor=\"middle\"")
                           : share == 1.0 ? ZtString(" text-anchor=\"end\"")
                                          : ZtString();
-  const ZtString lines = text.adjustLineFeed("\n");
+  const ZtString lines = ReportLines(text);
   long start = 0;
   for (int line = 0; start <= lines.length(); ++line) {
     long end = lines.find('\n', start);
@@ -190,6 +164,8 @@ void ZtHTMLWriter::DrawText(const ZtString& text, double posX, double posY) {
     const double baseline = PictureY(posY) + line * step;
     const double width = 0.6 * size * static_cast<double>(end - start);
     Include(posX - share * width, baseline - size, posX + (1 - share) * width, baseline + 0.3 * size);
+    const ZtString shown = lines.substr(start, end - start).strip(" ");
+    if (!shown.isEmpty()) mGraphicTexts += (mGraphicTexts.isEmpty() ? "" : ", ") + shown;
     mPicture += "<text" + SvgAttribute("x", posX) + SvgAttribute("y", PictureY(posY) + line * step) +
                 SvgAttribute("font-size", size) + " font-family=\"" + SvgFontFamily(GetOption("Font", "")) +
                 "\"" + (bold ? " font-weight=\"bold\"" : "") + anchor + FillAttribute() + ">" +
@@ -251,8 +227,8 @@ void ZtHTMLWriter::Unclip() {
 // browsers do not show, is left out.
 void ZtHTMLWriter::ImageInGraphic(const ZtFileSpec& file, double width, double height, double x, double y) {
   using zthtmlwritergraphics::SvgAttribute;
-  const ZtString type = zthtmlwritergraphics::ImageMediaType(file);
-  if (type.isEmpty() || !zthtmlwritergraphics::IsReadableFile(file.GetFullName())) return;
+  const ZtString data = DataURI(file);
+  if (data.isEmpty()) return;
   if (x == -1) x = 0;
   if (y == -1) y = 0;
   if (width == -1) width = mGraphicWidth - x;
@@ -260,60 +236,40 @@ void ZtHTMLWriter::ImageInGraphic(const ZtFileSpec& file, double width, double h
   Include(x, PictureY(y), x + width, PictureY(y + height));
   mPicture += "<image" + SvgAttribute("x", x) + SvgAttribute("y", PictureY(y + height)) +
               SvgAttribute("width", width) + SvgAttribute("height", height) +
-              " preserveAspectRatio=\"none\" xlink:href=\"data:" + type + ";base64," +
-              zthtmlwritergraphics::Base64(zthtmlwritergraphics::ReadBytes(file)) + "\"/>\n";
+              " preserveAspectRatio=\"none\" xlink:href=\"" + data + "\"/>\n";
+}
+
+ZtString ZtHTMLWriter::DataURI(const ZtFileSpec& file) {
+  const ZtString type = zthtmlwritergraphics::ImageMediaType(file);
+  if (type.isEmpty() || !zthtmlwritergraphics::IsReadableFile(file.GetFullName())) return ZtString();
+  return "data:" + type + ";base64," + zthtmlwritergraphics::Base64(zthtmlwritergraphics::ReadBytes(file));
+}
+
+ZtString ZtHTMLWriter::AltText(const ZtString& fallback) {
+  const ZtString alt = GetOption("AltText", ZtString());
+  return alt.isEmpty() ? fallback : alt;
 }
 
 void ZtHTMLWriter::EndGraphic(int /*kind*/) {
   using zthtmlwritergraphics::SvgAttribute;
-  if (!mInGraphic) return;
   using zthtmlwritergraphics::SvgNumber;
+  if (!mInGraphic) return;
   while (mOpenClips > 0) Unclip();
   mInGraphic = false;
   // The picture holds all that is drawn: the graphic's box and what lies
   // beside it.
   const double left = std::floor(mPictureLeft), top = std::floor(mPictureTop);
   const double width = std::ceil(mPictureRight) - left, height = std::ceil(mPictureBottom) - top;
-  mPictures.AddBack(
+  const ZtString svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
       "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"" +
       SvgAttribute("width", width) + SvgAttribute("height", height) + " viewBox=\"" + SvgNumber(left) + " " +
-      SvgNumber(top) + " " + SvgNumber(width) + " " + SvgNumber(height) + "\">\n" + mPicture + "</svg>\n");
+      SvgNumber(top) + " " + SvgNumber(width) + " " + SvgNumber(height) + "\">\n" + mPicture + "</svg>\n";
   mPicture = ZtString();
-  mPictureTags.AddBack("<div style=\"text-align:" + mGraphicAlign + "\"><img src=\"%s\"" +
-                       SvgAttribute("width", width) + SvgAttribute("height", height) + " alt=\"\"></div>\n");
-  Append(zthtmlwritergraphics::PictureComment(mPictures.GetCount()) + "\n");
-}
-
-// --- The page and its files -------------------------------------------------------------------
-
-void ZtHTMLWriter::WriteToFile(const ZtFileSpec& file) {
-  using zthtmlwritergraphics::LinkOf;
-  ZtString page = GetText();
-  const ZtString base = file.GetBaseName();
-  const auto beside = [&file](const ZtString& name) {
-    ZtFileSpec spec(file);
-    spec.SetName(name);
-    return spec;
-  };
-  for (int i = 0; i < mPictures.GetCount(); ++i) {
-    const ZtString name = base + ZtString().printf("-%d.svg", i + 1);
-    zthtmlwritergraphics::WriteBytes(beside(name), mPictures[i]);
-    const ZtString tag = mPictureTags[i].replace("%s", MarkupText(LinkOf(name)));
-    page = page.replace(zthtmlwritergraphics::PictureComment(i + 1) + "\n", tag);
-  }
-  ZtList<ZtString> copied;  // the names given so far
-  for (int i = 0; i < mImageFiles.GetCount(); ++i) {
-    const ZtString& source = mImageFiles[i];
-    const ZtString link = "src=\"" + MarkupText(source) + "\"";
-    if (page.find(link) < 0 || !zthtmlwritergraphics::IsReadableFile(source)) continue;
-    // Two images of one name from different folders get their own names.
-    ZtString name = base + "-" + ZtFileSpec(source).GetName();
-    for (int n = 2; copied.Find(name) >= 0; ++n)
-      name = base + ZtString().printf("-%d-", n) + ZtFileSpec(source).GetName();
-    copied.AddBack(name);
-    zthtmlwritergraphics::WriteBytes(beside(name), zthtmlwritergraphics::ReadBytes(ZtFileSpec(source)));
-    page = page.replace(link, "src=\"" + MarkupText(LinkOf(name)) + "\"");
-  }
-  zthtmlwritergraphics::WriteBytes(file, page);
+  const ZtString alt = !mGraphicAlt.isEmpty()     ? mGraphicAlt
+                       : !mGraphicTexts.isEmpty() ? mGraphicTexts
+                                                  : ZtString("Chart");
+  Append("<div style=\"text-align:" + mGraphicAlign + "\"><img src=\"data:image/svg+xml;base64," +
+         zthtmlwritergraphics::Base64(svg) + "\"" + SvgAttribute("width", width) +
+         SvgAttribute("height", height) + " alt=\"" + MarkupText(alt) + "\"></div>\n");
 }

@@ -2,6 +2,7 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
+#include "ZtDocWriters/ZtPDFEmbeddedFont.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtPixMap/ZtPixMap.h"
@@ -109,6 +110,7 @@ void ZtPDFWriter::Begin() {
   mPageEmpty = true;
   mX = Left();
   mY = Top();
+  mPageContentTop = mY;
   AddColorSpace("Lab", ztpdfwriter::kLabDefinition, "");
 }
 
@@ -211,6 +213,7 @@ void ZtPDFWriter::NextPage(int needed) {
   }
   ReopenLayersAfterBreak();
   mPageEmpty = true;
+  mPageContentTop = mY;
 }
 
 void ZtPDFWriter::DoPageChange(int kind) {

@@ -1,6 +1,10 @@
 #ifndef ZTTOOLS_ZTPDFWRITER_H
 #define ZTTOOLS_ZTPDFWRITER_H
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
 #include "ZtCore/ZtTemplates.h"
@@ -10,6 +14,7 @@
 #include "ZtDocWriters/ZtDocWriter.h"
 
 class SimplePDF;
+class ZtPDFEmbeddedFont;
 class ZtICCProfile;
 class ZtPixMap;
 class ZtRGBXYZCurveTrafo;
@@ -21,6 +26,22 @@ class ZtRGBXYZCurveTrafo;
 // a page break moves it to the list of finished pages. End builds a PDF 1.4
 // file from the pages and the writer's tables and leaves its bytes in the
 // buffer.
+//
+// Text is set in the 14 standard fonts, in WinAnsiEncoding (Latin-1 and
+// the characters Windows-1252 adds); every other character of a text is set
+// in a TrueType font of Debian's fonts-dejavu-core that matches the
+// standard font (DejaVu Serif for Times, DejaVu Sans for Helvetica and the
+// others, DejaVu Sans Mono for Courier, each bold where asked), embedded as
+// a subset with a map by which readers get the characters back (see
+// ZtPDFEmbeddedFont; UnicodeFontFolder). A character that font lacks is
+// shown as its replacement character; without the font, as "?" marked with
+// the character itself, which readers take in its place.
+//
+// A word wider than the line is broken between its characters; a table row
+// is carried on to the next page when the space left cannot hold it, and a
+// row taller than a page is split between pages, each line of its cells
+// whole on one page: no text stands below the bottom margin or past the
+// right edge of its area.
 //
 // Geometry is in points with the origin in the page's lower left corner. The
 // page size, the margins and the text size are options read each time they
@@ -201,25 +222,40 @@ class ZtPDFWriter : public ZtDocWriter {
   void StartText();
   // Shows one line of flowing text, underlined with "Underline" "1".
   void Tj(const ZtString& text);
+  // The show operators of one line of UTF-8 text: its runs of WinAnsi
+  // characters in the current font, the others in its embedded font.
+  void AppendShownText(const ZtString& text);
   // The line filling of the text flow; text in UTF-8.
   void WriteText(const ZtString& text);
-  // The width in points of the bytes of text in the current font; "ZtNotFound"
-  // for a font without metrics.
+  // The width in points of UTF-8 text as it is shown in the current font
+  // (the characters beyond WinAnsi in its embedded font); "ZtNotFound" for a
+  // font without metrics.
   double CalcTextWidth(const ZtString& text);
   double CalcTextHeight(const ZtString& text);
   ZtString ShortenTextOneLine(const ZtString& text, double maxWidth);
   ZtString ShortenText(const ZtString& text, double maxWidth);
   // A PDF literal string of the bytes of text.
   static ZtString String2PDF(const ZtString& text);
-  // The bytes by which WinAnsiEncoding, the encoding of the writer's
-  // fonts, shows a report's text (taken as ReportCharacters gives it):
-  // ASCII and U+00A0 to U+00FF as their own byte, the characters
-  // Windows-1252 places at 0x80 to 0x9F (the euro sign, dashes, quotation
-  // marks, the ellipsis, the trade mark sign, ...) there, a tab as a blank,
-  // the capital delta as "d" (so "ΔE" reads "dE"), and every other
-  // character (such as "≥" or U+FFFD, a control character's stand-in) as
-  // "?".
+  // The bytes by which WinAnsiEncoding, the encoding of the standard fonts,
+  // shows a report's text (taken as ReportCharacters gives it) when no
+  // embedded font can: ASCII and U+00A0 to U+00FF as their own byte, the
+  // characters Windows-1252 places at 0x80 to 0x9F (the euro sign, dashes,
+  // quotation marks, the ellipsis, the trade mark sign, ...) there, a tab
+  // as a blank, the capital delta as "d" (so "ΔE" reads "dE"), and every
+  // other character (such as "≥" or U+FFFD, a control character's
+  // stand-in) as "?".
   static ZtString WinAnsiText(const ZtString& text);
+
+  // --- Characters beyond WinAnsi -----------------------------------------------------------
+  // The folder of the fonts embedded for them: Debian's fixed place of
+  // fonts-dejavu-core, "/usr/share/fonts/truetype/dejavu".
+  static ZtString UnicodeFontFolder();
+  // Another folder for every writer of the process (tests); empty gives
+  // Debian's back.
+  static void SetUnicodeFontFolder(const ZtString& folder);
+  // The font files for a standard font, the best first: its DejaVu
+  // counterpart, then DejaVu Sans (in bold for a bold font).
+  static ZtArray<ZtString> UnicodeFontFiles(const ZtString& standardFont);
 
   // --- Tables -----------------------------------------------------------------------------------
   // The first row of a table painted while "TableHeaderRow" is above 0 is the
@@ -295,6 +331,58 @@ class ZtPDFWriter : public ZtDocWriter {
   // page and the graphic state written again.
   void BreakForFlow();
   int LineStep();
+  // Whether a line of the flow at the current position is shown: always,
+  // except while a table row is painted, whose lines are shown only
+  // between a floor and a ceiling (a row split between pages); a line
+  // below the floor is remembered as the first one left for the next page.
+  bool LineShown();
+
+  // An embedded font: the file asked for, its resource name ("U1" ...) and
+  // the font, one of mEmbeddedFonts (null when no file of it could be read,
+  // so it is tried once).
+  struct UnicodeFont {
+    ZtString file;
+    ZtString resourceName;
+    ZtPDFEmbeddedFont* font = nullptr;
+  };
+  // The font of the first of the files that can be read, kept under the
+  // first; the log says once when none can.
+  UnicodeFont FindUnicodeFont(const ZtArray<ZtString>& files);
+  // The current font's DejaVu counterpart, and DejaVu Sans, which has the
+  // most characters, for those the counterpart lacks (no font when it is
+  // the counterpart itself).
+  UnicodeFont PrimaryUnicodeFont();
+  UnicodeFont FallbackUnicodeFont();
+
+  // What painting a row changes beyond the page's content, so that a row
+  // painted where it does not fit can be taken back.
+  struct RowState {
+    long length = 0;
+    ZtString stroke;
+    ZtString fill;
+    ZtString alpha;
+    bool pageEmpty = true;
+    int links = 0;
+    int labels = 0;
+    double x = 0;
+    double y = 0;
+    double rowTop = 0;
+    double rowBottom = 0;
+  };
+  RowState SaveRow();
+  void RestoreRow(const RowState& state);
+  // The cells of the collected row, each from its content's offset (points
+  // below its first line already shown); in cut, each cell's offset of the
+  // first line left below the floor, or -1. Sets the row's top and bottom.
+  void PaintRowCells(const std::vector<double>& offsets, double floor, bool continuation,
+                     std::vector<double>& cut);
+  // The row's backgrounds and lines, under its cells' text from insertAt on.
+  void PaintRowFrame(long insertAt);
+  // The table carried on to a new page in the middle of painting a row.
+  void CarryRowOnToNewPage();
+  // The height a row has on a new page at the most: the page area less the
+  // header row.
+  double RoomOnNewPage();
 
   double mX = 0;
   double mY = 0;
@@ -310,6 +398,7 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtList<ZtString> mCellTexts;
   ZtList<ZtSmartPtr<ZtDocWriterRecorder>> mCellRecorders;
   ZtList<ZtString> mCellColors;
+  std::vector<bool> mCellStriped;  // a cell's colour is its row's stripe
   // The header row of the current table (its cells as the row lists hold
   // them); empty without one.
   ZtList<ZtString> mHeaderTexts;
@@ -344,6 +433,21 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtList<FormInfo> mForms;
   bool mInPageCallback = false;
   bool mPageEmpty = true;
+
+  // The fonts embedded for characters beyond WinAnsi, and the files asked
+  // for with the font each gave.
+  std::vector<std::unique_ptr<ZtPDFEmbeddedFont>> mEmbeddedFonts;
+  std::vector<UnicodeFont> mUnicodeFonts;
+  bool mUnicodeFontMissingSaid = false;
+  // The lines a row's painting shows (LineShown).
+  double mShowFloor = -1e300;
+  double mShowCeiling = 1e300;
+  double mFirstHidden = -1e300;
+  int mLinesShown = 0;
+  double mHeaderHeight = 0;  // of the current table's header row
+  // Where a page's content begins: the page area's top, or below what the
+  // page callback wrote at the page's start.
+  double mPageContentTop = 0;
 };
 
 #endif

@@ -2,7 +2,11 @@
 // page tree, which every page inherits; the file is built in memory and its
 // bytes replace the document buffer.
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtPDFEmbeddedFont.h"
+#include "ZtDocWriters/ZtPDFFontMetric.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileRec.h"
 #include "ZtIO/ZtBuffer.h"
@@ -11,8 +15,6 @@
 #include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFTools.h"
 #include "ZtPDF/SimplePDF.h"
-#include "ZtDocWriters/ZtPDFFontMetric.h"
-#include "ZtDocWriters/ZtPDFWriter.h"
 
 namespace ztpdfwriterend {
 
@@ -75,6 +77,16 @@ void ZtPDFWriter::AddFonts(SimplePDF& pdf) {
     pdf.AddResource("Font", id,
                     pdf.NewObj(true, "<< /Type /Font /Subtype /Type1 /Name /" + id + " /BaseFont /" +
                                          mFonts[i] + encoding + ">>"));
+  }
+  for (size_t i = 0; i < mEmbeddedFonts.size(); ++i) {
+    const ZtPDFEmbeddedFont& font = *mEmbeddedFonts[i];
+    if (!font.Used()) continue;
+    pdf.AddResource("Font", ZtString().printf("U%d", static_cast<int>(i) + 1), font.AddTo(pdf));
+    if (font.Uncovered().empty()) continue;
+    ZtString codes;
+    for (const uint32_t c : font.Uncovered()) codes += ZtString().printf(" U+%04X", c);
+    ZtDebugPrintfImpl(0, "PDF report: %s has no glyph for%s; shown as its replacement character U+FFFD\n",
+                      font.Name().c_str(), codes.c_str());
   }
 }
 

@@ -6,13 +6,13 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtPDF/PDFObj.h"
 #include "ZtPDF/SimplePDF.h"
 #include "ZtPixMap/ZtPixMap.h"
-#include "ZtDocWriters/ZtPDFWriter.h"
 
 namespace ztpdfwriter {
 int Round(double value);
@@ -63,7 +63,8 @@ void ZtPDFWriter::Image(ZtPixMap* image, double width, double height, double x, 
   PlaceImage(index, width, height, x, y);
 }
 
-int ZtPDFWriter::AddImageEntry(const ZtString& file, ZtPixMap* pixMap, const ZtString& colorSpace, int encoding) {
+int ZtPDFWriter::AddImageEntry(const ZtString& file, ZtPixMap* pixMap, const ZtString& colorSpace,
+                               int encoding) {
   ZtImage entry;
   entry.file = file;
   entry.pixMap = pixMap;

@@ -2,11 +2,11 @@
 // and labels, and what End makes of them: bookmarks, link annotations, the
 // optional-content properties and the page mode.
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtPDF/PDFDoc.h"
 #include "ZtPDF/PDFName.h"
 #include "ZtPDF/PDFObj.h"
 #include "ZtPDF/SimplePDF.h"
-#include "ZtDocWriters/ZtPDFWriter.h"
 
 namespace ztpdfwriter {
 int Round(double value);
@@ -248,8 +248,8 @@ void ZtPDFWriter::AddLinks(SimplePDF& pdf) {
     const int target = FindLabel(mLabels, link.target);
     if (target < 0) continue;
     const LabelInfo& label = mLabels[target];
-    pdf.AddLink(link.page, Round(link.left), Round(link.bottom), Round(link.right), Round(link.top), label.page,
-                label.x, label.y);
+    pdf.AddLink(link.page, Round(link.left), Round(link.bottom), Round(link.right), Round(link.top),
+                label.page, label.x, label.y);
   }
 }
 
@@ -271,7 +271,8 @@ void ZtPDFWriter::MakeLayers(SimplePDF& pdf, const ZtList<int>& groups) {
   // Every layer has a title of its own (equal titles make one layer), so
   // the order lists each group once.
   ZtString list;
-  for (int i = 0; i < groups.GetCount(); ++i) list += ZtString().printf("%s%d 0 R", i > 0 ? " " : "", groups[i]);
+  for (int i = 0; i < groups.GetCount(); ++i)
+    list += ZtString().printf("%s%d 0 R", i > 0 ? " " : "", groups[i]);
   pdf.GetDoc()->GetRoot().DictPut(PDFString2Name("OCProperties", true),
                                   pdf.NewObj(false, "<</OCGs [" + list + "] /D <</Order [" + list + "]>>>>"),
                                   true);

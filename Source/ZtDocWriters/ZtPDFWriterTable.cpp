@@ -2,8 +2,10 @@
 // background colour) and the complete row is painted at once; it grows
 // downwards to fit its tallest cell, and its backgrounds and lines are put
 // under the cells' text.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "ZtCore/ZtError.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
@@ -76,6 +78,7 @@ void ZtPDFWriter::ContinueTableOnNewPage() {
         mCellTexts.AddBack(mHeaderTexts[i]);
         mCellRecorders.AddBack(mHeaderRecorders[i]);
         mCellColors.AddBack(mHeaderColors[i]);
+        mCellStriped.push_back(false);
       }
       // Aligned as it was on the first page.
       SaveState();
@@ -95,6 +98,7 @@ void ZtPDFWriter::ClearRow() {
   mCellTexts.Clear();
   mCellRecorders.Clear();
   mCellColors.Clear();
+  mCellStriped.clear();
 }
 
 void ZtPDFWriter::BeginTableCell() {
@@ -102,7 +106,12 @@ void ZtPDFWriter::BeginTableCell() {
   mCellTexts.AddBack(ZtString());
   mCellRecorders.AddBack(ZtSmartPtr<ZtDocWriterRecorder>());
   const ZtString rowDefault = GetOption(mRowCount % 2 != 0 ? "TableCellColorOdd" : "TableCellColorEven", "");
-  mCellColors.AddBack(GetOption("TableCellColor", rowDefault));
+  // A cell without a colour of its own takes its row's stripe, which a row
+  // carried on to a new page takes again there.
+  static const ZtString kUnset = "\x01";
+  const ZtString own = GetOption("TableCellColor", kUnset);
+  mCellStriped.push_back(own == kUnset);
+  mCellColors.AddBack(own == kUnset ? rowDefault : own);
 }
 
 void ZtPDFWriter::EndTableCell() {
@@ -125,35 +134,113 @@ double ZtPDFWriter::CellPadding(double columnWidth) {
   return columnWidth >= 4 * kPadding ? kPadding : columnWidth / 4;
 }
 
-void ZtPDFWriter::PaintTableRow() {
-  using ztpdfwritertable::ReadRGB;
-  if (mColumnCount < 1) ZT_THROW_DETAIL(ZtErr::ArgErr, "a table needs at least one column");
+namespace ztpdfwritertable {
+
+constexpr double kNoFloor = -1e300;
+constexpr double kNoCeiling = 1e300;
+
+// The lines a cell shows, for the painting of one cell: back to every line
+// on every way out.
+class ShownLines {
+ public:
+  ShownLines(double& floor, double& ceiling, double& firstHidden, double newFloor, double newCeiling)
+      : mFloor(floor), mCeiling(ceiling), mFirstHidden(firstHidden) {
+    mFloor = newFloor;
+    mCeiling = newCeiling;
+    mFirstHidden = kNoFloor;
+  }
+  ~ShownLines() {
+    mFloor = kNoFloor;
+    mCeiling = kNoCeiling;
+  }
+  ShownLines(const ShownLines&) = delete;
+  ShownLines& operator=(const ShownLines&) = delete;
+
+ private:
+  double& mFloor;
+  double& mCeiling;
+  double& mFirstHidden;
+};
+
+}  // namespace ztpdfwritertable
+
+ZtPDFWriter::RowState ZtPDFWriter::SaveRow() {
+  RowState state;
+  state.length = GetText().length();
+  state.stroke = mLastStrokeState;
+  state.fill = mLastFillState;
+  state.alpha = mLastAlpha;
+  state.pageEmpty = mPageEmpty;
+  state.links = mLinks.GetCount();
+  state.labels = mLabels.GetCount();
+  state.x = mX;
+  state.y = mY;
+  state.rowTop = mRowTop;
+  state.rowBottom = mRowBottom;
+  return state;
+}
+
+void ZtPDFWriter::RestoreRow(const RowState& state) {
+  mTextObjectOpen = false;
+  const ZtString kept = GetText().substr(0, state.length);
+  Clear();
+  Append(kept);
+  mLastStrokeState = state.stroke;
+  mLastFillState = state.fill;
+  mLastAlpha = state.alpha;
+  mPageEmpty = state.pageEmpty;
+  while (mLinks.GetCount() > state.links) mLinks.RmvBack();
+  while (mLabels.GetCount() > state.labels) mLabels.RmvBack();
+  mX = state.x;
+  mY = state.y;
+  mRowTop = state.rowTop;
+  mRowBottom = state.rowBottom;
+}
+
+double ZtPDFWriter::RoomOnNewPage() {
+  const double header = mHeaderTexts.GetCount() == mColumnCount ? mHeaderHeight : 0;
+  return mPageContentTop + OptionInt("TextSize", "10") - header - Bottom();
+}
+
+void ZtPDFWriter::CarryRowOnToNewPage() {
+  const ZtList<ZtString> texts = mCellTexts;
+  const ZtList<ZtSmartPtr<ZtDocWriterRecorder>> recorders = mCellRecorders;
+  const ZtList<ZtString> colors = mCellColors;
+  const std::vector<bool> striped = mCellStriped;
+  ClearRow();
+  ContinueTableOnNewPage();
+  mCellTexts = texts;
+  mCellRecorders = recorders;
+  mCellColors = colors;
+  mCellStriped = striped;
+  const ZtString stripe = GetOption(mRowCount % 2 != 0 ? "TableCellColorOdd" : "TableCellColorEven", "");
+  for (int i = 0; i < mCellColors.GetCount() && i < static_cast<int>(mCellStriped.size()); ++i)
+    if (mCellStriped[static_cast<size_t>(i)]) mCellColors[i] = stripe;
+}
+
+void ZtPDFWriter::PaintRowCells(const std::vector<double>& offsets, double floor, bool continuation,
+                                std::vector<double>& cut) {
   const int h = OptionInt("TableCellHeight", "13");
   const int f = OptionInt("TableCellHeightFactor", "1");
   const int border = OptionInt("TableBorder", "1");
-  const ZtString borderText = ZtString().ltoa(border);
-  const int borderV = OptionInt("TableCellBorderV", borderText);
-  const int borderH = OptionInt("TableCellBorderH", borderText);
   const int textSize = OptionInt("TextSize", "10");
   const ZtString alignDefault = border == 1 ? "Center" : "Left";
   const bool noLineBreak = OptionInt("TableNoLineBreak", "0") > 0;
 
-  if (mRowCount == 0 && !mContinuingTable && OptionInt("TableHeaderRow", "0") > 0) {
-    mHeaderTexts = mCellTexts;
-    mHeaderRecorders = mCellRecorders;
-    mHeaderColors = mCellColors;
-    mHeaderAlign = GetOption("CellAlign", "");
-  }
-
-  EndTextObject();
-  const long insertAt = GetText().length();
   const double top = mRowBottom;
   mRowTop = top;
   mRowBottom = top - h * f;
+  const double firstBaseline = top - h + static_cast<int>((h - textSize) / 2.0 + 0.5);
+  cut.assign(static_cast<size_t>(mColumnCount), -1);
 
   double cx = mTableLeft;
   for (int i = 0; i < mColumnCount; ++i) {
     const int w = mColumnWidths[i];
+    const double offset = offsets[static_cast<size_t>(i)];
+    if (offset < 0) {  // shown whole on an earlier page
+      cx += w;
+      continue;
+    }
     EnsureGraphicState1(false, true);
     EnsureTransparency(false);
     const ZtString align = GetIndexedOption("CellAlign", i, alignDefault);
@@ -170,18 +257,24 @@ void ZtPDFWriter::PaintTableRow() {
     const double padding = CellPadding(w);
     mBoxes.AddBack(Box{cx + padding, cx + w - padding, top + (top - enclosingBottom), top});
     mX = cx + padding;
-    mY = mBoxes.Back().top;
     mPathPending = false;
 
     mInTable = false;
-    const double firstBaseline = top - h + static_cast<int>((h - textSize) / 2.0 + 0.5);
-    mY = firstBaseline;
-    if (mCellRecorders[i]) {
-      mCellRecorders[i]->Playback(this);
-    } else {
-      ZtString text = mCellTexts[i];
-      if (noLineBreak) text = ShortenText(text, w - 2 * padding);
-      Text(text);
+    // A cell carried on begins its first line left over where the row's
+    // first line stands; the lines shown before lie above the row.
+    mY = firstBaseline + offset;
+    {
+      ztpdfwritertable::ShownLines shown(mShowFloor, mShowCeiling, mFirstHidden, floor,
+                                         continuation ? firstBaseline + 0.5 : ztpdfwritertable::kNoCeiling);
+      if (mCellRecorders[i]) {
+        mCellRecorders[i]->Playback(this);
+      } else {
+        ZtString text = mCellTexts[i];
+        if (noLineBreak) text = ShortenText(text, w - 2 * padding);
+        Text(text);
+      }
+      if (mFirstHidden > ztpdfwritertable::kNoFloor)
+        cut[static_cast<size_t>(i)] = firstBaseline + offset - mFirstHidden;
     }
     const double used = firstBaseline - mY;
     mInTable = true;
@@ -190,9 +283,76 @@ void ZtPDFWriter::PaintTableRow() {
     if (mRowTop - h - used < mRowBottom) mRowBottom = mRowTop - h - used;
     cx += w;
   }
+}
 
+void ZtPDFWriter::PaintTableRow() {
+  if (mColumnCount < 1) ZT_THROW_DETAIL(ZtErr::ArgErr, "a table needs at least one column");
+  const bool headerRow = mRowCount == 0 && !mContinuingTable && OptionInt("TableHeaderRow", "0") > 0;
+  EndTextObject();
+
+  // A row's lines are shown down to the floor, above which the row's last
+  // line leaves the row's room below it. No page is broken inside a box or
+  // while a table's header row is painted again.
+  const int h = OptionInt("TableCellHeight", "13");
+  const int textSize = OptionInt("TextSize", "10");
+  const bool mayBreak = mBoxes.GetCount() == 0 && !mContinuingTable && !FormOpen();
+  double floor =
+      mayBreak ? Bottom() + static_cast<int>((h - textSize) / 2.0 + 0.5) : ztpdfwritertable::kNoFloor;
+  std::vector<double> offsets(static_cast<size_t>(mColumnCount), 0.0);
+  bool carried = false;
+  bool continuation = false;
+  for (;;) {
+    const RowState before = SaveRow();
+    const long insertAt = GetText().length();
+    std::vector<double> cut;
+    mLinesShown = 0;
+    PaintRowCells(offsets, floor, continuation, cut);
+    const bool split = std::any_of(cut.begin(), cut.end(), [](double c) { return c >= 0; });
+    if (split && !carried) {
+      // The row goes on to the next page whole where that page holds it and
+      // this one does not, or where nothing of it fits here.
+      const double room = RoomOnNewPage();
+      const double here = mRowTop - Bottom();
+      if (here < room - 0.5 && (mRowTop - mRowBottom <= room || mLinesShown == 0)) {
+        RestoreRow(before);
+        CarryRowOnToNewPage();
+        carried = true;
+        continue;
+      }
+    }
+    if (split && mLinesShown == 0) {
+      // Not one line fits a whole page: the rest is painted as it comes.
+      RestoreRow(before);
+      floor = ztpdfwritertable::kNoFloor;
+      continue;
+    }
+    if (split) mRowBottom = Bottom();
+    PaintRowFrame(insertAt);
+    if (!split) break;
+    for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = cut[i];
+    CarryRowOnToNewPage();
+    carried = true;
+    continuation = true;
+  }
+  // Kept once painted: a header row carried on to a new page is painted
+  // there as itself, not again as the table's repeated header.
+  if (headerRow) {
+    mHeaderTexts = mCellTexts;
+    mHeaderRecorders = mCellRecorders;
+    mHeaderColors = mCellColors;
+    mHeaderAlign = GetOption("CellAlign", "");
+    mHeaderHeight = mRowTop - mRowBottom;
+  }
+}
+
+void ZtPDFWriter::PaintRowFrame(long insertAt) {
+  using ztpdfwritertable::ReadRGB;
+  const int border = OptionInt("TableBorder", "1");
+  const ZtString borderText = ZtString().ltoa(border);
+  const int borderV = OptionInt("TableCellBorderV", borderText);
+  const int borderH = OptionInt("TableCellBorderH", borderText);
   ZtString frame;
-  cx = mTableLeft;
+  double cx = mTableLeft;
   const double height = mRowBottom - mRowTop;
   for (int i = 0; i < mColumnCount; ++i) {
     const int w = mColumnWidths[i];
@@ -237,6 +397,7 @@ void ZtPDFWriter::EndTable() {
       mCellTexts.AddBack(ZtString());
       mCellRecorders.AddBack(ZtSmartPtr<ZtDocWriterRecorder>());
       mCellColors.AddBack(rowDefault);
+      mCellStriped.push_back(true);
     }
     PaintTableRow();
     ClearRow();

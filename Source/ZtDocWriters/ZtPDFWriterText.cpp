@@ -1,13 +1,23 @@
-// ZtPDFWriter: text objects and text state, fonts and measuring, the line
-// filling of the text flow, aligned text, text at a position and texts cut
-// to a width.
+// ZtPDFWriter: text objects and text state, fonts and measuring, the
+// characters beyond WinAnsi in embedded fonts, the line filling of the text
+// flow, aligned text, text at a position and texts cut to a width.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "ZtCore/ZtArray.h"
+#include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtStringTools.h"
+#include "ZtDocWriters/ZtPDFEmbeddedFont.h"
 #include "ZtDocWriters/ZtPDFFontMetric.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
+#include "ZtIO/ZtFile.h"
+#include "ZtIO/ZtFileLocation.h"
 
 namespace ztpdfwriter {
 int Round(double value);
@@ -55,6 +65,108 @@ bool ContinuesCharacter(const ZtString& text, long i) {
   return i > 0 && i < text.length() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
 }
 
+// The characters of a report's text as the writer shows them
+// (ReportCharacters, decoded by ZtString's own decoder, which reads its
+// valid UTF-8 exactly); a tab is a blank.
+std::vector<uint32_t> Characters(const ZtString& text) {
+  const ZtString units = ZtDocWriter::ReportCharacters(text).UTF8ToWCHAR();
+  std::vector<uint32_t> characters(static_cast<size_t>(units.length() / 4));
+  if (!characters.empty()) std::memcpy(characters.data(), units.c_str(), characters.size() * 4);
+  for (uint32_t& c : characters)
+    if (c == '\t') c = ' ';
+  return characters;
+}
+
+// The fonts of a run.
+enum RunFont { kStandard, kPrimary, kFallback };
+
+// A piece of a line in one font: WinAnsi bytes for the standard font, or
+// characters for an embedded one.
+struct Run {
+  RunFont font = kStandard;
+  ZtString bytes;
+  std::vector<uint32_t> characters;
+};
+
+// The text's runs: the characters WinAnsi has in the standard font, the
+// others in the primary embedded font, or in the fallback where only that
+// has them (the primary's replacement character where neither has).
+std::vector<Run> Runs(const ZtString& text, const ZtPDFEmbeddedFont* primary,
+                      const ZtPDFEmbeddedFont* fallback) {
+  std::vector<Run> runs;
+  for (const uint32_t c : Characters(text)) {
+    const unsigned char byte = WinAnsiByte(c);
+    RunFont font = kStandard;
+    if (byte == 0)
+      font = primary && !primary->Covers(c) && fallback && fallback->Covers(c) ? kFallback : kPrimary;
+    if (runs.empty() || runs.back().font != font) runs.push_back(Run{font, ZtString(), {}});
+    if (font == kStandard)
+      runs.back().bytes += static_cast<char>(byte);
+    else
+      runs.back().characters.push_back(c);
+  }
+  return runs;
+}
+
+// Whether text is printable ASCII and line ends only: its bytes are its
+// WinAnsi bytes, one run in the standard font (the common case, measured
+// without decoding).
+bool PlainText(const ZtString& text) {
+  for (long i = 0; i < text.length(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 || byte > 0x7E) && byte != '\n' && byte != '\r') return false;
+  }
+  return true;
+}
+
+bool AllStandard(const std::vector<Run>& runs) {
+  for (const Run& run : runs)
+    if (run.font != kStandard) return false;
+  return true;
+}
+
+// The text's runs, the embedded fonts looked up (lookUp gives the primary
+// and the fallback font) only for a text that has characters beyond WinAnsi.
+template <class LookUp>
+std::vector<Run> RunsLookingUpFonts(const ZtString& text, LookUp lookUp) {
+  std::vector<Run> runs = Runs(text, nullptr, nullptr);
+  if (AllStandard(runs)) return runs;
+  const std::pair<const ZtPDFEmbeddedFont*, const ZtPDFEmbeddedFont*> fonts = lookUp();
+  return Runs(text, fonts.first, fonts.second);
+}
+
+// Characters shown without a font that has them: the capital delta as "d",
+// the others as "?".
+ZtString FallbackBytes(const std::vector<uint32_t>& characters) {
+  ZtString bytes;
+  for (const uint32_t c : characters) bytes += c == 0x394 ? 'd' : '?';
+  return bytes;
+}
+
+bool IsLeadByte(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// The number of bytes of the first count characters of UTF-8 text.
+long BytesOfCharacters(const ZtString& text, long count) {
+  long seen = 0;
+  for (long i = 0; i < text.length(); ++i) {
+    if (!IsLeadByte(text[i])) continue;
+    if (seen == count) return i;
+    ++seen;
+  }
+  return text.length();
+}
+
+long CharacterCount(const ZtString& text) {
+  long count = 0;
+  for (long i = 0; i < text.length(); ++i)
+    if (IsLeadByte(text[i])) ++count;
+  return count;
+}
+
+ZtString gUnicodeFontFolder;
+
 }  // namespace ztpdfwritertext
 
 // --- Text state -------------------------------------------------------------------------------
@@ -85,29 +197,115 @@ ZtString ZtPDFWriter::String2PDF(const ZtString& text) {
 }
 
 ZtString ZtPDFWriter::WinAnsiText(const ZtString& text) {
-  const ZtString characters = ReportCharacters(text);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(characters.c_str());
-  const long length = characters.length();
-  ZtString out(length + 8);
-  for (long i = 0; i < length;) {
-    // ReportCharacters gives valid UTF-8 only.
-    const unsigned char lead = bytes[i];
-    const int count = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    uint32_t c = count == 1 ? lead : count == 2 ? lead & 0x1Fu : count == 3 ? lead & 0x0Fu : lead & 0x07u;
-    for (int k = 1; k < count && i + k < length; ++k) c = (c << 6) | (bytes[i + k] & 0x3Fu);
-    i += count;
-    const unsigned char shown = ztpdfwritertext::WinAnsiByte(c);
-    // Capital delta as in "dE"; a character the encoding lacks as "?".
-    out += shown != 0 ? static_cast<char>(shown) : c == 0x394 ? 'd' : '?';
-  }
+  ZtString out;
+  for (const ztpdfwritertext::Run& run : ztpdfwritertext::Runs(text, nullptr, nullptr))
+    out +=
+        run.font == ztpdfwritertext::kStandard ? run.bytes : ztpdfwritertext::FallbackBytes(run.characters);
   return out;
+}
+
+// --- Fonts for the characters beyond WinAnsi ---------------------------------------------------------
+
+ZtString ZtPDFWriter::UnicodeFontFolder() {
+  return ztpdfwritertext::gUnicodeFontFolder.isEmpty() ? ZtString("/usr/share/fonts/truetype/dejavu")
+                                                       : ztpdfwritertext::gUnicodeFontFolder;
+}
+
+void ZtPDFWriter::SetUnicodeFontFolder(const ZtString& folder) {
+  ztpdfwritertext::gUnicodeFontFolder = folder;
+}
+
+ZtArray<ZtString> ZtPDFWriter::UnicodeFontFiles(const ZtString& standardFont) {
+  const ZtString bold = standardFont.find("Bold") >= 0 ? "-Bold" : "";
+  ZtString family = "DejaVuSans";
+  if (standardFont.find("Times") == 0) family = "DejaVuSerif";
+  if (standardFont.find("Courier") == 0) family = "DejaVuSansMono";
+  ZtArray<ZtString> files;
+  files.Insert(files.GetCount(), family + bold + ".ttf");
+  if (family != "DejaVuSans") files.Insert(files.GetCount(), "DejaVuSans" + bold + ".ttf");
+  if (!bold.isEmpty()) files.Insert(files.GetCount(), ZtString("DejaVuSans.ttf"));
+  return files;
+}
+
+ZtPDFWriter::UnicodeFont ZtPDFWriter::FindUnicodeFont(const ZtArray<ZtString>& files) {
+  for (const UnicodeFont& known : mUnicodeFonts)
+    if (known.file == files[0]) return known;
+  UnicodeFont entry;
+  entry.file = files[0];
+  for (int i = 0; i < files.GetCount() && !entry.font; ++i) {
+    // A file read before under its own name is the same font.
+    for (const UnicodeFont& known : mUnicodeFonts)
+      if (known.file == files[i] && known.font) entry = UnicodeFont{files[0], known.resourceName, known.font};
+    if (entry.font) break;
+    const ZtString path = UnicodeFontFolder() + "/" + files[i];
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path.c_str()), error)) continue;
+    try {
+      ZtFile in{ZtFileSpec(path), kZtReadAccess};
+      in.Open(kZtReadAccess);
+      const ZtString bytes = in.ReadString();
+      in.Close();
+      mEmbeddedFonts.push_back(std::make_unique<ZtPDFEmbeddedFont>(
+          files[i].substr(0, files[i].length() - 4),
+          std::string(bytes.c_str(), static_cast<size_t>(bytes.length()))));
+      entry.font = mEmbeddedFonts.back().get();
+      entry.resourceName = ZtString().printf("U%d", static_cast<int>(mEmbeddedFonts.size()));
+    } catch (const ZtError& e) {
+      ZtDebugPrintfImpl(0, "PDF report: the font %s cannot be used: %s\n", path.c_str(), e.what());
+    }
+  }
+  mUnicodeFonts.push_back(entry);
+  return entry;
+}
+
+ZtPDFWriter::UnicodeFont ZtPDFWriter::PrimaryUnicodeFont() {
+  const UnicodeFont primary = FindUnicodeFont(UnicodeFontFiles(GetCurrentFontName()));
+  if (!primary.font && !mUnicodeFontMissingSaid) {
+    mUnicodeFontMissingSaid = true;
+    ZtDebugPrintfImpl(0,
+                      "PDF report: no font for characters beyond WinAnsi in %s (Debian's fonts-dejavu-core); "
+                      "they are shown as \"?\", marked with the characters themselves\n",
+                      UnicodeFontFolder().c_str());
+  }
+  return primary;
+}
+
+ZtPDFWriter::UnicodeFont ZtPDFWriter::FallbackUnicodeFont() {
+  const UnicodeFont primary = PrimaryUnicodeFont();
+  const bool bold = GetCurrentFontName().find("Bold") >= 0;
+  ZtArray<ZtString> files;
+  files.Insert(0, ZtString(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
+  const UnicodeFont fallback = FindUnicodeFont(files);
+  return fallback.font == primary.font ? UnicodeFont() : fallback;
 }
 
 // --- Measuring ------------------------------------------------------------------------------------
 
 double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
+  using namespace ztpdfwritertext;
   const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
-  return metric->CalcTextWidth(text) / 1000.0 * OptionInt("TextSize", "10");
+  const double size = OptionInt("TextSize", "10");
+  if (PlainText(text)) return metric->CalcTextWidth(text) / 1000.0 * size;
+  UnicodeFont primary;
+  UnicodeFont fallback;
+  const std::vector<Run> runs = RunsLookingUpFonts(text, [&] {
+    primary = PrimaryUnicodeFont();
+    fallback = FallbackUnicodeFont();
+    return std::make_pair(primary.font, fallback.font);
+  });
+  double thousandths = 0;
+  for (const Run& run : runs) {
+    if (run.font == kStandard) {
+      thousandths += metric->CalcTextWidth(run.bytes);
+    } else if (run.font == kFallback) {
+      thousandths += fallback.font->Width(run.characters);
+    } else if (primary.font) {
+      thousandths += primary.font->Width(run.characters);
+    } else {
+      thousandths += metric->CalcTextWidth(FallbackBytes(run.characters));
+    }
+  }
+  return thousandths / 1000.0 * size;
 }
 
 double ZtPDFWriter::CalcTextHeight(const ZtString& text) {
@@ -120,11 +318,50 @@ double ZtPDFWriter::CalcTextHeight(const ZtString& text) {
 
 // --- Showing a line ---------------------------------------------------------------------------------
 
+void ZtPDFWriter::AppendShownText(const ZtString& text) {
+  using namespace ztpdfwritertext;
+  if (PlainText(text)) {
+    Append(String2PDF(text) + "Tj\n");
+    return;
+  }
+  UnicodeFont primary;
+  UnicodeFont fallback;
+  const std::vector<Run> runs = RunsLookingUpFonts(text, [&] {
+    primary = PrimaryUnicodeFont();
+    fallback = FallbackUnicodeFont();
+    return std::make_pair(primary.font, fallback.font);
+  });
+  if (runs.empty()) {
+    Append("()Tj\n");
+    return;
+  }
+  bool switched = false;  // an embedded font is set
+  for (const Run& run : runs) {
+    if (run.font == kStandard) {
+      if (switched) EnsureTextState();
+      switched = false;
+      Append(String2PDF(run.bytes) + "Tj\n");
+      continue;
+    }
+    const UnicodeFont& font = run.font == kFallback ? fallback : primary;
+    if (!font.font) {
+      // Shown as "?", and taken by readers as the characters themselves.
+      Append("/Span << /ActualText <FEFF" + ZtPDFEmbeddedFont::UTF16Hex(run.characters) + "> >> BDC " +
+             String2PDF(FallbackBytes(run.characters)) + "Tj EMC\n");
+      continue;
+    }
+    Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), OptionInt("TextSize", "10")) +
+           font.font->Show(run.characters) + "Tj\n");
+    switched = true;
+  }
+  if (switched) EnsureTextState();
+}
+
 void ZtPDFWriter::Tj(const ZtString& text) {
   // An underline ends the text object; the next line shown starts it again
   // where the flow stands, behind the underlined string or on the next line.
   if (!mTextObjectOpen) StartText();
-  Append(String2PDF(text) + "Tj\n");
+  AppendShownText(text);
   if (GetOption("Underline", "").cmp("1") == 0) {
     const double s = OptionDouble("TextSize", "10") / 10;
     const double w = CalcTextWidth(text);
@@ -135,27 +372,63 @@ void ZtPDFWriter::Tj(const ZtString& text) {
   mPageEmpty = false;
 }
 
+bool ZtPDFWriter::LineShown() {
+  if (mY < mShowFloor) {
+    mFirstHidden = std::max(mFirstHidden, mY);
+    return false;
+  }
+  if (mY > mShowCeiling) return false;
+  ++mLinesShown;
+  return true;
+}
+
 void ZtPDFWriter::WriteText(const ZtString& utf8) {
-  const ZtString text = WinAnsiText(utf8);
+  using ztpdfwritertext::BytesOfCharacters;
+  using ztpdfwritertext::CharacterCount;
+  const std::vector<uint32_t> text = ztpdfwritertext::Characters(utf8);
   const double right = Right();
   ZtString line;
   ZtString word;
-  auto fits = [&]() { return mInTable || CalcTextWidth(line + word) + mX <= right; };
-  auto emit = [&]() {
+  const auto fits = [&](const ZtString& piece) { return mInTable || CalcTextWidth(piece) + mX <= right; };
+  const auto emit = [&]() {
+    if (!LineShown()) return;
     if (!mCurrentLink.isEmpty() && !line.isEmpty()) AddCurrentLink(CalcTextWidth(line));
     Tj(line);
   };
-  auto breakLine = [&]() {
+  const auto breakLine = [&]() {
     NextLine();
     DoPageChange(1);
   };
+  // A word wider than a whole line: as much of it as fits on each line,
+  // broken between characters (at least one a line); the rest stays the
+  // word.
+  const auto breakWord = [&]() {
+    while (!fits(word) && CharacterCount(word) > 1) {
+      long count = 1;
+      while (count + 1 < CharacterCount(word) && fits(word.substr(0, BytesOfCharacters(word, count + 1))))
+        ++count;
+      const long bytes = BytesOfCharacters(word, count);
+      line = word.substr(0, bytes);
+      emit();
+      breakLine();
+      word = word.substr(bytes);
+    }
+  };
+  // The pending line ends and the word begins the next one: the line is
+  // shown, even empty when the flow stood in the middle of a line, and the
+  // word broken where a whole line cannot hold it.
+  const auto wrap = [&]() {
+    if (!line.isEmpty() || mX > Left() + 0.5) {
+      emit();
+      breakLine();
+    }
+    breakWord();
+  };
 
-  for (long i = 0; i < text.length(); ++i) {
-    const char byte = text[i];
-    if (byte == '\n') {
-      if (!fits()) {
-        emit();
-        breakLine();
+  for (const uint32_t c : text) {
+    if (c == '\n') {
+      if (!fits(line + word)) {
+        wrap();
         line = ZtString();
       }
       line += word;
@@ -163,22 +436,20 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
       breakLine();
       line = ZtString();
       word = ZtString();
-    } else if (byte == ' ') {
-      if (!fits()) {
-        emit();
-        breakLine();
+    } else if (c == ' ') {
+      if (!fits(line + word)) {
+        wrap();
         line = word + " ";
       } else {
         line += word + " ";
       }
       word = ZtString();
     } else {
-      word += byte;
+      word.AppendUTF8Char(c);
     }
   }
-  if (!fits()) {
-    emit();
-    breakLine();
+  if (!fits(line + word)) {
+    wrap();
     line = word;
   } else {
     line += word;
@@ -192,7 +463,7 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
 // --- Flowing text -------------------------------------------------------------------------------------
 
 void ZtPDFWriter::Text(const ZtString& input) {
-  const ZtString text = input.adjustLineFeed("\n");
+  const ZtString text = ReportLines(input);
   if (mInTable) {
     if (mCellTexts.GetCount() > 0) mCellTexts.Back() += text;
     return;
@@ -220,11 +491,10 @@ void ZtPDFWriter::Text(const ZtString& input) {
     const ZtString line = text.substr(pos, (end < 0 ? text.length() : end) - pos);
     pos = end < 0 ? text.length() : end + 1;
 
-    // Measured on the bytes that are written, so that a character beyond
-    // ASCII counts once.
-    const double w = CalcTextWidth(WinAnsiText(line));
+    const double w = CalcTextWidth(line);
     if (align.cmp("Right") == 0) {
-      mX = static_cast<int>(right - w);
+      // A line wider than the area starts at its left edge and wraps there.
+      mX = std::max(left, static_cast<double>(static_cast<int>(right - w)));
     } else {
       const double d = (right - left - w) / 2;
       if (d > 0) mX = static_cast<int>(left + d + 0.5);
@@ -239,7 +509,7 @@ void ZtPDFWriter::Text(const ZtString& input) {
 // --- Text at a position -----------------------------------------------------------------------------------
 
 void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
-  const ZtString text = input.adjustLineFeed("\n");
+  const ZtString text = ReportLines(input);
   Stroke();
   EnsureGraphicState1(false, false);
   EnsureTransparency(false);
@@ -256,8 +526,7 @@ void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
   if (rotate) Append(ZtString().printf("q 1 0 0 1 %.2f %.2f cm 0 1 -1 0 0 0 cm ", posX + gx, posY + gy));
   double lastWidth = 0;
   for (int i = 0; i < lines.GetCount(); ++i) {
-    const ZtString line = WinAnsiText(lines[i]);
-    const double w = CalcTextWidth(line);
+    const double w = CalcTextWidth(lines[i]);
     double shift = 0;
     if (align.cmp("Center") == 0) shift = w / 2;
     if (align.cmp("Right") == 0) shift = w;
@@ -265,7 +534,8 @@ void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
     const double ly = rotate ? static_cast<double>(-i * step) : posY + gy - i * step;
     Append(ZtString().printf("BT %.2f %.2f Td ", lx, ly));
     EnsureTextState();
-    Append(String2PDF(line) + "Tj\nET\n");
+    AppendShownText(lines[i]);
+    Append("ET\n");
     if (underline)
       Append(ZtString().printf("q %.2f w %.1f %.1f m %.1f %.1f l s Q\n", s * 0.5, lx, ly - s * 0.7, lx + w,
                                ly - s * 0.7));
@@ -276,15 +546,16 @@ void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
   mPageEmpty = false;
 }
 
-// --- Cutting to a width -------------------------------------------------------------------------------------
+// --- Cutting to a width
+// -------------------------------------------------------------------------------------
 
-// Measured as written; cut between characters, never inside one.
+// Measured as shown; cut between characters, never inside one.
 ZtString ZtPDFWriter::ShortenTextOneLine(const ZtString& text, double maxWidth) {
-  if (CalcTextWidth(WinAnsiText(text)) < maxWidth) return text;
+  if (CalcTextWidth(text) < maxWidth) return text;
   for (long n = text.length() - 1; n > 0; --n) {
     if (ztpdfwritertext::ContinuesCharacter(text, n)) continue;
     const ZtString prefix = text.substr(0, n);
-    if (CalcTextWidth(WinAnsiText(prefix)) < maxWidth) return prefix;
+    if (CalcTextWidth(prefix) < maxWidth) return prefix;
   }
   return ZtString();
 }
@@ -312,8 +583,8 @@ void ZtPDFWriter::ShortenPath(const ZtString& path) {
   const double right = Right();
   for (long n = path.length(); n >= 0; --n) {
     const ZtString candidate = ZtStringTools::ShortenPathStr(path, static_cast<int>(n));
-    const bool fits = mInTable ? CalcTextWidth(WinAnsiText(cellText + candidate)) < cellWidth
-                               : CalcTextWidth(WinAnsiText(candidate)) + mX <= right;
+    const bool fits =
+        mInTable ? CalcTextWidth(cellText + candidate) < cellWidth : CalcTextWidth(candidate) + mX <= right;
     if (fits) {
       Text(candidate);
       return;

@@ -46,10 +46,12 @@ void ZtTextWriter::BeginTable(int columns) {
   mColumns = columns;
   mCellCount = 0;
   mCells.Clear();
+  mHeaderCells.clear();
 }
 
 void ZtTextWriter::BeginTableCell() {
   mCells.AddBack(ZtString());
+  mHeaderCells.push_back(GetOption("TableHeaderRow", "0").atol() > 0);
 }
 void ZtTextWriter::EndTableCell() {
   ++mCellCount;
@@ -78,6 +80,36 @@ long CharacterCount(const ZtString& text) {
   for (long i = 0; i < text.length(); ++i)
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
   return count;
+}
+
+// Whether a cell holds figures only: numbers (a sign, digits, a decimal
+// point, a percent sign) or "n/a", separated by blanks ("  0.10",
+// "95.03 99.90 108.90", "-1.2").
+bool IsFigures(const ZtString& cell) {
+  bool any = false;
+  long i = 0;
+  const long n = cell.length();
+  while (i < n) {
+    if (cell[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (cell.substr(i, 3) == "n/a") {
+      i += 3;
+    } else {
+      if (cell[i] == '-' || cell[i] == '+') ++i;
+      long digits = 0;
+      while (i < n && ((cell[i] >= '0' && cell[i] <= '9') || cell[i] == '.')) {
+        if (cell[i] != '.') ++digits;
+        ++i;
+      }
+      if (digits == 0) return false;
+      if (i < n && cell[i] == '%') ++i;
+    }
+    if (i < n && cell[i] != ' ') return false;
+    any = true;
+  }
+  return any;
 }
 
 // A line without the blanks at its end.
@@ -111,6 +143,22 @@ void ZtTextWriter::EndTable() {
         widths[column] = std::max(widths[column], CharacterCount(line) + 2);
     }
   }
+  // Below a header row, a column of figures stands right-aligned, its header
+  // with it, so that a header ends where its figures end; any other column
+  // is left-aligned, as is every column of a table without header.
+  const bool header = !mHeaderCells.empty() && mHeaderCells[0];
+  std::vector<bool> right(static_cast<size_t>(columns), false);
+  for (int column = 0; column < columns && header; ++column) {
+    bool figures = false;
+    bool other = false;
+    for (int row = 1; row < rows; ++row) {
+      for (const ZtString& line : lines[row][column]) {
+        if (line.strip(" ").isEmpty()) continue;
+        (IsFigures(line) ? figures : other) = true;
+      }
+    }
+    right[static_cast<size_t>(column)] = figures && !other;
+  }
   ZtString table;
   for (int row = 0; row < rows; ++row) {
     size_t height = 1;
@@ -120,9 +168,13 @@ void ZtTextWriter::EndTable() {
       for (int column = 0; column < columns; ++column) {
         const auto& cell = lines[row][column];
         const ZtString part = k < cell.size() ? cell[k] : ZtString();
-        line += part;
-        if (column + 1 < columns)
-          line += FillString(' ', static_cast<int>(widths[column] - CharacterCount(part)));
+        const int fill = static_cast<int>(widths[column] - CharacterCount(part));
+        if (right[static_cast<size_t>(column)]) {
+          line += FillString(' ', fill - 2) + part + FillString(' ', 2);
+        } else {
+          line += part;
+          if (column + 1 < columns) line += FillString(' ', fill);
+        }
       }
       table += WithoutTrailingBlanks(line) + "\n";
     }

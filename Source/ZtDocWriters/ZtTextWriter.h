@@ -1,6 +1,8 @@
 #ifndef ZTTOOLS_ZTTEXTWRITER_H
 #define ZTTOOLS_ZTTEXTWRITER_H
 
+#include <vector>
+
 #include "ZtDocWriters/ZtDocWriter.h"
 
 // Plain text: text as it comes, tables in columns padded with blanks, every
@@ -30,9 +32,12 @@ class ZtTextWriter : public ZtDocWriter {
   // Writes the rows: each column as wide as its widest cell line (in
   // characters of the UTF-8 text, so that a column stays straight below a
   // "²") plus 2, LF after each line, no blank at a line's end (a row of
-  // empty cells is an empty line). A cell of several lines spreads over as
-  // many lines of its row, in its column; an incomplete last row gets empty
-  // cells.
+  // empty cells is an empty line). In a table whose first row is a header
+  // row (its cells begun with "TableHeaderRow" above 0), a column whose
+  // cells below the header hold figures only (numbers, "n/a") is
+  // right-aligned, its header with it; other columns are left-aligned. A cell of
+  // several lines spreads over as many lines of its row, in its column; an
+  // incomplete last row gets empty cells.
   void EndTable() override;
   void NewPage(int needed) override;
 
@@ -43,7 +48,8 @@ class ZtTextWriter : public ZtDocWriter {
   int mColumns = 0;
   int mCellCount = 0;  // cells ended
   bool mInTable = false;
-  ZtList<ZtString> mCells;  // one per cell begun
+  ZtList<ZtString> mCells;         // one per cell begun
+  std::vector<bool> mHeaderCells;  // whether each was begun as a header cell
 };
 
 #endif

@@ -126,7 +126,7 @@ void ZtXMLWriter::End() {
 }
 
 void ZtXMLWriter::FlushText(bool all) {
-  const ZtString text = mText.adjustLineFeed("\n");
+  const ZtString text = ReportLines(mText);
   long start = 0;
   for (;;) {
     long end = text.find('\n', start);
@@ -144,7 +144,7 @@ void ZtXMLWriter::FlushText(bool all) {
 
 void ZtXMLWriter::WriteTitle(const ZtString& text) {
   ZtString title;
-  const ZtString lines = text.adjustLineFeed("\n");
+  const ZtString lines = ReportLines(text);
   long start = 0;
   for (;;) {
     long end = lines.find('\n', start);

@@ -11,13 +11,13 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtTemplates.h"
 #include "ZtCurves/ZtSpline.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestGamutVolume.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtModels/ZtStandardRGBTrafo.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -108,7 +108,10 @@ void ZtDeviceReportGamutVolume::DrawGamutVolume(ZtDeviceTestMgr& mgr, ZtDocWrite
   const ZtFileSpec reference = ZtDeviceTestGamutVolume::FindReference(ReferenceName(mgr));
 
   writer.Text("\n\n");
-  writer.BeginGraphic(kPlaneSize, kPlaneSize, -2, -4);
+  ZtEvalBeginChart(writer,
+                   ZtEvalText("Chart of the gamuts in the a*b* plane: the outlines of the monitor's gamut, "
+                              "sRGB, AdobeRGB and the print reference"),
+                   kPlaneSize, kPlaneSize, -2, -4);
   Draw_abPlane(writer, kPlaneSize);
   if (ZtSystem::FileExists(reference)) {
     ZtMatrix device, cie;

@@ -5,12 +5,12 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestGamma.h"
 #include "ZtEval/ZtDeviceTestReport.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtStatistic.h"
 #include "ZtModels/ZtDICOMConversion.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -199,7 +199,11 @@ void ZtDeviceTestGSDF::Graph1(ZtDeviceTestMgr& /*mgr*/, ZtDocWriter& writer, int
   const LogScale scale = ScaleOf(lMin, lMax);
 
   writer.SetOption("LineWidth", "0");
-  writer.BeginGraphic(kGraphSize, kGraphSize, kGraphSize, -4);
+  ZtEvalBeginChart(
+      writer,
+      ZtEvalText("Chart of the gray steps' luminance against the DICOM grayscale standard display "
+                 "function"),
+      kGraphSize, kGraphSize, kGraphSize, -4);
   writer.DrawRect(0, 0, kGraphSize, kGraphSize);
   const struct {
     double x;

@@ -36,7 +36,10 @@ void WriteToneDiagram(ZtDocWriter& writer, ZtColorLinearization& curves) {
   const auto Y = [&](double level) { return kBottom + level * kPlot / 255.0; };
   writer.SaveState();
   writer.SetOption("LineWidth", "0.8");
-  writer.BeginGraphic(kLeft + kPlot + kLegend, kBottom + kPlot + kTop, -1, -4);
+  ZtEvalBeginChart(writer,
+                   ZtEvalText("Chart of the video card's curves: the output level of the red, green and blue "
+                              "channels against their input level, both from 0 to 255"),
+                   kLeft + kPlot + kLegend, kBottom + kPlot + kTop, -1, -4);
   writer.SetOption("Color", "RGB 242 242 242");
   writer.FillRect(kLeft, kBottom, kPlot, kPlot);
   writer.SetOption("Color", "RGB 192 192 192");

@@ -400,7 +400,8 @@ void ZtDeviceTestGamut::DrawSoftproofChart(ZtDocWriter& writer) {
   for (int row = 0; row < ZtEvaluateMeasurements::kRows; ++row)
     judged += mEvaluator.GetLimit(row) >= 0 ? 1 : 0;
   const double height = kRowHeight * judged;
-  writer.BeginGraphic(350, height, -2, -4);
+  ZtEvalBeginChart(writer, ZtEvalText("Chart of the soft proof's criteria: each difference beside its limit"),
+                   350, height, -2, -4);
   writer.DrawText(ZtEvalText("Limit"), 330, height);
   writer.DrawText(EvaluationDifferenceName(mEvaluator), 380, height);
   const std::string valueFormat = ZtFormat("%% 5.%df", 1);

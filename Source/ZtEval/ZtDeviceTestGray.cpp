@@ -171,7 +171,7 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     const int columns = tavec3 ? 7 : 6;
     writer.SetOption("CellWidths", "60 60 60 60 60 60 60");
     writer.BeginTable(columns);
-    for (const char* header : {"%", "Kelvin", "cd/m\xc2\xb2", "L", "Chroma", "Gamma", "delta-L"}) {
+    for (const char* header : {"%", "Kelvin", "cd/m\xc2\xb2", "L", "Delta C*", "Gamma", "delta-L"}) {
       if (!tavec3 && std::string(header) == "delta-L") continue;
       ZtEvalHeaderCell(writer, ZtEvalText(header));
     }
@@ -221,11 +221,11 @@ void ZtDeviceTestGray::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode) 
     writer.TableCell(ZtEvalNumber("%5.0f", r.avgKelvin));
     writer.TableCell(ZtEvalText("Average Gamma"));
     writer.TableCell(GammaText(r.avgGamma));
-    writer.TableCell(ZtEvalText("Average Chroma Deviation"));
+    writer.TableCell(ZtEvalText("Average Chroma Deviation (Delta C*)"));
     ZtEvalVerdictCell(writer, ZtEvalNumber("%5.2f", r.avgChroma), avgVerdict);
-    writer.TableCell(ZtEvalText("Maximum Chroma Deviation"));
+    writer.TableCell(ZtEvalText("Maximum Chroma Deviation (Delta C*)"));
     ZtEvalVerdictCell(writer, ZtEvalNumber("%5.2f", r.maxChroma), maxVerdict);
-    writer.TableCell(ZtEvalText("Chroma Range"));
+    writer.TableCell(ZtEvalText("Chroma Range (Delta C*)"));
     ZtEvalVerdictCell(writer, ZtEvalNumber("%5.2f", r.range), rangeVerdict);
     if (tavec3) {
       writer.TableCell(ZtEvalText("Average L-Deviation"));

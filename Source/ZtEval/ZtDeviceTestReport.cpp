@@ -68,6 +68,13 @@ ZtString ZtEvalMethodName(const ZtDeviceTestMgr& mgr) {
   return ZtEvalText(mgr.GetCertMode() == kFograCert ? "FograCert" : "PelmCert");
 }
 
+void ZtEvalBeginChart(ZtDocWriter& writer, const ZtString& alternative, double width, double height, double x,
+                      double y) {
+  writer.SetOption("AltText", alternative);
+  writer.BeginGraphic(width, height, x, y);
+  writer.SetOption("AltText", "");
+}
+
 bool ZtEvalShowsCharts(ZtDocWriter& writer) {
   return !writer.Cast("ZtTextWriter") && !writer.Cast("ZtXMLWriter");
 }

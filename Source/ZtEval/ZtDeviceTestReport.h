@@ -37,6 +37,11 @@ ZtString ZtEvalMethodName(const ZtDeviceTestMgr& mgr);
 // line that says where to find it ("The chart of … is in the PDF and HTML
 // reports."); nothing in the other reports.
 void ZtEvalChartNote(ZtDocWriter& writer, const char* chart);
+// Begins a chart, a graphic (BeginGraphic's arguments), with its text
+// alternative: what the chart shows, in words, which the HTML report gives
+// the chart's picture (the option "AltText", set for this graphic only).
+void ZtEvalBeginChart(ZtDocWriter& writer, const ZtString& alternative, double width, double height, double x,
+                      double y);
 // Whether the writer shows graphics (PDF, HTML); the text and XML reports
 // do not.
 bool ZtEvalShowsCharts(ZtDocWriter& writer);

@@ -174,7 +174,7 @@ void ZtDeviceTestBlack::Run(ZtDeviceTestMgr& mgr, ZtDocWriter& writer, int mode)
   if (mode == 0) writer.SetOption("TableBorder", "0");
   BeginValueTable(writer);
   Row(writer, "Luminance:", ZtEvalNumber("%5.1f", black[1]), ZtEvalText("cd/m\xc2\xb2"));
-  Row(writer, "Chromaticity:", ZtEvalNumber("%5.1f", blackLCh[1]), ZtEvalText("Chroma (Lab)"));
+  Row(writer, "Chroma Deviation:", ZtEvalNumber("%5.1f", blackLCh[1]), ZtEvalText("Delta C*"));
   writer.EndTable();
   writer.Text("\n\n");
   writer.RestoreState();

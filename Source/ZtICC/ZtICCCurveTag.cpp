@@ -29,6 +29,25 @@ const unsigned char* CurveData(ZtICCTag& tag, unsigned long& length) {
   return data;
 }
 
+// The bytes of a big-endian 'vcgt' body that its table (type 0: channels,
+// entries and entry size after the type, then the entries) or formula
+// (type 1: nine 32-bit numbers) takes; the length itself when the body is
+// shorter or of another type.
+unsigned long VcgtContentLength(const unsigned char* body, unsigned long length) {
+  constexpr unsigned long kTableHeader = 10;
+  constexpr unsigned long kFormula = 40;
+  if (!body || length < 4) return length;
+  const uint32_t type = Number32(body, kBigEndian);
+  unsigned long long content = length;
+  if (type == 0 && length >= kTableHeader) {
+    content = kTableHeader + static_cast<unsigned long long>(Number16(body + 4, kBigEndian)) *
+                                 Number16(body + 6, kBigEndian) * Number16(body + 8, kBigEndian);
+  } else if (type == 1) {
+    content = kFormula;
+  }
+  return content <= length ? static_cast<unsigned long>(content) : length;
+}
+
 }  // namespace
 
 // --- ZtICCCurveTag --------------------------------------------------------------
@@ -142,10 +161,14 @@ ZtICCGammaTag::ZtICCGammaTag(icTagSignature signature) : ZtICCTag(signature) {
   SetType(ZtICCSig("vcgt"));
 }
 
+// The record a gamma object hands out may run on past its table (bytes that
+// describe nothing); the tag holds its content alone, so that its declared
+// size is where its table or formula ends.
 void ZtICCGammaTag::SetGammaTable(ZtGamma& gamma) {
   long length = 0;
   const void* body = gamma.GetData(length);
-  SetData(body, static_cast<unsigned long>(length), kBigEndian);
+  SetData(body, VcgtContentLength(static_cast<const unsigned char*>(body), static_cast<unsigned long>(length)),
+          kBigEndian);
 }
 
 void ZtICCGammaTag::GetGammaTable(ZtGamma& gamma) {

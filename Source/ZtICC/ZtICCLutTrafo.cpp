@@ -14,6 +14,12 @@ constexpr double kMatrixTolerance = 1e-8;
 // The v2 Lab scaling of the tables (see ZtICCLutTag).
 constexpr double kLabShrink = 256.0 / 257.0;  // 0.9961089494163424
 constexpr double kLabGrow = 257.0 / 256.0;    // 1.00390625
+// A lut8 table reads a* and b* as the byte a* + 128, that is (a* + 128) / 255
+// of its input range, where this system normalises them to (a* + 128) / 256.
+constexpr double kLut8LabChroma = 256.0 / 255.0;
+// Sampled at k / 256, the composed curve meets every table entry (k / 255 of
+// the table) and the bend where a* reaches the last entry.
+constexpr int kLut8LabSamples = 257;
 
 void CheckLutType(const ZtICCLutTag& tag) {
   if (tag.GetType() != kLut8 && tag.GetType() != kLut16) ZT_THROW(ZtErr::InvalidICCTag);
@@ -65,11 +71,11 @@ void ZtICCLutLinTrafo::ReadOutTables(ZtICCLutTag& tag) {
   for (int c = 0; c < channels; ++c) GetCurve(c).SetInterpolationCurve(tag.GetOutTable(c));
 }
 
-void ZtICCLutLinTrafo::ComposeInFront(int channel, double h0, double h1) {
+void ZtICCLutLinTrafo::ComposeInFront(int channel, double h0, double h1, int samples) {
   if (channel >= GetDim()) return;
   ZtCurveLinearization h = Line(h0, h1);
   ZtCurveLinearization& curve = GetCurve(channel);
-  h.ApplyLinearization(curve, 0);
+  h.ApplyLinearization(curve, samples);
   curve.SetInterpolationCurve(h.GetInterpolationCurve());
 }
 
@@ -82,6 +88,12 @@ void ZtICCLutLinTrafo::ComposeBehind(int channel, double h0, double h1) {
 void ZtICCLut8InputTrafo::SetTag(ZtICCLutTag& tag, unsigned long colourType) {
   ReadInTables(tag);
   if (colourType == ZtSpace::GRAY) ComposeInFront(0, 1, 0);
+  if (colourType == ZtSpace::Lab) {
+    // L* / 100 is the same in both; a* and b* of 127 and above reach the
+    // table's last entry.
+    ComposeInFront(1, 0, kLut8LabChroma, kLut8LabSamples);
+    ComposeInFront(2, 0, kLut8LabChroma, kLut8LabSamples);
+  }
   OptimizeLinearization();
 }
 

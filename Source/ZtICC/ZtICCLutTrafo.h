@@ -15,9 +15,10 @@ class ZtICCTag;
 // The transforms over the stages of a lut8 or lut16 tag, on normalised values
 // 0..1: the input tables, the matrix, the CLUT and the output tables. They
 // undo the gray inversion and the lut16 Lab scaling the tag's writers apply,
-// so that a lut16 filled from a transform reads back as that transform. (The
-// lut8 Lab rule differs: input tables read unscaled, the a* and b* output
-// tables scaled by 256/257.)
+// so that a lut16 filled from a transform reads back as that transform. A
+// lut8 reads Lab as the ICC encodes it in 8 bits: L* / 100 and a* + 128 of
+// 255, so its a* and b* input tables are read at 256/255 of the normalised
+// value (and its a* and b* output tables are scaled by 256/257).
 
 // One curve per channel from the tag's input or output tables.
 class ZtICCLutLinTrafo : public ZtVectorLinearization {
@@ -43,8 +44,9 @@ class ZtICCLutLinTrafo : public ZtVectorLinearization {
   void ReadInTables(ZtICCLutTag& tag);
   void ReadOutTables(ZtICCLutTag& tag);
   // Curve c becomes x -> curve(h(x)) or x -> h(curve(x)), h the straight
-  // line through (0, h0) and (1, h1).
-  void ComposeInFront(int channel, double h0, double h1);
+  // line through (0, h0) and (1, h1). In front, the result is sampled as
+  // ZtCurveLinearization::ApplyLinearization does with that sample count.
+  void ComposeInFront(int channel, double h0, double h1, int samples = 0);
   void ComposeBehind(int channel, double h0, double h1);
 
  private:

@@ -72,6 +72,23 @@ bool IsPerceptualTable(icTagSignature signature) {
          signature == ZtICCSig("B2A2");
 }
 
+// The rendering a table is made for: 0 perceptual, 1 relative colorimetric
+// (also any other table), 2 saturation.
+int OwnIntent(icTagSignature signature) {
+  if (signature == ZtICCSig("A2B0") || signature == ZtICCSig("B2A0")) return 0;
+  if (signature == ZtICCSig("A2B2") || signature == ZtICCSig("B2A2")) return 2;
+  return 1;
+}
+
+// The renderings whose connection space has the version 4 perceptual
+// reference black: perceptual, saturation and the absolute rendering built
+// on the perceptual tables (11). Relative and absolute colorimetric ones
+// take a table's black as it stands, also where they fall back to the
+// perceptual table.
+bool RendersOnPerceptualBlack(int intent) {
+  return intent == 0 || intent == 2 || intent == 11;
+}
+
 // The interpolation of a table over its source type: ink spaces, device to
 // device and printer tables by simplexes with the fourth coordinate linear
 // (2), XYZ input by simplexes along the sorted coordinates (1), everything
@@ -164,6 +181,9 @@ void ZtICCProfile::AddTextTag(icTagSignature signature, const ZtString& text) {
 }
 
 void ZtICCProfile::AddDescriptionTag(const ZtString& text, unsigned long language) {
+  // A 'dscm' of an earlier name would name the profile before 'desc' for
+  // colord; writing version 2 makes it anew when the name needs it.
+  DeleteTag(ZtICCSig("dscm"));
   ZtICCMLUCTag* tag = new ZtICCMLUCTag(ZtICCSig("desc"));
   tag->SetText(text, language);
   AddNew(*this, tag);
@@ -268,27 +288,47 @@ ZtVector ZtICCProfile::GetWhitePoint(bool forTransforms) const {
   return forTransforms ? white : UnadaptedWhite(white);
 }
 
+// The inverse of the profile's 'chad'; an empty matrix without one, or for
+// one cut short or singular, which adapts nothing we could undo.
+ZtMatrix ZtICCProfile::InverseAdaptation() const {
+  auto* chad = ZtCastTo<ZtChromaticAdaptationTag>(GetTag(ZtICCSig("chad"), true));
+  if (!chad) return ZtMatrix();
+  ZtMatrix inverse;
+  try {
+    inverse = chad->GetMatrix().Inv(false);
+  } catch (const ZtError&) {
+    return ZtMatrix();
+  }
+  if (inverse.Height() != 3 || inverse.Width() != 3) return ZtMatrix();
+  return inverse;
+}
+
 // A version 4 profile keeps its media white adapted to the connection
 // space ('wtpt' of a display is D50) and the adaptation in 'chad': its
 // inverse gives the media white back. A version 2 profile keeps the media
 // white itself in 'wtpt', whatever 'chad' it carries.
 ZtVector ZtICCProfile::UnadaptedWhite(const ZtVector& white) const {
   if (!IsVersion4()) return white;
-  auto* chad = ZtCastTo<ZtChromaticAdaptationTag>(GetTag(ZtICCSig("chad"), true));
-  if (!chad) return white;
-  ZtMatrix inverse;
-  try {
-    inverse = chad->GetMatrix().Inv(false);
-  } catch (const ZtError&) {
-    return white;  // a 'chad' cut short adapts nothing we could undo
-  }
-  if (inverse.Height() != 3 || inverse.Width() != 3) return white;  // singular
+  const ZtMatrix inverse = InverseAdaptation();
+  if (inverse.Width() != 3) return white;
   ZtVector media = inverse * white;
   // A matrix that turns the white into no colour is no adaptation.
   for (int i = 0; i < 3; ++i) {
     if (!std::isfinite(media[i]) || media[i] <= 0.0) return white;
   }
   media.SetType(white.GetType());
+  return media;
+}
+
+ZtVector ZtICCProfile::GetMediaBlackPoint() const {
+  const ZtVector black = GetBlackPoint(false);
+  const ZtMatrix inverse = InverseAdaptation();
+  if (inverse.Width() != 3) return black;
+  ZtVector media = inverse * black;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(media[i])) return black;
+  }
+  media.SetType(black.GetType());
   return media;
 }
 
@@ -368,11 +408,17 @@ ZtTrafoList* ZtICCProfile::ColorantsChain(int intent, bool toPCS) const {
   return chain;
 }
 
+ZtTrafoList* ZtICCProfile::GetLutTrafo(icTagSignature signature) const {
+  return GetLutTrafoForIntent(signature, OwnIntent(signature));
+}
+
 // The chain over one table tag: the incoming colour converted to the
 // table's source type, normalised, through the table's stages and back to its
-// destination type, with the version 4 perceptual black moved to and from
-// zero on the CIE side of perceptual and saturation tables.
-ZtTrafoList* ZtICCProfile::GetLutTrafo(icTagSignature signature) const {
+// destination type. The version 4 perceptual black is moved to and from zero
+// on the CIE side of a perceptual or saturation table only when the intent
+// renders on that black; a relative rendering that falls back to the
+// perceptual table takes the table's own black (which may well be zero).
+ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int intent) const {
   const bool toPCS = IsA2BSignature(signature);
   const unsigned long source = toPCS ? GetDCS() : GetPCS();
   const unsigned long destination = toPCS ? GetPCS() : GetDCS();
@@ -381,7 +427,7 @@ ZtTrafoList* ZtICCProfile::GetLutTrafo(icTagSignature signature) const {
   ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag);
   ZtICCLutTag* lut = v4 ? nullptr : ZtCastTo<ZtICCLutTag>(tag);
   if (!v4 && !lut) ZT_THROW(ZtErr::MissingICCTag);
-  const bool v4Black = IsPerceptualTable(signature) && IsVersion4();
+  const bool v4Black = IsPerceptualTable(signature) && IsVersion4() && RendersOnPerceptualBlack(intent);
   return NewChain([&](ZtTrafoList& chain) {
     chain.AddBack(new ZtDefaultColorTrafo(source, source), true);
     if (v4Black && ZtColorType::IsCIESpace(source)) {
@@ -595,36 +641,36 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSDataTrafo(int intent, int method, ZtProgress* p
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSPercTrafo(int intent) const {
-  if (HasTag(ZtICCSig("A2B0"))) return GetLutTrafo(ZtICCSig("A2B0"));
+  if (HasTag(ZtICCSig("A2B0"))) return GetLutTrafoForIntent(ZtICCSig("A2B0"), intent);
   if (GetDCS() == ZtICCSig("RGB ")) return GetColorantsRGBToXYZ(intent);
   if (GetDCS() == ZtICCSig("GRAY")) return GetGrayPCSTrafo(true);
   ZT_THROW(ZtErr::MissingICCTag);
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSPercTrafo(int intent) const {
-  if (HasTag(ZtICCSig("B2A0"))) return GetLutTrafo(ZtICCSig("B2A0"));
+  if (HasTag(ZtICCSig("B2A0"))) return GetLutTrafoForIntent(ZtICCSig("B2A0"), intent);
   if (GetDCS() == ZtICCSig("RGB ")) return GetColorantsXYZToRGB(intent);
   if (GetDCS() == ZtICCSig("GRAY")) return GetGrayPCSTrafo(false);
   ZT_THROW(ZtErr::MissingICCTag);
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSRelTrafo(int intent) const {
-  if (HasTag(ZtICCSig("A2B1"))) return GetLutTrafo(ZtICCSig("A2B1"));
+  if (HasTag(ZtICCSig("A2B1"))) return GetLutTrafoForIntent(ZtICCSig("A2B1"), intent);
   return GetDCS2PCSPercTrafo(intent);
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSRelTrafo(int intent) const {
-  if (HasTag(ZtICCSig("B2A1"))) return GetLutTrafo(ZtICCSig("B2A1"));
+  if (HasTag(ZtICCSig("B2A1"))) return GetLutTrafoForIntent(ZtICCSig("B2A1"), intent);
   return GetPCS2DCSPercTrafo(intent);
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSSatTrafo(int intent) const {
-  if (HasTag(ZtICCSig("A2B2"))) return GetLutTrafo(ZtICCSig("A2B2"));
+  if (HasTag(ZtICCSig("A2B2"))) return GetLutTrafoForIntent(ZtICCSig("A2B2"), intent);
   return GetDCS2PCSPercTrafo(intent);
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSSatTrafo(int intent) const {
-  if (HasTag(ZtICCSig("B2A2"))) return GetLutTrafo(ZtICCSig("B2A2"));
+  if (HasTag(ZtICCSig("B2A2"))) return GetLutTrafoForIntent(ZtICCSig("B2A2"), intent);
   return GetPCS2DCSPercTrafo(intent);
 }
 

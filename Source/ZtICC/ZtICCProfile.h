@@ -72,6 +72,11 @@ class ZtICCProfile : public ZtICCProfileBasic {
   virtual ZtVector GetWhitePoint(bool forTransforms) const;
   // The media white in cd/m² when the profile has a 'lumi' tag.
   virtual ZtVector GetAbsWhitePoint() const;
+  // The media black as it was measured, relative to the media white (Y =
+  // 100 for the white): 'bkpt' taken back through the inverse of 'chad',
+  // with which a display profile adapts it as its other colours, in either
+  // version; 'bkpt' itself without a 'chad' to undo, zero without 'bkpt'.
+  virtual ZtVector GetMediaBlackPoint() const;
   virtual ZtVector CalcPCSBlackPoint(int intent, int options) const;
   virtual ZtVector CalcDCSBlackPoint(int intent) const;
   virtual ZtVector CalcSrcBlackPointAdobe(int intent, ZtVector* blackPoint) const;
@@ -80,7 +85,16 @@ class ZtICCProfile : public ZtICCProfileBasic {
   virtual ZtGrayTRCTrafo* GetGrayPCSTrafo(bool toPCS) const;
   virtual ZtTrafoList* GetColorantsRGBToXYZ(int intent) const;
   virtual ZtTrafoList* GetColorantsXYZToRGB(int intent) const;
+  // The chain over one table tag as its own rendering uses it:
+  // GetLutTrafoForIntent with 0 for 'A2B0' and 'B2A0', 2 for 'A2B2' and
+  // 'B2A2', 1 for any other.
   virtual ZtTrafoList* GetLutTrafo(icTagSignature signature) const;
+  // The chain over one table tag for a rendering number; the builders of the
+  // renderings use it. A version 4 perceptual or saturation table gets its
+  // reference black moved to zero (and back towards the device) only for the
+  // renderings made on that black: 0, 2 and 11. "ZtMissingICCTag" when the
+  // signature holds no table.
+  virtual ZtTrafoList* GetLutTrafoForIntent(icTagSignature signature, int intent) const;
   // The A2B tag an intent uses: the chosen one when present, else 'A2B0'.
   virtual icTagSignature GetDCS2PCSTag(int intent) const;
   // The B2A counterpart of GetDCS2PCSTag.
@@ -118,6 +132,8 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // The white before the profile's adaptation to the connection space (see
   // GetWhitePoint); the white itself where there is none to undo.
   ZtVector UnadaptedWhite(const ZtVector& white) const;
+  // The inverse of 'chad'; empty without one that can be undone.
+  ZtMatrix InverseAdaptation() const;
 
  private:
   // The builder of a rendering number (without the warning bit, 20

@@ -3,6 +3,7 @@
 #include "ZtCharts/ZtColorChart.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
 #include "ZtGamut/ZtLink.h"
 #include "ZtICC/ZtICCLutFill.h"
@@ -43,7 +44,13 @@ ZtICCProfileAuto::~ZtICCProfileAuto() = default;
 
 void ZtICCProfileAuto::SetColors(const ZtColorChart& chart) {
   const unsigned long deviceType = chart.GetMatrix(ZtSpace::DevSpace).GetType();
-  const unsigned long measuredType = chart.GetMatrix(ZtSpace::CIESpace).GetType();
+  const ZtMatrix measured = chart.GetMatrix(ZtSpace::CIESpace);
+  if (measured.Width() == 0) {
+    ZT_THROW_MSG(ZtErr::Message,
+                 "The chart holds no measured colours (XYZ or L*a*b*): a named-colour profile gives every colour "
+                 "its measured value, so it cannot be made from device values alone.");
+  }
+  const unsigned long measuredType = measured.GetType();
   const unsigned long colourSpace = ZtColorType::IsColorSpace(deviceType) ? deviceType : ZtSpace::CMYK;
   const unsigned long pcs =
       measuredType == ZtSpace::XYZ || measuredType == ZtSpace::Lab ? measuredType : ZtSpace::Lab;
@@ -55,6 +62,8 @@ void ZtICCProfileAuto::SetColors(const ZtColorChart& chart) {
   Header()->colorSpace = static_cast<uint32_t>(colourSpace);
   Header()->pcs = static_cast<uint32_t>(pcs);
   AddTag(tag);
+  // The colours are held relative to the connection space's white.
+  AddColorantTag(ZtICCSig("wtpt"), D50XYZ());
 }
 
 void ZtICCProfileAuto::SetColors(const ZtMatrix& device, const ZtMatrix& measured) {
@@ -70,6 +79,8 @@ void ZtICCProfileAuto::SetClassFor(unsigned long srcType, unsigned long dstType)
   Header()->pcs = static_cast<uint32_t>(dstType);
   if (ZtColorType::IsCIESpace(srcType) && ZtColorType::IsCIESpace(dstType)) {
     Header()->deviceClass = ZtICCSig("abst");
+    // An abstract profile works between connection spaces of white D50.
+    if (!GetTag(ZtICCSig("wtpt"), false)) AddColorantTag(ZtICCSig("wtpt"), D50XYZ());
     return;
   }
   Header()->deviceClass = ZtICCSig("link");
@@ -117,8 +128,11 @@ void ZtICCProfileAuto::Fill(ZtTrafo& trafo, int gridPoints, int inputEntries, in
   AddTag(tag);
 }
 
+// The link's two devices, known by no profile.
 void ZtICCProfileAuto::AddSequenceDescTag() {
   ZtSmartPtr<ZtICCSequenceDescTag> tag;
   tag.Set(new ZtICCSequenceDescTag(ZtICCSig("pseq")), true);
+  tag->SetVersion4(IsVersion4());
+  tag->AddDevicesOf(GetDCS(), GetPCS());
   AddTag(tag);
 }

@@ -1,10 +1,13 @@
 #include "ZtICC/ZtICCProfileBasic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "ZtCore/ZtArray.h"
 #include "ZtData/ZtDate.h"
+#include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtMath/ZtValueConversion.h"
@@ -33,14 +36,16 @@ int SortRank(icTagSignature signature) {
 
 ZtICCProfileBasic::ZtICCProfileBasic() {
   std::memset(&mHeader, 0, sizeof mHeader);
-  mHeader.cmmId = ZtICCSig("APPL");
+  // No preferred CMM and no primary platform (zero, as ICC.1 has it when
+  // none is named): the registry has no signature for this system's own.
+  mHeader.cmmId = 0;
   mHeader.version = 0x02100000;
   mHeader.deviceClass = ZtICCSig("mntr");
   mHeader.colorSpace = ZtICCSig("RGB ");
   mHeader.pcs = ZtICCSig("XYZ ");
   SetDate(ZtSystem::GetDate());
   mHeader.magic = ZtICCSig("acsp");
-  mHeader.platform = ZtICCSig("APPL");
+  mHeader.platform = 0;
   // D50: 0.9642, 1.0, 0.8249.
   mHeader.illuminant.X = static_cast<int32_t>(double2fixedlong(0.9642));
   mHeader.illuminant.Y = static_cast<int32_t>(double2fixedlong(1.0));
@@ -49,7 +54,7 @@ ZtICCProfileBasic::ZtICCProfileBasic() {
 }
 
 ZtICCProfileBasic::ZtICCProfileBasic(const ZtICCProfileBasic& other)
-    : ZtObject(other), mHeader(other.mHeader), mDataSource(other.mDataSource) {
+    : ZtObject(other), mHeader(other.mHeader), mDataSource(other.mDataSource), mReadNotes(other.mReadNotes) {
   TakeTagsOf(other);
 }
 
@@ -61,6 +66,7 @@ ZtICCProfileBasic& ZtICCProfileBasic::operator=(const ZtICCProfileBasic& other) 
   for (int i = 0; i < previous.GetCount(); ++i) previous[i]->Delete();
   mHeader = other.mHeader;
   mDataSource = other.mDataSource;
+  mReadNotes = other.mReadNotes;
   return *this;
 }
 
@@ -189,12 +195,15 @@ void ZtICCProfileBasic::SetRendering(int rendering) {
 
 void ZtICCProfileBasic::SetFormat(int format) {
   if (format & kFormatVersion2) {
-    mHeader.version = 0x02200000;
+    mHeader.version = kVersion2;
   } else if (format & kFormatVersion4) {
     mHeader.version = 0x04200000;
   }
   ConvertDescription();
   ConvertCopyright();
+  // The sequence's texts take the types of the version.
+  if (auto* sequence = ZtCastTo<ZtICCSequenceDescTag>(GetTag(ZtICCSig("pseq"), false)))
+    sequence->SetVersion4(IsVersion4());
 }
 
 // Hands a new tag to the profile in place of the old one of its signature.
@@ -222,6 +231,22 @@ void ZtICCProfileBasic::ConvertDescription() {
     auto* v2 = new ZtICCDescriptionTag(ZtICCSig("desc"));
     AddNewTag(v2);
     v2->SetText(text);
+    MirrorDescription(text);
+  }
+}
+
+// A version 2 description beyond 7-bit ASCII is kept whole in 'dscm' too
+// (an 'mluc' that readers of the ASCII part alone, such as exiftool, read
+// beside it); an ASCII description needs none, and one left from an
+// earlier name goes.
+void ZtICCProfileBasic::MirrorDescription(const ZtString& text) {
+  constexpr icTagSignature kMirror = ZtICCSig("dscm");
+  const std::string bytes(text.c_str(), static_cast<size_t>(text.length()));
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    DeleteTag(kMirror);
+  } else {
+    ReplaceByMLUC(kMirror, text);
   }
 }
 

@@ -31,12 +31,16 @@ class ZtICCProfileBasic : public ZtObject {
   // (tags without data), 2 or more everything.
   typedef int ICCReadOptions;
   enum { kReadHeader = 0, kReadTagTable = 1, kReadAll = 2 };
-  // Format bits of SetFormat and the writers: 2 makes version 2.2.0, else 4
+  // Format bits of SetFormat and the writers: 2 makes version 2.4.0, else 4
   // makes version 4.2.0; with neither the version stays.
   enum { kFormatKeep = 0, kFormatVersion2 = 2, kFormatVersion4 = 4 };
+  // The last version 2 (ICC.1:2001-04): the one that knows every tag the
+  // writers put into a version 2 profile ('chad' came with it) and the
+  // Unicode count of 'desc' with its terminating zero.
+  static constexpr uint32_t kVersion2 = 0x02400000;
 
   // Version 2.1.0 display profile, RGB data, XYZ connection space, D50, the
-  // current date; no tags.
+  // current date, no preferred CMM nor platform; no tags.
   ZtICCProfileBasic();
   // The copy shares the tags (one more reference on each).
   ZtICCProfileBasic(const ZtICCProfileBasic& other);
@@ -65,8 +69,11 @@ class ZtICCProfileBasic : public ZtObject {
 
   // Reads one profile that starts at the stream's position, replacing
   // everything held. "ZtFormatErr" named after the stream when it holds no
-  // profile header; "ZtInvalidICCTag" for a table or element that lies
-  // outside the stream, an element under 8 bytes or a short element read.
+  // profile header; "ZtInvalidICCTag" for a table that lies outside the
+  // stream, and for an element that lies outside it, is under 8 bytes or
+  // reads short, naming the tag and its offset. A private tag (one the ICC
+  // does not define) whose element lies outside or is under 8 bytes is left
+  // out instead, logged and noted in GetReadNotes.
   virtual void ReadStream(ZtStream& stream, ICCReadOptions options);
   // Converts to the format, sorts the tags when asked, assigns the offsets and
   // writes the profile at the stream's position (profile ID bytes zero).
@@ -80,6 +87,10 @@ class ZtICCProfileBasic : public ZtObject {
   // tags to the text types of that version.
   virtual void SetFormat(int format);
   virtual ZtString GetDataSource() const { return mDataSource; }
+  // What the last read left out, one line per tag ("ICC tag 'Priv' at
+  // offset 300 left out: element of 7 bytes, under 8"); empty when it read
+  // every tag its table lists.
+  ZtString GetReadNotes() const { return mReadNotes; }
   virtual void SetDataSource(const ZtString& source) { mDataSource = source; }
   // Copies the 16 ID bytes out or in.
   virtual void GetProfileID(unsigned char* id) const;
@@ -131,6 +142,7 @@ class ZtICCProfileBasic : public ZtObject {
   void AddNewTag(ZtICCTag* tag);
   void ReplaceByMLUC(icTagSignature signature, const ZtString& text);
   void ConvertDescription();
+  void MirrorDescription(const ZtString& text);
   void ConvertCopyright();
   // Reads the tag table (bounded by the bytes the stream holds from start)
   // and creates the tags without data.
@@ -140,6 +152,7 @@ class ZtICCProfileBasic : public ZtObject {
   icHeader mHeader;
   ZtList<ZtICCTag*> mTags;
   ZtString mDataSource;
+  ZtString mReadNotes;
 };
 
 // The value of one key in a header text: the characters between the first

@@ -1,7 +1,9 @@
 // Reading and writing ICC profile files and the version 4 profile ID.
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +80,37 @@ unsigned long BytesFrom(ZtStream& stream, long start) {
   ZT_THROW_MSG(ZtErr::InvalidICCTag, what);
 }
 
+// "ICC tag 'desc' at offset 300": a signature of printable characters as
+// they are, any other in hexadecimal.
+std::string TagPlace(icTagSignature signature, unsigned long long offset) {
+  char name[16];
+  const unsigned char c[4] = {
+      static_cast<unsigned char>(signature >> 24), static_cast<unsigned char>(signature >> 16),
+      static_cast<unsigned char>(signature >> 8), static_cast<unsigned char>(signature)};
+  bool printable = true;
+  for (unsigned char k : c) printable = printable && k >= 0x20 && k <= 0x7E;
+  if (printable)
+    std::snprintf(name, sizeof name, "'%c%c%c%c'", c[0], c[1], c[2], c[3]);
+  else
+    std::snprintf(name, sizeof name, "0x%08X", static_cast<unsigned>(signature));
+  return std::string("ICC tag ") + name + " at offset " + std::to_string(offset);
+}
+
+[[noreturn]] void ThrowInvalidTag(icTagSignature signature, unsigned long long offset,
+                                  const std::string& what) {
+  const std::string message = TagPlace(signature, offset) + ": " + what;
+  ZT_THROW_MSG(ZtErr::InvalidICCTag, message.c_str());
+}
+
+// Why an element the table lists cannot be read, or empty when it fits.
+std::string ElementProblem(unsigned long long offset, unsigned long long size, unsigned long available) {
+  if (size < kElementHeaderSize) return "element of " + std::to_string(size) + " bytes, under 8";
+  if (offset + size > available)
+    return "element of " + std::to_string(size) + " bytes beyond the end of the profile's " +
+           std::to_string(available) + " bytes";
+  return std::string();
+}
+
 }  // namespace
 
 icHeader* ZtICCProfileBasic::Swap_icHeader(icHeader* header) {
@@ -102,6 +135,7 @@ icHeader* ZtICCProfileBasic::Swap_icHeader(icHeader* header) {
 void ZtICCProfileBasic::ReadStream(ZtStream& stream, ICCReadOptions options) {
   const long start = stream.GetPosition();
   DeleteAllTags();
+  mReadNotes = ZtString();
   unsigned long got = 0;
   stream.Read(&mHeader, kHeaderSize, &got);
   if (HostIsLittleEndian()) Swap_icHeader(&mHeader);
@@ -134,23 +168,36 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
   std::vector<unsigned char> table(static_cast<size_t>(count * kTagEntrySize));
   stream.Read(table.data(), static_cast<unsigned long>(table.size()), &got);
   if (got < table.size()) ThrowInvalidTag("ICC tag table short");
+  // An element that cannot be read refuses the profile when the ICC defines
+  // its tag (the profile may mean nothing without it); a private tag's is
+  // left out with a note, as other readers leave it.
+  std::vector<size_t> readable;
   for (size_t k = 0; k < count; ++k) {
     const unsigned char* entry = table.data() + k * kTagEntrySize;
+    const icTagSignature signature = BigEndian32(entry);
     const unsigned long long offset = BigEndian32(entry + 4);
-    const unsigned long long size = BigEndian32(entry + 8);
-    if (size < kElementHeaderSize) ThrowInvalidTag("ICC tag element under 8 bytes");
-    if (offset + size > available) ThrowInvalidTag("ICC tag element beyond the end");
+    const std::string problem = ElementProblem(offset, BigEndian32(entry + 8), available);
+    if (problem.empty()) {
+      readable.push_back(k);
+    } else if (ZtICCTag::IsICCSignature(signature)) {
+      ThrowInvalidTag(signature, offset, problem + "; the ICC defines this tag, so it is not left out");
+    } else {
+      const std::string note = TagPlace(signature, offset) + " left out: " + problem;
+      ZtDebugPrintfImpl(0, "%s", note.c_str());
+      if (!mReadNotes.isEmpty()) mReadNotes += "\n";
+      mReadNotes += note.c_str();
+    }
   }
   const long afterTable = stream.GetPosition();
-  mTags.ReSize(static_cast<int>(count));  // one block for the whole list
-  for (size_t k = 0; k < count; ++k) {
+  mTags.ReSize(static_cast<int>(readable.size()));  // one block for the whole list
+  for (size_t k : readable) {
     const unsigned char* entry = table.data() + k * kTagEntrySize;
     const icTagSignature signature = BigEndian32(entry);
     const uint32_t offset = BigEndian32(entry + 4);
     stream.SetPosition(start + static_cast<long>(offset), kZtSeekFromStart);
     unsigned char typeBytes[4] = {0, 0, 0, 0};
     stream.Read(typeBytes, 4, &got);
-    if (got < 4) ThrowInvalidTag("ICC tag element short");
+    if (got < 4) ThrowInvalidTag(signature, offset, "element short");
     const icTagTypeSignature type = BigEndian32(typeBytes);
     ZtICCTag* tag = ZtICCTag::New(type, signature);
     // A raw tag shows the element's type even before its data is read.
@@ -183,7 +230,7 @@ void ZtICCProfileBasic::ReadTagElements(ZtStream& stream, long start) {
     unsigned long length = 0;
     tag->GetData(length, tag->GetDataOrder());
     if (stream.GetPosition() != elementStart + static_cast<long>(length + kElementHeaderSize))
-      ThrowInvalidTag("ICC tag element short");
+      ThrowInvalidTag(tag->GetSignature(), tag->GetOffset(), "element short");
   }
 }
 

@@ -53,11 +53,15 @@ void ZtICCProfileLink::Fill(ZtTrafo& trafo, int inputEntries, int outputEntries,
   ZtFillLutGrid(*tag, {&trafo}, progress);
   SetTypes(*this, srcType, dstType);
   AddTag(tag);
+  AddSequenceDescTag();
 }
 
-void ZtICCProfileLink::AddSequenceDescTag() {
+void ZtICCProfileLink::AddSequenceDescTag(std::initializer_list<const ZtICCProfileBasic*> profiles) {
   ZtSmartPtr<ZtICCSequenceDescTag> tag;
   tag.Set(new ZtICCSequenceDescTag(ZtICCSig("pseq")), true);
+  tag->SetVersion4(IsVersion4());
+  for (const ZtICCProfileBasic* profile : profiles) tag->AddProfile(profile);
+  if (tag->GetProfileCount() == 0) tag->AddDevicesOf(GetDCS(), GetPCS());
   AddTag(tag);
 }
 
@@ -133,6 +137,7 @@ void ZtICCDeviceProfileLink::Fill(const ZtMatrix& source, const ZtMatrix& destin
   ZtFillLutOutput(*tag, outputs, srcType, dstType);
   SetTypes(*this, srcType, dstType);
   AddTag(tag);
+  AddSequenceDescTag();
 }
 
 void ZtICCDeviceProfileLink::Fill(ZtTrafo& trafo, int gridPoints, bool linearize, ZtProgress* progress) {
@@ -163,4 +168,5 @@ void ZtICCDeviceProfileLink::Fill(ZtTrafo& trafo, int gridPoints, bool linearize
   ZtFillLutOutput(*tag, outputs, srcType, dstType);
   SetTypes(*this, srcType, dstType);
   AddTag(tag);
+  AddSequenceDescTag();
 }

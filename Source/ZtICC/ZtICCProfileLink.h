@@ -1,6 +1,8 @@
 #ifndef ZTICC_ZTICCPROFILELINK_H
 #define ZTICC_ZTICCPROFILELINK_H
 
+#include <initializer_list>
+
 #include "ZtICC/ZtICCProfile.h"
 
 class ZtColorException;
@@ -23,8 +25,10 @@ class ZtICCProfileLink : public ZtICCProfile {
   // from the transform, identity input and output tables. Counts the table
   // cannot hold: its "ZtArgErr", no tag.
   void Fill(ZtTrafo& trafo, int inputEntries, int outputEntries, int gridPoints, ZtProgress* progress);
-  // An empty 'pseq'.
-  void AddSequenceDescTag();
+  // A 'pseq' of the profiles the link was made from, in order (null ones
+  // left out); without any, of the two devices its header names (data
+  // colour space and the link's output space), known by no profile.
+  void AddSequenceDescTag(std::initializer_list<const ZtICCProfileBasic*> profiles = {});
   // 'psid' with the given profiles in order (null ones left out); nothing
   // when all three are null.
   void AddProfileSequenceIdentifierTag(ZtICCProfile* first, ZtICCProfile* second, ZtICCProfile* third);

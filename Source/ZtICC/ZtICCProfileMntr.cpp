@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "ZtColor/ZtColor2NormTrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
@@ -17,9 +18,11 @@
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
+#include "ZtICC/ZtICCMultiProcess.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtMatrixTrafo.h"
+#include "ZtMath/ZtNumericTools.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBMinSqrCorrectionTrafo.h"
@@ -160,10 +163,54 @@ void FillDeviceStages(ZtICCLutTag& tag, const ZtMonitorTrafo& model) {
     tag.FillOutLut(calibration, ZtSpace::XYZ, ZtSpace::RGB);
 }
 
+// Half a step of a 16-bit table: grid values this far outside 0..1 lose
+// more than its rounding when the table stores them.
+constexpr double kBeyondEncoding = 0.5 / 65535.0;
+
+// The float twin of a table from the device to an XYZ connection space
+// ('D2Bx' beside 'A2Bx'), where the table's grid holds colours beyond the
+// 16-bit XYZ encoding (0 up to 2 on the scale of Y = 1): green below an X of
+// 0 once adapted from a magenta white, say. It has the table's input tables
+// and its grid in floats (chain, then after it, when given, what the output
+// tables do, both from normalised values to normalised values), so that a
+// reader of float tables (version 4.3; lcms2 in either version) takes the
+// colours as they are and any other reader the table. A table whose colours
+// all fit gets no twin, and loses one an earlier fill left.
+void UpdateFloatTwin(ZtICCProfile& profile, ZtICCLutTag& table, ZtTrafo& chain, ZtTrafo* output) {
+  const icTagSignature signature = table.GetSignature();
+  const icTagSignature twin = signature - ZtICCSig("A2B0") + ZtICCSig("D2B0");
+  const int grid = table.GetGridSize();
+  ZtNorm2ColorTrafo toXYZ(ZtSpace::XYZ);
+  std::vector<float> nodes;
+  bool beyond = false;
+  const long count = static_cast<long>(grid) * grid * grid;
+  for (long k = 0; k < count; ++k) {
+    ZtVector v = chain.Transform(ZtGetGridVector(k, 3, grid));
+    if (output) v = output->Transform(v);
+    for (int i = 0; i < 3; ++i) beyond = beyond || v[i] < -kBeyondEncoding || v[i] > 1 + kBeyondEncoding;
+    const ZtVector xyz = toXYZ.Transform(v);
+    for (int i = 0; i < 3; ++i) nodes.push_back(static_cast<float>(xyz[i] / 100.0));
+  }
+  if (!beyond) {
+    profile.DeleteTag(twin);
+    return;
+  }
+  ZtVector curves[3];
+  for (int c = 0; c < 3; ++c) curves[c] = table.GetInTable(c);
+  profile.AddTag(ZtNewFloatLutTag(twin, curves, grid, nodes));
+}
+
+// Whether a table is one from the device to the connection space.
+bool IsDeviceToPCS(icTagSignature signature) {
+  return signature == ZtICCSig("A2B0") || signature == ZtICCSig("A2B1") || signature == ZtICCSig("A2B2");
+}
 }  // namespace
 
 ZtICCProfileMntr::ZtICCProfileMntr() {
   icHeader* header = Header();
+  // A display profile carries 'chad', which version 2 knows from 2.4 on:
+  // the version of every display profile, whichever road saves it.
+  header->version = kVersion2;
   header->deviceClass = ZtICCSig("mntr");
   header->colorSpace = ZtICCSig("RGB ");
   header->pcs = ZtICCSig("XYZ ");
@@ -306,8 +353,12 @@ void ZtICCProfileMntr::FillA2B1Tag(ZtMonitorTrafo& model, int gridPoints, int ad
   curves->Invert();
   ZtDefaultColorTrafo rgbStage(ZtSpace::RGB, ZtSpace::RGB);
   ZtDefaultColorTrafo xyzStage(0, ZtSpace::XYZ);
-  ZtFillLutGrid(*tag, {&rgbStage, curves, &model, toD50, &xyzStage}, nullptr);
+  ZtTrafoList chain;
+  for (ZtTrafo* stage : std::initializer_list<ZtTrafo*>{&rgbStage, curves, &model, toD50, &xyzStage})
+    chain.AddBack(stage, false);
+  ZtFillLutGrid(*tag, chain, nullptr);
   AddTag(tag);
+  UpdateFloatTwin(*this, *tag, chain, nullptr);
 }
 
 void ZtICCProfileMntr::FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation) {
@@ -378,13 +429,12 @@ void ZtICCProfileMntr::FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int ad
   ZtColor2NormTrafoList(chain);
   chain.AddFront(inverse, false);
   tag->FillLutLut(&chain, nullptr);
-  if (IsVersion4()) {
-    ZtTrafoList toReferenceBlack(new ZtNorm2ColorTrafo(ZtSpace::XYZ),
-                                 new ZtZeroToICC4PerceptualBlackPointTrafo(),
-                                 new ZtColor2NormTrafo(ZtSpace::XYZ), nullptr, nullptr, nullptr, true);
-    tag->FillOutLut(&toReferenceBlack, ZtSpace::RGB, ZtSpace::XYZ);
-  }
+  ZtTrafoList toReferenceBlack(new ZtNorm2ColorTrafo(ZtSpace::XYZ),
+                               new ZtZeroToICC4PerceptualBlackPointTrafo(),
+                               new ZtColor2NormTrafo(ZtSpace::XYZ), nullptr, nullptr, nullptr, true);
+  if (IsVersion4()) tag->FillOutLut(&toReferenceBlack, ZtSpace::RGB, ZtSpace::XYZ);
   AddTag(tag);
+  UpdateFloatTwin(*this, *tag, chain, IsVersion4() ? &toReferenceBlack : nullptr);
 }
 
 void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
@@ -437,8 +487,12 @@ void ZtICCProfileMntr::FillLut(ZtTrafo& trafo, icTagSignature signature, int inp
   if (trafo.GetSrcDim() != 3) ZT_THROW_MSG(ZtErr::DimMismatch, "a lookup table from three channels");
   const unsigned long srcType = trafo.GetSrcType();
   if (trafo.GetDstDim(3) != 3) ZT_THROW_MSG(ZtErr::DimMismatch, "a lookup table to three channels");
-  ZtSmartPtr<ZtICCLutTag> tag = ZtNewLut16Tag(signature, 3, 3, inputEntries, outputEntries, gridPoints,
-                                              srcType, trafo.GetDstType(srcType));
-  ZtFillLutGrid(*tag, {&trafo}, nullptr);
+  const unsigned long dstType = trafo.GetDstType(srcType);
+  ZtSmartPtr<ZtICCLutTag> tag =
+      ZtNewLut16Tag(signature, 3, 3, inputEntries, outputEntries, gridPoints, srcType, dstType);
+  ZtTrafoList chain;
+  chain.AddBack(&trafo, false);
+  ZtFillLutGrid(*tag, chain, nullptr);
   AddTag(tag);
+  if (IsDeviceToPCS(signature) && dstType == ZtSpace::XYZ) UpdateFloatTwin(*this, *tag, chain, nullptr);
 }

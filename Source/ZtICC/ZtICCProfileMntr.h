@@ -25,7 +25,7 @@ class ZtICCProfileMntr : public ZtICCProfile {
   ZT_DECLARE_CAST(ZtICCProfileMntr, ZtICCProfile)
 
  public:
-  // Version 2.1.0, class 'mntr', data 'RGB ', connection space 'XYZ '.
+  // Version 2.4.0, class 'mntr', data 'RGB ', connection space 'XYZ '.
   ZtICCProfileMntr();
   ~ZtICCProfileMntr() override;
 
@@ -63,9 +63,12 @@ class ZtICCProfileMntr : public ZtICCProfile {
   // whole model through the tone curves as input tables (gamma 2.0 without a
   // curve stage); B2A1 inverts matrix, curves (the black folded into them as
   // an offset), correction and calibration stage by stage; A2B0 maps black
-  // to zero (version 4: to the reference black). A model white of Y 0 or
-  // below: "ZtArgErr" before the tag is made. B2A1ToB2A0Tag without 'B2A1':
-  // "ZtMissingICCTag".
+  // to zero (version 4: to the reference black). A table from the device
+  // whose colours fall outside the 16-bit XYZ encoding (an X below 0 once
+  // adapted to D50) gets a float twin 'D2Bx' beside it (version 4.3's
+  // multi-process type, which lcms2 takes before the table); one whose
+  // colours fit has none. A model white of Y 0 or below: "ZtArgErr" before
+  // the tag is made. B2A1ToB2A0Tag without 'B2A1': "ZtMissingICCTag".
   void FillLUTTags(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   void FillA2B1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   void FillB2A1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
@@ -73,7 +76,8 @@ class ZtICCProfileMntr : public ZtICCProfile {
   void B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation);
   void FillB2A0Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   // One table sampled from a 3-to-3 transform (identity input and output
-  // tables); "ZtDimMismatch" for other dimensions, no tag then.
+  // tables), an 'A2Bx' table to XYZ with its float twin as above;
+  // "ZtDimMismatch" for other dimensions, no tag then.
   void FillLut(ZtTrafo& trafo, icTagSignature signature, int inputEntries, int outputEntries, int gridPoints);
 };
 

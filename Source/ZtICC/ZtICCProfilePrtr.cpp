@@ -506,7 +506,7 @@ void ZtICCProfilePrtr::CalcLUTs(ZtTrafo* model, ZtColorSeparationBase* separatio
                                 bool scaleToGrid, ZtProgress* progress) {
   if (!model) return;
   ZtSubProgress steps(progress, 0, 1);
-  unsigned long t = model->GetSrcType();
+  const unsigned long t = model->GetSrcType();
   ZtSmartPtr<ZtTrafo> device;
   device = model;
   if (model->GetSrcDim() > 4 && !ZtCastTo<ZtFastInkTrafo>(model)) {
@@ -517,7 +517,8 @@ void ZtICCProfilePrtr::CalcLUTs(ZtTrafo* model, ZtColorSeparationBase* separatio
     fast->Init(model, nullptr, nullptr, nullptr, nullptr, nullptr, &steps);
     device = static_cast<ZtTrafo*>(fast);
   }
-  if (t == ZtSpace::CMYK && !separation) t = ZtSpace::MultiColor(4);
+  // A CMYK model makes a CMYK profile, with or without black generation:
+  // readers take a CMYK image only through a 'CMYK' profile.
   Header()->colorSpace = static_cast<uint32_t>(t);
   Header()->pcs = ZtICCSig("Lab ");
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
 #include "ZtICC/ZtICCBytes.h"
@@ -45,19 +46,147 @@ std::vector<Position> CheckedPositions(const unsigned char* data, unsigned long 
   return positions;
 }
 
+
+std::string BigEndianWord(uint32_t value) {
+  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                         static_cast<char>(value >> 8), static_cast<char>(value)};
+  return std::string(bytes, 4);
+}
+
+// The body of a text element, big-endian: 'mluc' (one record, en-US) or a
+// version 2 'desc'.
+std::string TextElementBody(const ZtString& text, bool version4) {
+  unsigned long length = 0;
+  const void* bytes = nullptr;
+  ZtICCMLUCTag mluc(ZtICCSig("mluc"));
+  ZtICCDescriptionTag desc(ZtICCSig("desc"));
+  if (version4) {
+    mluc.SetText(text, 0);
+    bytes = mluc.GetData(length, kBigEndian);
+  } else {
+    desc.SetText(text);
+    bytes = desc.GetData(length, kBigEndian);
+  }
+  return std::string(static_cast<const char*>(bytes), length);
+}
+
+// Converts a text element's body in place from the given order to the
+// other, by the rules of its type.
+void SwapTextBody(unsigned char* body, unsigned long length, bool version4, eEndian order) {
+  ZtICCMLUCTag mluc(ZtICCSig("mluc"));
+  ZtICCDescriptionTag desc(ZtICCSig("desc"));
+  ZtICCTag& tag = version4 ? static_cast<ZtICCTag&>(mluc) : static_cast<ZtICCTag&>(desc);
+  tag.SetData(body, length, order);
+  unsigned long swappedLength = 0;
+  const void* swapped = tag.GetData(swappedLength, order == kBigEndian ? kLittleEndian : kBigEndian);
+  std::memcpy(body, swapped, swappedLength);
+}
+
+// The text of a text tag of the profile ('text', 'desc' or 'mluc'); empty
+// without one, and for one too damaged to read (the sequence describes the
+// profile without it).
+ZtString TextOf(ZtICCProfileBasic& profile, icTagSignature signature) {
+  ZtICCTag* tag = profile.GetTag(signature, false);
+  try {
+    if (auto* text = ZtCastTo<ZtICCTextTag>(tag)) return text->GetText();
+    if (auto* desc = ZtCastTo<ZtICCDescriptionTag>(tag)) return desc->GetText();
+    if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag)) return mluc->GetText();
+  } catch (const ZtError&) {
+  }
+  return ZtString();
+}
+
 }  // namespace
 
 // --- Sequence description -----------------------------------------------------------------------
 
 ZtICCSequenceDescTag::ZtICCSequenceDescTag(icTagSignature signature) : ZtICCTag(signature) {
   SetType(ZtICCSig("pseq"));
-  const unsigned char zero[4] = {};
-  ZtICCTag::SetData(zero, 4, kBigEndian);
+  Commit();
+}
+
+void ZtICCSequenceDescTag::AddProfile(const ZtICCProfileBasic* profile) {
+  if (!profile) return;
+  Entry entry;
+  ZtICCProfileBasic& source = const_cast<ZtICCProfileBasic&>(*profile);
+  const icHeader* header = source.Header();
+  entry.numbers[0] = header->manufacturer;
+  entry.numbers[1] = header->model;
+  entry.numbers[2] = header->attributes[0];
+  entry.numbers[3] = header->attributes[1];
+  if (ZtICCTag* technology = source.GetTag(ZtICCSig("tech"), false)) {
+    unsigned long length = 0;
+    const auto* bytes = static_cast<const unsigned char*>(technology->GetData(length, kBigEndian));
+    if (bytes && length >= 4) entry.numbers[4] = Number32(bytes, kBigEndian);
+  }
+  entry.manufacturer = TextOf(source, ZtICCSig("dmnd"));
+  entry.model = TextOf(source, ZtICCSig("dmdd"));
+  if (entry.model.isEmpty()) entry.model = TextOf(source, ZtICCSig("desc"));
+  mEntries.push_back(entry);
+  Commit();
+}
+
+void ZtICCSequenceDescTag::AddDevice(const ZtString& model) {
+  Entry entry;
+  entry.model = model;
+  mEntries.push_back(entry);
+  Commit();
+}
+
+void ZtICCSequenceDescTag::AddDevicesOf(unsigned long dataSpace, unsigned long outputSpace) {
+  for (unsigned long space : {dataSpace, outputSpace}) AddDevice(ZtColorType::GetName(space) + " device");
+}
+
+void ZtICCSequenceDescTag::SetVersion4(bool version4) {
+  if (version4 == mVersion4) return;
+  mVersion4 = version4;
+  Commit();
+}
+
+// Count, then per entry five numbers and two text elements (type, reserved
+// word, body), one after the other; held big-endian.
+void ZtICCSequenceDescTag::Commit() {
+  std::string data = BigEndianWord(static_cast<uint32_t>(mEntries.size()));
+  mEntryStarts.clear();
+  mTexts.clear();
+  for (const Entry& entry : mEntries) {
+    mEntryStarts.push_back(static_cast<unsigned long>(data.size()));
+    for (uint32_t number : entry.numbers) data += BigEndianWord(number);
+    for (const ZtString* text : {&entry.manufacturer, &entry.model}) {
+      const std::string body = TextElementBody(*text, mVersion4);
+      data += BigEndianWord(ZtICCSig(mVersion4 ? "mluc" : "desc")) + std::string(4, '\0');
+      mTexts.push_back({static_cast<unsigned long>(data.size()), static_cast<unsigned long>(body.size())});
+      data += body;
+    }
+  }
+  ZtICCTag::SetData(data.data(), static_cast<unsigned long>(data.size()), kBigEndian);
+}
+
+void ZtICCSequenceDescTag::SetData(const void* bytes, unsigned long length, eEndian order) {
+  mEntries.clear();
+  mEntryStarts.clear();
+  mTexts.clear();
+  ZtICCTag::SetData(bytes, length, order);
 }
 
 void ZtICCSequenceDescTag::SwapData() {
   auto* data = static_cast<unsigned char*>(RawData());
-  if (data && RawLength() >= 4) Swap32At(data);
+  const unsigned long length = RawLength();
+  if (data && length >= 4) {
+    Swap32At(data);
+    // The positions hold for the data this tag encoded; data set from
+    // outside has no known entries and only its count is a number.
+    if (length > 4 && !mEntryStarts.empty()) {
+      for (unsigned long start : mEntryStarts) {
+        if (start + 20 <= length) Swap32Run(data + start, 5);
+      }
+      for (const TextBody& text : mTexts) {
+        if (text.start < kElementHeader || text.start + text.length > length) continue;
+        Swap32At(data + text.start - kElementHeader);
+        SwapTextBody(data + text.start, text.length, mVersion4, GetDataOrder());
+      }
+    }
+  }
   ToggleDataOrder();
 }
 

@@ -3,23 +3,63 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "ZtCore/ZtString.h"
 #include "ZtICC/ZtICCTag.h"
 
 class ZtICCMLUCTag;
 class ZtICCProfileBasic;
-class ZtString;
 
-// The profile sequence description ('pseq'), written as an empty sequence:
-// a count of 0.
+// The profile sequence description ('pseq'): for each profile a device link
+// or derived profile was made from, its header's manufacturer, model and
+// attributes, its technology and the texts that describe its maker and
+// model, each an embedded 'desc' element in version 2 and an 'mluc' element
+// in version 4. A new tag describes no profile (count 0), which readers
+// refuse: a writer adds the profiles or devices of its sequence.
 class ZtICCSequenceDescTag : public ZtICCTag {
   ZT_DECLARE_CAST(ZtICCSequenceDescTag, ZtICCTag)
 
  public:
   explicit ZtICCSequenceDescTag(icTagSignature signature);
 
-  // Swaps the count word.
+  // The profile's manufacturer, model and attributes from its header, its
+  // 'tech' signature (0 without), its 'dmnd' text and its 'dmdd' text, else
+  // its description, as the model's; null is ignored.
+  void AddProfile(const ZtICCProfileBasic* profile);
+  // A device known by no profile: numbers 0 and the model's text.
+  void AddDevice(const ZtString& model);
+  // The two devices of a link known by no profile, named by its colour
+  // spaces: "RGB device", "Lab device".
+  void AddDevicesOf(unsigned long dataSpace, unsigned long outputSpace);
+  int GetProfileCount() const { return static_cast<int>(mEntries.size()); }
+  // The texts as version 4 'mluc' or version 2 'desc' elements (version 2
+  // until set); the data is encoded again.
+  void SetVersion4(bool version4);
+
+  // Data from outside: the tag knows no entries in it, and only its count
+  // is a number to convert.
+  void SetData(const void* bytes, unsigned long length, eEndian order) override;
+  // Swaps the numbers of the entries and of their text elements.
   void SwapData() override;
+
+ private:
+  struct Entry {
+    uint32_t numbers[5] = {};  // manufacturer, model, attributes (2 words), technology
+    ZtString manufacturer;
+    ZtString model;
+  };
+  // Where a text element's body lies in the data.
+  struct TextBody {
+    unsigned long start = 0;
+    unsigned long length = 0;
+  };
+  void Commit();
+
+  std::vector<Entry> mEntries;
+  std::vector<unsigned long> mEntryStarts;
+  std::vector<TextBody> mTexts;
+  bool mVersion4 = false;
 };
 
 // The profile sequence identifier ('psid'): for each source profile its

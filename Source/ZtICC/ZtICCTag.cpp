@@ -135,6 +135,27 @@ const std::vector<AllowedTypes>& AllowedTypeTable() {
   return table;
 }
 
+// The tag signatures of ICC.1, versions 2 and 4 (those withdrawn from
+// version 4 included).
+const std::vector<uint32_t>& ICCSignatures() {
+  static const std::vector<uint32_t> signatures = {
+      ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("B2A0"), ZtICCSig("B2A1"),
+      ZtICCSig("B2A2"), ZtICCSig("B2D0"), ZtICCSig("B2D1"), ZtICCSig("B2D2"), ZtICCSig("B2D3"),
+      ZtICCSig("D2B0"), ZtICCSig("D2B1"), ZtICCSig("D2B2"), ZtICCSig("D2B3"), ZtICCSig("rXYZ"),
+      ZtICCSig("gXYZ"), ZtICCSig("bXYZ"), ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"),
+      ZtICCSig("kTRC"), ZtICCSig("bfd "), ZtICCSig("bkpt"), ZtICCSig("calt"), ZtICCSig("targ"),
+      ZtICCSig("chad"), ZtICCSig("chrm"), ZtICCSig("cicp"), ZtICCSig("ciis"), ZtICCSig("clro"),
+      ZtICCSig("clrt"), ZtICCSig("clot"), ZtICCSig("cprt"), ZtICCSig("crdi"), ZtICCSig("desc"),
+      ZtICCSig("devs"), ZtICCSig("dmnd"), ZtICCSig("dmdd"), ZtICCSig("gamt"), ZtICCSig("lumi"),
+      ZtICCSig("meas"), ZtICCSig("meta"), ZtICCSig("ncol"), ZtICCSig("ncl2"), ZtICCSig("resp"),
+      ZtICCSig("rig0"), ZtICCSig("rig2"), ZtICCSig("pre0"), ZtICCSig("pre1"), ZtICCSig("pre2"),
+      ZtICCSig("pseq"), ZtICCSig("psid"), ZtICCSig("ps2s"), ZtICCSig("ps2i"), ZtICCSig("psd0"),
+      ZtICCSig("psd1"), ZtICCSig("psd2"), ZtICCSig("psd3"), ZtICCSig("scrd"), ZtICCSig("scrn"),
+      ZtICCSig("tech"), ZtICCSig("vued"), ZtICCSig("view"), ZtICCSig("wtpt"),
+  };
+  return signatures;
+}
+
 bool Contains(const std::vector<uint32_t>& values, uint32_t value) {
   for (uint32_t v : values) {
     if (v == value) return true;
@@ -250,6 +271,10 @@ bool ZtICCTag::CheckType(icTagTypeSignature type, icTagSignature signature) {
     if (Contains(entry.signatures, signature)) return Contains(entry.types, type);
   }
   return type != 0;
+}
+
+bool ZtICCTag::IsICCSignature(icTagSignature signature) {
+  return Contains(ICCSignatures(), signature);
 }
 
 ZtICCTag* ZtICCTag::New(icTagTypeSignature type, icTagSignature signature) {

@@ -74,6 +74,9 @@ class ZtICCTag : public ZtObject {
 
   // Whether a tag of the signature may hold an element of the type.
   static bool CheckType(icTagTypeSignature type, icTagSignature signature);
+  // Whether the ICC defines the tag signature (versions 2 and 4, the
+  // withdrawn ones included); any other is a private tag.
+  static bool IsICCSignature(icTagSignature signature);
   // A new tag of the class registered for the signature, else for the type,
   // else a raw tag; the caller owns its one reference.
   static ZtICCTag* New(icTagTypeSignature type, icTagSignature signature);

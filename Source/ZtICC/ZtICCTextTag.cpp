@@ -1,5 +1,6 @@
 #include "ZtICC/ZtICCTextTag.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,19 @@ ZtString ZeroTerminated(const unsigned char* bytes, unsigned long length) {
   const unsigned long n =
       zero ? static_cast<unsigned long>(static_cast<const unsigned char*>(zero) - bytes) : length;
   return ZtString(bytes, static_cast<long>(n), false);
+}
+
+// The ASCII part: a 7-bit look-alike of the text (accents dropped, other
+// letters '?'), which every reader can show.
+ZtString ASCIIFallback(const ZtString& text) {
+  return text.UTF8ToISO8859_1().ISO8859_1To7bit();
+}
+
+// The text as Mac Roman when every character of it has a Mac Roman byte;
+// empty otherwise.
+ZtString WholeMacRoman(const ZtString& text) {
+  const ZtString macRoman = text.UTF8ToMacRoman();
+  return macRoman.MacRomanToUTF8() == text ? macRoman : ZtString();
 }
 
 }  // namespace
@@ -77,34 +91,84 @@ ZtICCDescriptionTag::ZtICCDescriptionTag(icTagSignature signature) : ZtICCTag(si
   SetType(ZtICCSig("desc"));
 }
 
-// ASCII count, the text and its zero, Unicode language and count (0), the
-// ScriptCode code (0), its count and 67 bytes: L + 83 bytes in all.
+// A textDescriptionType: ASCII count and text with its zero; the Unicode
+// language code (0), the count of UTF-16 characters with the terminating
+// zero and the big-endian UTF-16 text, present when the ASCII part cannot
+// hold the whole text; the ScriptCode code (0, Roman), count and 67 bytes:
+// the Mac Roman text cut to 66 bytes and its zero, or nothing when the text
+// has characters outside Mac Roman.
 void ZtICCDescriptionTag::SetText(const ZtString& text) {
-  const ZtString macRoman = text.UTF8ToMacRoman();
-  const unsigned long L = static_cast<unsigned long>(macRoman.length());
-  std::vector<unsigned char> block(L + 83, 0);
+  const ZtString ascii = ASCIIFallback(text);
+  const bool whole = ascii == text;
+  const ZtString utf16 = whole ? ZtString() : text.UTF8ToUTF16(kBigEndian, false);
+  const ZtString script = WholeMacRoman(text);
+  const unsigned long asciiCount = static_cast<unsigned long>(ascii.length()) + 1;
+  const unsigned long unicodeCount = whole ? 0 : static_cast<unsigned long>(utf16.length()) / 2 + 1;
+  const unsigned long scriptLength =
+      std::min(static_cast<unsigned long>(script.length()), kScriptCodeSize - 1);
+  const unsigned long scriptCount = script.isEmpty() && !text.isEmpty() ? 0 : scriptLength + 1;
+
+  std::vector<unsigned char> block(4 + asciiCount + 8 + 2 * unicodeCount + 3 + kScriptCodeSize, 0);
   unsigned char* p = block.data();
-  Store32(p, static_cast<uint32_t>(L + 1));
-  std::memcpy(p + 4, macRoman.c_str(), L);
-  const unsigned long scriptCount = L + 1 < kScriptCodeSize ? L + 1 : kScriptCodeSize;
-  p[L + 15] = static_cast<unsigned char>(scriptCount);
-  // The text's zero byte is already in place past its L bytes.
-  std::memcpy(p + L + 16, macRoman.c_str(), scriptCount < L ? scriptCount : L);
-  SetData(p, L + 83, HostOrder());
+  Store32(p, static_cast<uint32_t>(asciiCount));
+  std::memcpy(p + 4, ascii.c_str(), asciiCount - 1);
+  unsigned char* unicode = p + 4 + asciiCount;
+  Store32(unicode + 4, static_cast<uint32_t>(unicodeCount));
+  if (unicodeCount > 0) std::memcpy(unicode + 8, utf16.c_str(), 2 * (unicodeCount - 1));
+  unsigned char* scriptCode = unicode + 8 + 2 * unicodeCount;
+  scriptCode[2] = static_cast<unsigned char>(scriptCount);
+  if (scriptLength > 0) std::memcpy(scriptCode + 3, script.c_str(), scriptLength);
+  SetData(p, static_cast<unsigned long>(block.size()), HostOrder());
 }
 
+// Where the Unicode part and the ScriptCode code lie in data of the given
+// length; zero for a part the data does not hold whole.
+ZtICCDescriptionTag::Parts ZtICCDescriptionTag::FindParts(const unsigned char* data, unsigned long length,
+                                                          eEndian order) {
+  Parts parts;
+  if (length < 4) return parts;
+  const unsigned long long unicode = 4ull + Number32(data, order);
+  if (unicode + 8 > length) return parts;
+  parts.unicode = static_cast<unsigned long>(unicode);
+  const unsigned long long scriptCode = unicode + 8 + 2ull * Number32(data + unicode + 4, order);
+  if (scriptCode + 2 <= length) parts.scriptCode = static_cast<unsigned long>(scriptCode);
+  return parts;
+}
+
+// The Unicode part when it holds a text, else the ASCII part, read as Mac
+// Roman (files of older writers hold Mac Roman there).
 ZtString ZtICCDescriptionTag::GetText() {
   unsigned long length = 0;
-  const void* data = GetData(length, GetDataOrder());
-  if (!data) return ZtString();
+  if (!GetData(length, GetDataOrder())) return ZtString();
   if (length < 5) ZT_THROW(ZtErr::InvalidICCTag);
-  return ZeroTerminated(static_cast<const unsigned char*>(data) + 4, length - 4).MacRomanToUTF8();
+  const unsigned char* data = static_cast<const unsigned char*>(GetData(length, HostOrder()));
+  const Parts parts = FindParts(data, length, HostOrder());
+  if (parts.unicode > 0) {
+    const unsigned long long count = Load32(data + parts.unicode + 4);
+    const unsigned char* text = data + parts.unicode + 8;
+    if (count > 0 && parts.unicode + 8 + 2 * count <= length) {
+      unsigned long units = 0;
+      while (units < count && (text[2 * units] != 0 || text[2 * units + 1] != 0)) ++units;
+      if (units > 0) return ZtString(text, static_cast<long>(2 * units), true).UTF16ToUTF8(kBigEndian);
+    }
+  }
+  return ZeroTerminated(data + 4, length - 4).MacRomanToUTF8();
 }
 
-// Only the ASCII count is a number that can be non-zero.
+// The ASCII count, the Unicode language code and count and the ScriptCode
+// code are numbers; the texts are bytes (UTF-16 big-endian in every order).
 void ZtICCDescriptionTag::SwapData() {
   unsigned char* data = static_cast<unsigned char*>(RawData());
-  if (data && RawLength() >= 4) Swap32At(data);
+  const unsigned long length = RawLength();
+  if (data && length >= 4) {
+    const Parts parts = FindParts(data, length, GetDataOrder());
+    Swap32At(data);
+    if (parts.unicode > 0) {
+      Swap32At(data + parts.unicode);
+      Swap32At(data + parts.unicode + 4);
+    }
+    if (parts.scriptCode > 0) Swap16At(data + parts.scriptCode);
+  }
   ToggleDataOrder();
 }
 

@@ -26,8 +26,11 @@ class ZtICCTextTag : public ZtICCTag {
   ZtString GetInfo() override;
 };
 
-// 'desc': the version 2 description with its ASCII (Mac Roman here), Unicode
-// and ScriptCode parts; only the ASCII part is read.
+// 'desc': the version 2 description. Written with a 7-bit ASCII part that
+// every reader can show, the whole text in the Unicode part when the ASCII
+// part cannot hold it, and a well-formed ScriptCode part (the Mac Roman
+// text, cut to fit with its zero byte). Read from the Unicode part when it
+// holds a text, else from the ASCII part as Mac Roman.
 class ZtICCDescriptionTag : public ZtICCTag {
   ZT_DECLARE_CAST(ZtICCDescriptionTag, ZtICCTag)
 
@@ -42,6 +45,15 @@ class ZtICCDescriptionTag : public ZtICCTag {
   void Dump(ZtXStream& stream) override;
   void Parse(const ZtString& text) override;
   ZtString GetInfo() override;
+
+ private:
+  // Offsets of the Unicode part (its language code) and of the ScriptCode
+  // code in the data; 0 for a part the data does not hold.
+  struct Parts {
+    unsigned long unicode = 0;
+    unsigned long scriptCode = 0;
+  };
+  static Parts FindParts(const unsigned char* data, unsigned long length, eEndian order);
 };
 
 // 'mluc': the version 4 multi-localised Unicode text. Written with one

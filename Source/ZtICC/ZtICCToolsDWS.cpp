@@ -31,7 +31,8 @@ constexpr unsigned long kCodeMask = 1023;
 constexpr double kLabLFactor = 1020;
 constexpr double kLabABFactor = 1024;
 constexpr double kCodeFactor = 1023;
-constexpr char kUntitled[] = "Untitled.icc";
+// What a link made from a grid file is, before it has a name of its own.
+constexpr char kFromGrid[] = "Device link from ";
 constexpr char kLinkCopyright[] = "No copyright, use freely";
 
 bool IsBlank(char c) {
@@ -131,7 +132,7 @@ ZtICCProfileLink* DWS2ICCProfile(const ZtFileSpec& grid, unsigned long outputTyp
   link->Header()->colorSpace = static_cast<uint32_t>(ZtSpace::RGB);
   link->Header()->pcs = static_cast<uint32_t>(outputType);
   link->AddTag(tag);
-  link->AddDescriptionTag(ZtString(kUntitled), 0);
+  link->AddDescriptionTag(ZtString(kFromGrid) + grid.GetName(), 0);
   link->AddCopyrightTag(ZtString(kLinkCopyright), 0);
   link->AddSequenceDescTag();
   link->NewRef();
@@ -141,7 +142,8 @@ ZtICCProfileLink* DWS2ICCProfile(const ZtFileSpec& grid, unsigned long outputTyp
 void DWS2ICC(const ZtFileSpec& grid, const ZtFileSpec& profile, unsigned long outputType) {
   ZtSmartPtr<ZtICCProfileLink> link;
   link.Set(DWS2ICCProfile(grid, outputType), true);
-  link->AddDescriptionTag(profile.GetName(), 0);
+  // The name given to the file, as a profile's name: without its extension.
+  link->AddDescriptionTag(profile.GetBaseName(), 0);
   link->WriteFile(profile, ZtICCProfileBasic::kFormatKeep, 0, true);
 }
 

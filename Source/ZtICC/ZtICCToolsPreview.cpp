@@ -30,6 +30,7 @@
 namespace {
 
 constexpr char kCopyright[] = "Copyright Zeltra";
+constexpr char kPreviewOf[] = "Preview of ";
 constexpr char kLabProfileName[] = "Default Lab Profile";
 constexpr char kInkAmountProfileName[] = "InkAmountCMYK.icc";
 constexpr char kDefaultDescription[] = "DefaultProfile";
@@ -82,13 +83,16 @@ void AddSampledTag(ZtICCProfile& profile, icTagSignature signature, ZtTrafoList&
   profile.AddTag(tag);
 }
 
-ZtICCProfilePrtr* NewOutputProfile(unsigned long space, const ZtVector& black, const ZtVector& white) {
+// A preview of the profile described so: "Preview of" and the description.
+ZtICCProfilePrtr* NewOutputProfile(unsigned long space, const ZtVector& black, const ZtVector& white,
+                                   const ZtString& previewed) {
   auto* profile = new ZtICCProfilePrtr();
   try {
     profile->Header()->colorSpace = static_cast<uint32_t>(space);
     profile->Header()->pcs = ZtICCSig("Lab ");
     profile->SetBlack(black);
     profile->SetWhite(white);
+    profile->AddDescriptionTag(ZtString(kPreviewOf) + previewed, 0);
     profile->AddCopyrightTag(ZtString(kCopyright), 0);
   } catch (...) {
     profile->Delete();
@@ -224,6 +228,8 @@ void DefaultChain(ZtTrafoList& chain, unsigned long space, bool toPCS) {
   }
 }
 
+// The default table for one direction, the same for every intent: an
+// output profile has a table for each.
 void AddDefaultTable(ZtICCProfile& profile, unsigned long space, bool toPCS) {
   const int channels = ZtColorType::GetDim(space);
   ZtSmartPtr<ZtICCLutTag> tag =
@@ -235,6 +241,14 @@ void AddDefaultTable(ZtICCProfile& profile, unsigned long space, bool toPCS) {
   DefaultChain(chain, space, toPCS);
   tag->FillLutLut(&chain, nullptr);
   profile.AddTag(tag);
+  const icTagSignature others[2] = {toPCS ? ZtICCSig("A2B1") : ZtICCSig("B2A1"),
+                                    toPCS ? ZtICCSig("A2B2") : ZtICCSig("B2A2")};
+  for (const icTagSignature other : others) {
+    ZtSmartPtr<ZtICCTag> copy;
+    copy.Set(tag->Duplicate(), true);
+    copy->SetSignature(other);
+    profile.AddTag(copy);
+  }
 }
 
 ZtICCProfileAuto* NewInternalProfile(ZtTrafo& trafo, const char* description) {
@@ -290,7 +304,7 @@ ZtICCProfilePrtr* DeviceToPreviewProfile(const ZtICCProfile& device, unsigned lo
   const ZtVector black = device.CalcPCSBlackPoint(0, 3);
   const ZtVector white = device.GetWhitePoint(true);
   const unsigned long space = previewSpace == 0 ? ZtSpace::RGB : previewSpace;
-  ZtICCProfilePrtr* out = NewOutputProfile(space, black, white);
+  ZtICCProfilePrtr* out = NewOutputProfile(space, black, white, device.GetDescription());
   try {
     FillDevicePreview(*out, device, space, steps);
   } catch (...) {
@@ -308,7 +322,7 @@ ZtICCProfilePrtr* DLToPreviewProfile(const ZtICCProfile& link, ZtProgress* progr
   const ZtVector black = destination->CalcPCSBlackPoint(0, 3);
   const ZtVector white =
       destination->GetDeviceClass() == ZtICCSig("mntr") ? D50XYZ() : destination->GetWhitePoint(true);
-  ZtICCProfilePrtr* out = NewOutputProfile(source->GetDCS(), black, white);
+  ZtICCProfilePrtr* out = NewOutputProfile(source->GetDCS(), black, white, link.GetDescription());
   try {
     FillLinkPreview(*out, link, *source, *destination, steps);
   } catch (...) {
@@ -362,6 +376,7 @@ ZtFileSpec GetTempDefaultPrinterProfile(unsigned long colorSpace) {
   AddDefaultTable(*profile, colorSpace, true);
   AddDefaultTable(*profile, colorSpace, false);
   profile->AddDescriptionTag(ZtString(kDefaultDescription), 0);
+  profile->AddCopyrightTag(ZtString(kCopyright), 0);
   profile->CalcGamutTag(kDefaultGamutGrid, nullptr);
   profile->WriteFile(spec, 0, 0, true);
   return spec;

@@ -10,6 +10,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
@@ -29,6 +30,10 @@ constexpr double kLeastShare = 0.01;
 constexpr double kBlackDrive = 0.5;
 // Lights up to this part of the white's carry no usable logarithm.
 constexpr double kLeastLight = 1e-6;
+// A channel's light beyond this many whites' is no reading of the display
+// the white was measured on (a white held back by a table leaves the full
+// drive a few times brighter at most); its curve would run beyond numbers.
+constexpr double kMostLight = 1e3;
 // Drives this close (0..1, a quarter of a step of 8 bits) are one sample:
 // the same level through a table reaches the display at drives that differ
 // in their last digits, and two samples that close would make the curve's
@@ -39,6 +44,12 @@ constexpr double kSameDrive = 1e-3;
 constexpr double kLowestExponent = 1.0;
 constexpr double kHighestExponent = 3.0;
 constexpr double kTypicalExponent = 2.2;
+// Primaries whose parallelepiped holds less than this part of the box of
+// their lengths span no usable XYZ: the lights split off them would be
+// noise scaled beyond any reading (real displays stand near 0.5; equal
+// primaries at 0, and equal to a part in 10^9 at about 10^-9, which a plain
+// inverse still takes).
+constexpr double kLeastSpan = 1e-6;
 
 // A measured colour as XYZ; an untyped one is taken as XYZ.
 ZtVector AsXYZ(ZtVector v) {
@@ -56,21 +67,56 @@ ZtVector Minus(ZtVector a, const ZtVector& b) {
   return a;
 }
 
+// Every value of every column a finite number, else the column named in
+// words: NaN would pass every comparison and sort anywhere.
+void CheckFinite(const ZtMatrix& m, const char* what) {
+  for (int i = 0; i < m.Width(); ++i) {
+    for (int k = 0; k < m.Height(); ++k) {
+      if (!std::isfinite(m(k, i)))
+        ZT_THROW_MSG(ZtErr::IllegalMeasurementData,
+                     ZtFormat("the %s of reading %d is not a finite number", what, i + 1).c_str());
+    }
+  }
+}
+
+// The primaries' volume against the box of their lengths: 1 for
+// orthogonal primaries, 0 for primaries in one plane.
+double Span(const ZtMatrix& primaries) {
+  double lengths = 1;
+  for (int c = 0; c < 3; ++c) lengths *= primaries.GetColVector(c).Length();
+  const double volume = std::fabs(primaries.Det());
+  return lengths > 0 ? volume / lengths : 0.0;
+}
+
+void CheckSpan(const ZtMatrix& primaries) {
+  if (!(Span(primaries) >= kLeastSpan))
+    ZT_THROW_MSG(ZtErr::SingularMatrixErr, "the primaries measured do not span the colours of XYZ");
+}
+
 }  // namespace
 
 void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   if (rgb.Height() != 3 || xyz.Height() != 3 || rgb.Width() != xyz.Width() || rgb.Width() == 0)
     ZT_THROW(ZtErr::DimMismatch);
+  CheckFinite(rgb, "drive");
+  CheckFinite(xyz, "colour");
   const ZtVector black = NearestXYZ(rgb, xyz, BlackRGB());
   const ZtVector white = NearestXYZ(rgb, xyz, WhiteRGB());
   ZtVector red = Minus(NearestXYZ(rgb, xyz, RedRGB()), black);
   ZtVector green = Minus(NearestXYZ(rgb, xyz, GreenRGB()), black);
   ZtVector blue = Minus(NearestXYZ(rgb, xyz, BlueRGB()), black);
-  Scale2White(red, green, blue, Minus(white, black));
   ZtMatrix primaries(3, 3);
   primaries.SetColVector(0, red);
   primaries.SetColVector(1, green);
   primaries.SetColVector(2, blue);
+  CheckSpan(primaries);
+  Scale2White(red, green, blue, Minus(white, black));
+  primaries.SetColVector(0, red);
+  primaries.SetColVector(1, green);
+  primaries.SetColVector(2, blue);
+  // A white the primaries reach only with a scale of 0 (or one beyond
+  // numbers) leaves them spanning nothing again.
+  CheckSpan(primaries);
   const ZtMatrix toLight = !primaries;
 
   // Each primary's light as the sum of its X, Y and Z: what a channel's
@@ -89,6 +135,10 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
     double total = 0;
     for (int c = 0; c < 3; ++c) total += std::max(lights[c], 0.0) * weight[c];
     for (int c = 0; c < 3; ++c) {
+      if (lights[c] > kMostLight)
+        ZT_THROW_MSG(
+            ZtErr::IllegalMeasurementData,
+            ZtFormat("reading %d is more than %g times as bright as the white", i + 1, kMostLight).c_str());
       if (!(lights[c] > kLeastLight) || d[c] <= kBlackDrive || lights[c] * weight[c] < kLeastShare * total)
         continue;
       drive[c].push_back(d[c] / kFullDrive);

@@ -27,9 +27,12 @@ class ZtDisplayResponse {
   // channel the samples are sorted into a rising curve and joined smoothly
   // in their logarithms (a power law, exactly, between two samples), so
   // that sparse samples of a display's curve are followed between them too.
-  // Primaries that do not span XYZ: "ZtSingularMatrixErr"; a channel
-  // lit at fewer than two drives (the white's alone):
-  // "ZtIllegalMeasurementData". A failed fit leaves the response as it was.
+  // Primaries that do not span XYZ (also nearly, their volume below a
+  // millionth of the box of their lengths): "ZtSingularMatrixErr"; a drive or
+  // a colour that is no finite number, a reading more than a thousand whites
+  // bright, or a channel lit at fewer than two drives (the white's alone):
+  // "ZtIllegalMeasurementData", in words that name the reading. A failed fit
+  // leaves the response as it was.
   void Fit(const ZtMatrix& rgb, const ZtMatrix& xyz);
 
   // The light of a channel (0, 1 or 2) at a drive value (0 to 255): 0 at

@@ -135,10 +135,16 @@ void ZtGetMntrTargetValues(const ZtICCProfile& profile, ZtVector& white, ZtVecto
   else if (profileY > 0)
     ScaleToY(targetWhite, profileY);
 
-  // The media-relative black at the absolute white.
+  // The media-relative black at the absolute white: taken back through the
+  // profile's 'chad', with which it was adapted as the other colours, else
+  // scaled from D50 to the white channel by channel.
   ZtVector targetBlack = profile.GetBlackPoint(false);
-  const ZtVector& d50 = D50XYZ();
-  for (int k = 0; k < 3; ++k) targetBlack[k] *= targetWhite[k] / d50[k];
+  if (profile.GetTag(ZtICCSig("chad"), true)) {
+    targetBlack = profile.GetMediaBlackPoint() * (targetWhite[1] / 100.0);
+  } else {
+    const ZtVector& d50 = D50XYZ();
+    for (int k = 0; k < 3; ++k) targetBlack[k] *= targetWhite[k] / d50[k];
+  }
 
   double targetGamma;
   const ZtString recordedCurve = FirstText(info, "Gamma", "MntrCurve");

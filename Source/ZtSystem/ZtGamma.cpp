@@ -25,6 +25,20 @@ constexpr long kHeaderBytes = 10;
 constexpr long kMinRecord = 12;
 constexpr long kFormulaBytes = 40;
 const char* const kSimulationKey = "VideoCardGamma";
+const char* const kChannelNames[kChannels] = {"red", "green", "blue"};
+
+// The least a channel of a calibration rises from its first entry to its
+// last: one step of an 8-bit output. A channel that rises less (flat at 0,
+// stuck at 65535) shows one level for every input; the most extreme
+// targets (2000 K at 20 cd/m2 on a display of 1000) still rise by some
+// 1200 in blue.
+constexpr long kLeastChannelRise = 257;
+// The least the three channels rise together (Validate).
+constexpr long kLeastRise = 1000;
+
+std::string TooLittleRise(long sum) {
+  return ZtFormat("its channels rise by %ld together, a calibration's by %ld or more", sum, kLeastRise);
+}
 
 // With "MonitorSimulation" on the tables live in the simulation, X or not
 // (the display list then names simulated displays too).
@@ -138,24 +152,40 @@ void ZtGamma::Validate() const {
   const int n = ValueCount();
   long sum = 0;
   for (int c = 0; c < kChannels; ++c) sum += static_cast<long>(GetValue(c, n - 1)) - GetValue(c, 0);
-  if (sum < 1000) ZT_THROW(ZtErr::InvalidGammaTable);
+  if (sum < kLeastRise) ZT_THROW_DETAIL(ZtErr::InvalidGammaTable, TooLittleRise(sum).c_str());
 }
 
 std::string ZtGamma::CalibrationDefect() const {
-  static const char* const kChannelNames[kChannels] = {"red", "green", "blue"};
   const int n = ValueCount();
   if (n < 2) return "it holds no entries";
-  long sum = 0;
   bool allZero = true;
-  for (int c = 0; c < kChannels; ++c) {
-    const long first = GetValue(c, 0);
-    const long last = GetValue(c, n - 1);
-    if (last < first) return ZtFormat("its %s channel falls, from %ld to %ld", kChannelNames[c], first, last);
-    sum += last - first;
+  for (int c = 0; c < kChannels && allZero; ++c) {
     for (int i = 0; i < n && allZero; ++i) allZero = GetValue(c, i) == 0;
   }
   if (allZero) return "every entry is 0";
-  if (sum < 1000) return ZtFormat("its channels rise by %ld together, a calibration's by 1000 or more", sum);
+  long sum = 0;
+  for (int c = 0; c < kChannels; ++c) {
+    // Every entry at or above the one before: a channel that falls
+    // anywhere turns its ramp over there.
+    for (int i = 1; i < n; ++i) {
+      const long before = GetValue(c, i - 1);
+      const long at = GetValue(c, i);
+      if (at < before) {
+        return ZtFormat("its %s channel falls, from %ld at entry %d to %ld at entry %d", kChannelNames[c],
+                        before, i - 1, at, i);
+      }
+    }
+    const long first = GetValue(c, 0);
+    const long last = GetValue(c, n - 1);
+    if (last - first < kLeastChannelRise) {
+      return ZtFormat(
+          "its %s channel rises by %ld only, from %ld to %ld; a calibration's rises by %ld or more",
+          kChannelNames[c], last - first, first, last, kLeastChannelRise);
+    }
+    sum += last - first;
+  }
+  // And together as Validate asks.
+  if (sum < kLeastRise) return TooLittleRise(sum);
   return std::string();
 }
 
@@ -176,7 +206,10 @@ void ZtGamma::Fill(const ZtVector& min, const ZtVector& max, const ZtVector& gam
     const double x = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
     for (int c = 0; c < kChannels; ++c) {
       const double b = std::pow(x, gamma[c]);
-      SetValue(c, i, double2ushort(max[c] * b + (1.0 - b) * min[c], 0, 255));
+      // max x b + (1 - b) x min, written so that it rises with b by every
+      // rounding: a flat channel (min = max) stays one value, not one that
+      // wobbles by an entry where the other form rounds differently.
+      SetValue(c, i, double2ushort(min[c] + (max[c] - min[c]) * b, 0, 255));
     }
   }
   Validate();
@@ -297,6 +330,22 @@ void ZtMacCMGamma::SetDataFormula(const uint8_t* formula, long length) {
   if (length < kFormulaBytes || Host32(formula) != kFormulaType) ZT_THROW(ZtErr::FormatErr);
   double values[9];
   for (int k = 0; k < 9; ++k) values[k] = fixedlong2double(static_cast<int32_t>(Host32(formula + 4 + 4 * k)));
+  // A gamma of 0 or below, or a minimum or maximum outside 0 to 1, gives
+  // entries the table cannot hold (a power of 0 to a negative gamma has no
+  // value): such a formula is no calibration.
+  for (int c = 0; c < kChannels; ++c) {
+    const double gamma = values[3 * c];
+    const double least = values[3 * c + 1];
+    const double most = values[3 * c + 2];
+    if (!(gamma > 0) || least < 0 || least > 1 || most < 0 || most > 1) {
+      ZT_THROW_DETAIL(ZtErr::InvalidGammaTable,
+                      ZtFormat("its %s channel's formula lies outside the range of a calibration (gamma %g, "
+                               "minimum %g, maximum %g; a calibration's gamma lies above 0, its minimum and "
+                               "maximum within 0 to 1)",
+                               kChannelNames[c], gamma, least, most)
+                          .c_str());
+    }
+  }
   const ZtVector gamma(3, ZtSpace::RGB, values[0], values[3], values[6]);
   const ZtVector min(3, ZtSpace::RGB, values[1] * 255, values[4] * 255, values[7] * 255);
   const ZtVector max(3, ZtSpace::RGB, values[2] * 255, values[5] * 255, values[8] * 255);

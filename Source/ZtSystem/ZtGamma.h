@@ -46,18 +46,22 @@ class ZtGamma {
   // The exchange form, owned by the object and valid until the next GetData
   // or SetData call.
   virtual const void* GetData(long& length) = 0;
-  // Takes a record in exchange form.
+  // Takes a record in exchange form. A formula whose gamma is not above 0
+  // or whose minimum or maximum lies outside 0 to 1 raises
+  // "ZtInvalidGammaTable" naming the channel.
   virtual void SetData(const void* data, long length) = 0;
   virtual ~ZtGamma();
 
-  // "ZtInvalidGammaTable" unless the spans (last - first entry) of the three
-  // channels add up to at least 1000.
+  // "ZtInvalidGammaTable" (the rise as its detail) unless the spans (last -
+  // first entry) of the three channels add up to at least 1000.
   void Validate() const;
   // Why the table cannot be a display's calibration, in words; empty when
-  // it can be. A profile's table goes into the video card as it is (only a
-  // formula is validated on the way), so one whose entries are all 0 or
-  // that falls would turn the display black or its ramp over: a channel
-  // whose last entry lies below its first, or spans that Validate refuses.
+  // it can be. A profile's table goes into the video card as it is, so one
+  // whose entries are all 0, a channel that falls anywhere (a hump, a ramp
+  // turned over) or one that hardly rises (flat at 0, stuck at 65535: less
+  // than one 8-bit step, 257, from its first entry to its last; the three
+  // together less than Validate asks) would turn the display black, one
+  // colour or its ramp over. Names the channel.
   std::string CalibrationDefect() const;
   // Entry i of each channel is the transform's answer (RGB 0 to 255) to the
   // grey i / (n - 1) x 255; a null transform gives the identity. Validates.

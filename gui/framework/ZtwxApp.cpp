@@ -39,6 +39,22 @@ ZtString DecimalKey(long id) {
   return ZtString(ZtFormat("%ld", id).c_str());
 }
 
+// The standard requests whose data is the id of the object that receives
+// the answer.
+bool AnswersTo(long command) {
+  switch (command) {
+    case ZtQuestion:
+    case ZtQuestionDefaultNo:
+    case ZtQuestionOKCancel:
+    case ZtSaveFileDialog:
+    case ZtOpenFileDialog:
+    case ZtChoiceDialog:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Reply(long target, long data, const ZtString& text, long data2) {
   ::CallApp(ZtAnswer, data2, text.c_str(), data, target);
 }
@@ -292,8 +308,12 @@ void ZtwxApp::DoStdTranslation(const ZtMessage& message, const ZtString& separat
   const ZtString text = message.GetStr();
   if (!text.isEmpty()) {
     const std::vector<ZtString> parts = ZtwxSplitFields(text, separator);
-    translated = message.GetData2() != 0 ? Translate(DecimalKey(message.GetData2()), parts[0])
-                                         : Translate(parts[0], parts[0]);
+    // A question's or a dialog's second data is the id its answer goes to,
+    // not a text's number: keyed by it, every later question to an answer
+    // receiver of the same id would say the first one's text.
+    const bool textNumber = message.GetData2() != 0 && !AnswersTo(message.GetData());
+    translated =
+        textNumber ? Translate(DecimalKey(message.GetData2()), parts[0]) : Translate(parts[0], parts[0]);
     ZtArray<ZtString> args;
     for (size_t i = 1; i < parts.size(); ++i) args.Insert(args.GetCount(), parts[i]);
     translated = ZtwxFillPlaceholders(translated, args);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCGuidePanel.h"
 #include "OrvLayoutShared.h"
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtLanguage.h"
@@ -516,9 +517,11 @@ int ZtwxOrvGuideDlg::AddPanel(wxZtOrvPanel* panel, const ZtString& pageText,
   return 0;
 }
 
-void ZtwxOrvGuideDlg::Switch2Panel(long command) {
+bool ZtwxOrvGuideDlg::Switch2Panel(long command) {
   mCurrentPanelCommand = command;
+  mPageKept = false;
   CallApp(ZtMessage(MCGoToPanel, GetRefID(), command, ZtString(), 0));
+  return !mPageKept;
 }
 
 void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target, int raise) {
@@ -922,6 +925,7 @@ void ZtwxOrvGuideDlg::NameUnlabelledControls() {
 }
 
 void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
+  if (message.GetData2() == MCGuidePanel::kShownAgain && IsPageCommand(message.GetCmd())) mPageKept = true;
   ShowLibraryPage(message.GetCmd());
   KeepWelcomeText();
   switch (message.GetCmd()) {
@@ -969,6 +973,13 @@ void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
       break;
   }
   KeepRoomForControls();
+}
+
+bool ZtwxOrvGuideDlg::IsPageCommand(long command) {
+  for (const PageMessage& entry : kPageMessages) {
+    if (entry.command == command && entry.highlight != 0) return true;
+  }
+  return false;
 }
 
 void ZtwxOrvGuideDlg::ShowLibraryPage(long command) {
@@ -1223,10 +1234,12 @@ void ZtwxOrvGuideDlg::OnButton(wxCommandEvent& event) {
         SetInformationText("Welcome Info", "315");
         Highlight(10140);
         DoChangeSelection(kStartPage, MCSettingsPanel, 0, 0);
-        Switch2Panel(MCSettingsPanel);
+        // A page the library kept (a No to leaving it) is not asked for
+        // again.
+        if (!mPageKept) Switch2Panel(MCSettingsPanel);
         break;
       case 10142:
-        Switch2Panel(MCSettingsPanel);
+        if (!Switch2Panel(MCSettingsPanel)) break;
         Highlight(10142);
         DoChangeSelection(SettingsPage(), MCSettingsPanel, 0, 0);
         break;

@@ -61,7 +61,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
 
   int AddPanel(wxZtOrvPanel* panel, const ZtString& pageText);
   int AddPanel(wxZtOrvPanel* panel, const ZtString& pageText, ZtwxNavigationTriggers triggers);
-  void Switch2Panel(long command);
+  // Asks the library for the page; false when the library kept the page
+  // shown (a No to leaving it), which the GUI then shows again.
+  bool Switch2Panel(long command);
   void DoChangeSelection(unsigned page, long command, long target, int raise);
   bool SetLaser(unsigned page);
   void UpdateUI();
@@ -177,6 +179,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void WidenForOneRowOfPoints(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
   void ShowLibraryPage(long command);
+  // Whether the library's message of that command shows a page.
+  static bool IsPageCommand(long command);
   void KeepWelcomeText();
   void InformationMessage(const ZtMessage& message);
   void CalculatorValue(long code, const ZtString& text);
@@ -216,6 +220,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtString mLastRefusal;
   int mCurrentPage = -1;
   long mCurrentPanelCommand = 0;
+  // The library sent the shown page's command again during the last page
+  // change: it kept that page.
+  bool mPageKept = false;
   long mGamutViewId = 0;
   long mSpotColorId = 0;
   ZtwxNavigation* mNavigation = nullptr;

@@ -99,6 +99,14 @@ void ShowInField(wxWindow* scope, int id, const ZtString& text) {
     field->ChangeValue(ZtStringTowxString(text));
 }
 
+// A typed target's field given the library's value (taken, or restored
+// after a refusal): the cursor stands at its end, where the next keys go on
+// from the text rather than in front of it.
+void ShowTarget(wxWindow* scope, int id, const ZtString& text) {
+  ZtwxItem(scope, id).SetText(text, 0);
+  if (auto* field = dynamic_cast<wxTextCtrl*>(scope->FindWindow(id))) field->SetInsertionPointEnd();
+}
+
 // Every white-point field of the Advanced Mode shows the white of mode
 // (and text), whichever way it was given, so that choosing another radio
 // button shows the same white in that form: the colour
@@ -529,13 +537,14 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
     if (predefined) found = ZtwxOrvPutIntoList(predefined, k);
     if (ddc) found = ZtwxOrvPutIntoList(ddc, k);
     // A colour temperature the user gave as Custom (K) stays there, also
-    // when the library sends it again after a refused one.
-    const bool custom = !found || Selected(guide, 10072);
+    // when the library sends it again after a refused one or after a
+    // restart (its second data 1: typed).
+    const bool custom = !found || Selected(guide, 10072) || message.GetData2() == 1;
     if (!custom) ZtwxItem(guide, 10070).SetValue(1);
     ZtwxItem(guide, 10071).Enable(!custom);
     if (custom) ZtwxItem(guide, 10072).SetValue(1);
     ZtwxItem(guide, 10073).Enable(custom);
-    ZtwxItem(guide, 10073).SetText(k, 0);
+    ShowTarget(guide, 10073, k);
     ZtwxItem(guide, 10074).Enable(true);
     ZtwxItem(guide, 10078).Enable(true);
     ZtwxItem(guide, 10075).Enable(false);
@@ -548,7 +557,7 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
   if (data != 0) {
     // -1 chromaticity (10074, 10075), -2 XYZ (10076, 10077), -3 Lab (10078, 10079).
     const int radio = kWhiteRadios[-data + 1];
-    ZtwxItem(guide, radio + 1).SetText(text, 0);
+    ShowTarget(guide, radio + 1, text);
     if (keptForm == 0) ZtwxItem(guide, radio).SetValue(1);
     ShowWhiteInFields(guide, data, text, radio + 1);
   }
@@ -572,7 +581,7 @@ void wxZtOrvPanel::SetLuminanceValues(wxWindow* guide, const ZtMessage& message)
   ZtwxItem(guide, 10081).Enable(true);
   ZtwxItem(guide, 10082).Enable(true);
   ZtwxItem(guide, 10081).SetValue(1);
-  ZtwxItem(guide, 10082).SetText(t, 0);
+  ShowTarget(guide, 10082, t);
   SetLabels(guide, kLuminanceLabels, t);
   ZtwxOrvPutIntoList(dynamic_cast<wxChoice*>(guide->FindWindow(10222)), t);
 }
@@ -591,7 +600,7 @@ void wxZtOrvPanel::SetBlackLuminanceValues(const ZtMessage& message) {
   ZtwxItem(guide, 10084).SetValue(1);
   ZtwxItem(guide, 10084).Enable(true);
   ZtwxItem(guide, 10085).Enable(true);
-  ZtwxItem(guide, 10085).SetText(text, 0);
+  ShowTarget(guide, 10085, text);
   SetLabels(guide, kBlackLabels, text);
 }
 

@@ -3,6 +3,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "MCLib/MCCalibrationRecord.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtwxOrvGuideDlg.h"
@@ -105,6 +106,17 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       return;
     case MCSavedFullProfileName:
       mWritten = true;
+      return;
+    case MCUnsavedWork:
+      // A save that left nothing to save (a finetuning saved into its
+      // profile) turns Save off at once, and the name field holds no name
+      // to save under; the status line keeps what the save said.
+      if (!(data & MCCalibrationRecord::kProfileToSave)) {
+        ZtwxItem(this, kSaveButton).Enable(false);
+        ZtwxItem(this, kNameField).SetText(ZtString(), 0);
+        ZtwxItem(this, kNameField).Enable(false);
+      }
+      wxZtOrvPanel::DoMessage(message);
       return;
     default:
       wxZtOrvPanel::DoMessage(message);

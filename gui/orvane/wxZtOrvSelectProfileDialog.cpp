@@ -5,6 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <sstream>
+#include <string>
+
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
@@ -30,6 +33,33 @@ constexpr const char* kDamaged = "This profile is damaged and cannot be used:";
 constexpr const char* kRemoved = "This profile cannot be activated:";
 // 10447's data for a profile whose file was removed.
 constexpr long kRemovedFile = 1;
+
+// A number with at most the decimals given, trailing zeros dropped.
+std::string Decimals(double value, int decimals) {
+  std::string text = ZtFormat("%.*f", decimals, value);
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+// The white of a profile's line ("<white mode> <definition>") as the
+// settings pages show it: a colour temperature in kelvin, a definition by
+// its form and to the precision its field shows (x y to the ten
+// thousandth, X Y Z and L*a*b* to the hundredth), never the mode's code.
+ZtString ShownWhite(const ZtString& line) {
+  std::istringstream words(line.c_str());
+  long mode = 0;
+  if (!(words >> mode)) return line;
+  if (mode > 0) return ZtString(ZtFormat("%ld K", mode).c_str());
+  if (mode == 0) return ZtString("native");
+  const char* form = mode == -1 ? "x y" : mode == -2 ? "X Y Z" : mode == -3 ? "L*a*b*" : nullptr;
+  if (!form) return line;
+  std::string shown = form;
+  double value = 0;
+  while (words >> value) shown += " " + Decimals(value, mode == -1 ? 4 : 2);
+  return ZtString(shown.c_str());
+}
 
 }  // namespace
 
@@ -110,7 +140,7 @@ void wxZtOrvSelectProfileDialog::ProfileValue(long id, const ZtString& text) {
       ZtwxItem(this, kGamma).SetText(GammaText(text.ReadWord(0).atol()), 0);
       return;
     case MCSettingsKelvin:
-      ZtwxItem(this, kWhitePoint).SetText(text, 0);
+      ZtwxItem(this, kWhitePoint).SetText(ShownWhite(text), 0);
       return;
     case MCSettingsBrightness:
       ZtwxItem(this, kLuminance).SetText("maximum", "77");

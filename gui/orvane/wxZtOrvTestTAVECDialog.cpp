@@ -48,7 +48,8 @@ bool wxZtOrvTestTAVECDialog::Show(bool show) {
         "Measures the display and checks it against the limits of the T-AVEC certification. "
         "Save the results as a report.",
         "TAVECTestInfo");
-    ZtwxItem(this, kSaveButton).Enable(false);
+    // Save stays as the library last said: the readings outlive a visit to
+    // another page, and the library tells it again as the page is shown.
     ZtwxItem(this, kStartButton).Enable(true);
     ZtwxItem(this, kUniformityButton).Enable(true);
   }

@@ -168,7 +168,7 @@ class RecordWalk:
     def quit_question(self):
         """0 in Shadows (the saved profile holds 30): closing asks, No keeps
         the program; an Edit Whitepoint adjustment: closing asks, No keeps
-        it; the page left."""
+        it; leaving the page asks, No keeps it, Yes leaves."""
         self.go_to("Finetuning")
         fields = self.until("the Finetuning page's five fields", self.finetune_fields, self.args.step_timeout)
         self.type_into_spin_box(fields[0], "the Shadows field", 0, at=0.25)
@@ -187,7 +187,14 @@ class RecordWalk:
         self.keys(*(["Left"] * 20))
         self.until("Reset enabled", lambda: self.sensitive(reset), self.args.step_timeout)
         self.close_and_answer("record_question_white", "No")
+        # Leaving the page asks too: No keeps the page and the adjustment,
+        # Yes leaves it.
         self.go_to("Settings")
+        self.note("record_question_leave_white", self.answer_question("No"))
+        self.note("record_white_kept_after_no", int(self.settled(lambda: self.sensitive(reset),
+                                                                 self.args.step_timeout)))
+        self.go_to("Settings")
+        self.note("record_question_leave_white_yes", self.answer_question("Yes"))
 
     # --- Calibrations ---
 

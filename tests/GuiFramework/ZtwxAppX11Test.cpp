@@ -553,6 +553,39 @@ TEST_F(ZtwxAppTest, TranslationsWithArgumentsFillTheirPlaceholdersOnce) {
   EXPECT_TRUE(other.Of(ZtTestGreeting).empty());
 }
 
+// A question (or a dialog) asked through a translation carries in its
+// second data the id that receives the answer, not a text's number: each
+// question says its own text, however often an answer's receiver gets the
+// same id, and no answer's id becomes a key of the string tables.
+TEST_F(ZtwxAppTest, EachQuestionAskedThroughATranslationSaysItsOwnText) {
+  ZT_REQUIRE_GUI();
+  const ScopedStrings strings({{"Do you really want to activate %1?/eng", "Really activate %1?"}});
+  Endpoint window(7);
+  const struct {
+    long command;
+    const char* text;
+    const char* shown;
+  } asked[] = {
+      {ZtQuestionDefaultNo, "Do you really want to activate %1?\tsRGB.icc", "Really activate sRGB.icc?"},
+      {ZtQuestionDefaultNo, "Do you really want to activate %1?\tBluish.icc", "Really activate Bluish.icc?"},
+      {ZtQuestion, "The calibration is not saved.", "The calibration is not saved."},
+      {ZtQuestion, "The finetuning is not saved.", "The finetuning is not saved."},
+      {ZtSaveFileDialog, "Report.pdf", "Report.pdf"},
+  };
+  constexpr long kReceiver = 4242;
+  for (const auto& a : asked) {
+    SCOPED_TRACE(a.text);
+    window.received.clear();
+    ZtwxApp::Instance()->DoStdTranslation(ZtMessage(ZtTranslationString, 7, a.command, a.text, kReceiver),
+                                          "\t");
+    const auto delivered = window.Of(a.command);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_STREQ(delivered[0].GetStr().c_str(), a.shown);
+    EXPECT_EQ(delivered[0].GetData(), kReceiver);
+  }
+  EXPECT_TRUE(ZtLanguage::Instance()->GetString(ZtString("4242"), ZtString(), false).isEmpty());
+}
+
 TEST_F(ZtwxAppTest, QuitEndsTheMainLoopWithoutWindows) {
   ZT_REQUIRE_GUI();
   for (wxWindow* window : wxTopLevelWindows) ASSERT_FALSE(window->IsShown());

@@ -317,7 +317,7 @@ TEST_F(MCProfileTrafoTest, MatrixProfilesCarryTheMeasurementsAndTheDisplay) {
     EXPECT_EQ(cmsIT8GetDataRowColDbl(it8, count - 1, cmsIT8FindDataFormat(it8, "RGB_B")), 255.0);
     cmsIT8Free(it8);
 
-    // White at D50, the black point adapted by XYZ scaling, a mid gray at
+    // White at D50, the black point adapted as the profile is, a mid gray at
     // the measured share of the white.
     cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
     cmsHTRANSFORM toXYZ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,

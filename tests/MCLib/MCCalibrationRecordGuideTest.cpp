@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCGuidePanel.h"
 #include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
@@ -85,6 +86,27 @@ class MCCalibrationRecordGuideTest : public zttest::QuietTest {
     const std::vector<std::string> said = rig.TextsOf(ZtInfoBox);
     a.said = said.empty() ? std::string("(nothing)") : said.back();
     return a;
+  }
+  // The name Save Profile proposes as its page is shown.
+  std::string ProposedName() {
+    rig.ClearSent();
+    rig.GoTo(MCSaveProfilePanel);
+    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
+    return names.empty() ? std::string("(none)") : names.back();
+  }
+  // A page chosen, a question (if one comes) answered with answer; the
+  // questions asked.
+  std::vector<std::string> GoingTo(long page, long answer) {
+    std::vector<std::string> questions;
+    rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      questions.push_back(m.text);
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    rig.ClearSent();
+    rig.GoTo(page);
+    rig.Host().Devices().Gui().onMessage = nullptr;
+    return questions;
   }
   std::string Display() const { return zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetName()); }
 
@@ -220,7 +242,7 @@ TEST_F(MCCalibrationRecordGuideTest, WhatQuittingWouldLoseIsToldAndCanBeSaved) {
   rig.GoTo(MCFinetunePanel);
   rig.Send(MCFinetuneKelvinEdit, 720);
   EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, R::kWhiteAdjustment);
-  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(GoingTo(MCCurvesPanel, 1).size(), 1u);
   EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, 0);
   // A light level the user set (no light box here) until Save to Profile
   // keeps it; a profile saved afterwards holds none of it.
@@ -341,13 +363,7 @@ TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationI
   rig.Send(MCSettingsTyped, MCTargets::kLuminance, "50");
   rig.Send(MCSettingsKelvin, 5000);
   rig.Send(MCSettingsGamma, 2400);
-  const auto proposed = [&] {
-    rig.ClearSent();
-    rig.GoTo(MCSaveProfilePanel);
-    const std::vector<std::string> names = rig.TextsOf(MCProfileName);
-    return names.empty() ? std::string("(none)") : names.back();
-  };
-  const std::string name = proposed();
+  const std::string name = ProposedName();
   EXPECT_NE(name.find("-6500K-22-80cd-trc.icc"), std::string::npos) << name;
   rig.Save("Held");
   const std::string path = rig.ProfilePath("Held");
@@ -361,8 +377,69 @@ TEST_F(MCCalibrationRecordGuideTest, AProfileIsNamedAndRecordedByTheCalibrationI
   EXPECT_DOUBLE_EQ(rig.Guide().GetSettings().GetLuminance(), 50);
   EXPECT_EQ(rig.Guide().GetSettings().GetWhiteMode(), 5000);
   ASSERT_TRUE(rig.Run());
-  const std::string next = proposed();
+  const std::string next = ProposedName();
   EXPECT_NE(next.find("-5000K-24-50cd-trc.icc"), std::string::npos) << next;
+}
+
+// With no new calibration Save Profile updates the active profile: it
+// proposes a name after the targets that profile records (6500 K, 2.2,
+// 100 cd/m2), not after the targets typed since (5000 K, 1.8, 80), and the
+// saved profile records the same; a profile that records none is proposed
+// under its own name.
+TEST_F(MCCalibrationRecordGuideTest, AnUpdatedProfileIsNamedByTheTargetsItHolds) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("Held");
+  rig.Restart();
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "80");
+  rig.Send(MCSettingsKelvin, 5000);
+  rig.Send(MCSettingsGamma, 1800);
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  const std::string name = ProposedName();
+  EXPECT_NE(name.find("-6500K-22-100cd-trc.icc"), std::string::npos) << name;
+  SaveAs("Updated");
+  ZtICCProfile profile;
+  profile.ReadFile(ZtFileSpec(zttest::Text(saved["Updated"])), ZtICCProfileBasic::kReadAll);
+  const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Luminance", 0), 100);
+  EXPECT_DOUBLE_EQ(info.GetDouble("Gamma", 0), 2.2);
+  EXPECT_EQ(zttest::Bytes(info.GetString("Whitepoint", ZtString())), "6500 K");
+
+  if (!fs::exists(zttest::kSRGBProfile))
+    ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  const std::string plain = rig.Host().Home().Path("Plain-sRGB.icc");
+  fs::copy_file(zttest::kSRGBProfile, plain, fs::copy_options::overwrite_existing);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(plain)), 0);
+  rig.Restart();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  EXPECT_EQ(ProposedName(), "Plain-sRGB.icc");
+}
+
+// The white's form survives a restart: 6500 typed into Custom (K) comes
+// back typed (the white's second data 1), 6500 chosen from the list comes
+// back chosen, an x y white as x y.
+TEST_F(MCCalibrationRecordGuideTest, TheWhitesFormSurvivesARestart) {
+  const auto shownWhite = [&] {
+    rig.Restart();
+    ShowAdvancedMode();
+    const auto sent = rig.SentOf(MCSettingsKelvin);
+    return sent.empty() ? zttest::GuiMessage() : sent.back();
+  };
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kKelvin, "6500");
+  zttest::GuiMessage white = shownWhite();
+  EXPECT_EQ(white.data, 6500);
+  EXPECT_EQ(white.data2, 1) << "Custom (K) came back as Predefined (K)";
+  rig.Send(MCSettingsKelvin, 6500);
+  white = shownWhite();
+  EXPECT_EQ(white.data, 6500);
+  EXPECT_EQ(white.data2, 0);
+  rig.Send(MCSettingsTyped, MCTargets::kWhiteXY, "0.3127 0.329");
+  white = shownWhite();
+  EXPECT_EQ(white.data, -1);
+  EXPECT_EQ(white.text, "0.3127 0.329");
 }
 
 // Select Profile's Activate replaces the table in force: a calibration or a
@@ -471,6 +548,123 @@ TEST_F(MCCalibrationRecordGuideTest, ActivateTakesTheProfilesTargetsAndSaysWhatC
   // said of the targets.
   const Activation again = Activate("Base", 1);
   EXPECT_EQ(again.said.find("targets"), std::string::npos) << again.said;
+}
+
+// Save Profile asks before it replaces any file, whatever the profile
+// holds: a finetuning of the active profile (after a restart) saved under that profile's own
+// name or under another saved profile's asks "This file already exists!"
+// (No the default); No leaves the file as it was, Yes replaces it.
+TEST_F(MCCalibrationRecordGuideTest, SavingOverAnExistingProfileAsksFirst) {
+  ASSERT_TRUE(rig.Calibrate(5000, 1800, 80));
+  SaveAs("P2");
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("P1");
+  // P1 active as the next start finds it: the finetuning is one of P1's.
+  rig.Restart();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  const auto saveAnswering = [&](const std::string& name, long answer) {
+    std::vector<std::string> questions;
+    rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      questions.push_back(m.text);
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    rig.Save(name);
+    rig.Host().Devices().Gui().onMessage = nullptr;
+    return questions;
+  };
+  for (const std::string name : {"P1", "P2"}) {
+    SCOPED_TRACE(name);
+    const std::string before = zttest::ReadFile(saved[name]);
+    const std::vector<std::string> asked = saveAnswering(name, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "This file already exists! Do you want to overwrite it?");
+    EXPECT_EQ(zttest::ReadFile(saved[name]), before);
+    EXPECT_NE(rig.LastWork() & MCCalibrationRecord::kFinetuning, 0);
+  }
+  const std::string before = zttest::ReadFile(saved["P2"]);
+  EXPECT_EQ(saveAnswering("P2", 1).size(), 1u);
+  EXPECT_NE(zttest::ReadFile(saved["P2"]), before);
+  EXPECT_EQ(rig.LastWork() & MCCalibrationRecord::kFinetuning, 0);
+  EXPECT_EQ(Display(), "P2.icc");
+}
+
+// Quitting gives the display its active profile's calibration, whatever
+// was finetuned since: a profile without a table (colord's sRGB) a linear
+// card, a calibration's profile its table. The next start shows what is in
+// force: every field 0, nothing to lose, Reset changes nothing.
+TEST_F(MCCalibrationRecordGuideTest, AfterQuittingTheCardIsTheActiveProfilesCalibration) {
+  if (!fs::exists(zttest::kSRGBProfile))
+    ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  const std::string plain = rig.Host().Home().Path("plain-sRGB.icc");
+  fs::copy_file(zttest::kSRGBProfile, plain, fs::copy_options::overwrite_existing);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(plain)), 0);
+  zttest::LoadVideoCardTable(0, -1);
+  rig.Restart();
+  const std::vector<int> linear = rig.Card();
+  ASSERT_EQ(linear.size(), 768u);
+  for (size_t i = 0; i < linear.size(); ++i) ASSERT_NEAR(linear[i], static_cast<int>(i % 256) * 257, 1) << i;
+
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("P1");
+  const std::vector<int> p1 = rig.Card();
+  const struct {
+    const char* active;
+    const std::vector<int>& card;
+  } cases[] = {{"plain-sRGB.icc", linear}, {"P1.icc", p1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.active);
+    const std::string path = std::string(c.active) == "P1.icc" ? saved["P1"] : plain;
+    ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(path)), 0);
+    rig.Restart();
+    ASSERT_LE(MostApart(rig.Card(), c.card), 4);
+    rig.GoTo(MCCurvesPanel);
+    rig.Send(MCCurvesEditValue, 0, "50");
+    ASSERT_GT(MostApart(rig.Card(), c.card), 5000);
+    rig.Restart();
+    EXPECT_LE(MostApart(rig.Card(), c.card), 4);
+    EXPECT_EQ(rig.LastWork(), 0);
+    rig.ClearSent();
+    rig.GoTo(MCCurvesPanel);
+    EXPECT_EQ(Fields(), std::vector<std::string>(5, "  0"));
+    rig.Send(MCCurvesEditReset);
+    EXPECT_LE(MostApart(rig.Card(), c.card), 4);
+  }
+}
+
+// An Edit Whitepoint adjustment is not taken back without a word: leaving
+// the page (or choosing it again) asks as quitting asks, No the default; No
+// keeps the page, its adjustment in the card, and shows the page again;
+// Yes leaves it and the card returns to the calibration. Without an
+// adjustment nothing is asked.
+TEST_F(MCCalibrationRecordGuideTest, LeavingEditWhitepointWithAnAdjustmentAsksFirst) {
+  using R = MCCalibrationRecord;
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  const std::vector<int> calibrated = rig.Card();
+  rig.GoTo(MCFinetunePanel);
+  rig.Send(MCFinetuneKelvinEdit, 720);
+  const std::vector<int> adjusted = rig.Card();
+  ASSERT_GT(MostApart(adjusted, calibrated), 100);
+  for (const long page : {MCCurvesPanel, MCFinetunePanel}) {
+    SCOPED_TRACE(page);
+    const std::vector<std::string> asked = GoingTo(page, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "The Edit Whitepoint correction is not taken over: leaving the page takes it back (Calibrate "
+              "takes its white as the target). Do you really want to leave Edit Whitepoint?");
+    EXPECT_EQ(rig.Card(), adjusted);
+    EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, R::kWhiteAdjustment);
+    ASSERT_EQ(rig.SentOf(MCFinetunePanel).size(), 1u);
+    EXPECT_EQ(rig.SentOf(MCFinetunePanel)[0].data2, MCGuidePanel::kShownAgain);
+    EXPECT_TRUE(rig.SentOf(MCCurvesPanel).empty());
+  }
+  EXPECT_EQ(GoingTo(MCSaveProfilePanel, 1).size(), 1u);
+  EXPECT_LE(MostApart(rig.Card(), calibrated), 4);
+  EXPECT_EQ(rig.LastWork() & R::kWhiteAdjustment, 0);
+  EXPECT_EQ(rig.SentOf(MCSaveProfilePanel).size(), 1u);
+  rig.GoTo(MCFinetunePanel);
+  EXPECT_TRUE(GoingTo(MCCurvesPanel, 0).empty());
 }
 
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display

@@ -1,7 +1,10 @@
 // The record as a state machine: random sequences of what a user does (type
 // a target, choose one, change page, tick a channel, finetune, Reset,
-// calibrate, save, activate, quit and start again, Edit Whitepoint,
-// Lightbox), sent as the GUI sends them to the product's guide. After every
+// calibrate, save (also over a profile saved before, answering the
+// question), activate, quit and start again, Edit Whitepoint (leaving it
+// answering its question), Lightbox, the profile test's pages, T-AVEC's
+// uniformity), sent as the GUI sends them to the product's guide, on a
+// display whose profile holds a 'vcgt' or none. After every
 // step the fields the GUI was sent, the record, what the calibration aims
 // at, the stored settings, the card and what quitting would lose must agree
 // with a model of the user's actions, and nothing typed may have been
@@ -14,6 +17,7 @@
 // failure prints the seed, the sequence's number and its shrunk form.
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,9 +41,11 @@
 #include "MCFinetuneDefinition.h"
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCGuideTavec.h"
 #include "MCLib/MCIterCalibration.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
+#include "ZtAppClasses/ZtAppDisplayEvalWindow.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
@@ -52,6 +58,9 @@ namespace mccalibrationrecordstate_test {
 
 namespace fd = mcfinetunedefinition;
 namespace fs = std::filesystem;
+
+// A display profile that holds a 'vcgt' (colord's, from colord-data).
+constexpr const char* kVcgtProfile = "/usr/share/color/icc/colord/Bluish.icc";
 using R = MCCalibrationRecord;
 using Table = std::vector<double>;  // 3 x 256 entries, 0 to 1
 
@@ -95,20 +104,23 @@ void PrepareCalibration(mcorvanerig::OrvaneRig& rig) {
 enum class Act {
   kType,      // a: field (MCTargets::Field), text: what is typed, then Tab
   kChoose,    // a: 1 kelvin list, 2 tone curve, 3 "Maximum", 4 "Lowest Black"; b: the value
-  kPage,      // a: the page's open command
+  kPage,      // a: the page's open command; b: the answer (1 yes, 0 no) to a question on leaving
   kTick,      // a: channel, b: 1 ticked
   kFinetune,  // a: point, b: value
   kReset,
   kCalibrate,
-  kSave,
+  kSave,      // a: which profile saved in the sequence to save over (-1 a new name); b: the answer
   kActivate,  // a: which profile saved in the sequence
   kRestart,
   kWhite,     // a: the slider's command (10559, 10547, 10545) or 10549 Reset, 10542 Measure, 10548 Calibrate
   kLightbox,  // a: 0 the page, 1 to 99 the light level in per cent, -1 Save to Profile
+  kDisplay,   // a: 1 the display's profile holds a 'vcgt' (colord's Bluish.icc), 0 none (sRGB)
+  kUniformity,  // T-AVEC's Uniformity pressed (no instrument answers in full screen here)
+  kTavecTest,   // T-AVEC's Start: a whole test run
 };
 
 struct Step {
-  explicit Step(Act act_ = Act::kReset, long a_ = 0, long b_ = 0, std::string text_ = std::string())
+  explicit Step(Act act_ = Act::kReset, long a_ = 0, long b_ = 1, std::string text_ = std::string())
       : act(act_), a(a_), b(b_), text(std::move(text_)) {}
   Act act;
   long a;
@@ -123,10 +135,17 @@ struct Name {
 constexpr Name kFields[] = {{MCTargets::kKelvin, "kelvin"},       {MCTargets::kWhiteXY, "xy"},
                             {MCTargets::kWhiteXYZ, "XYZ"},        {MCTargets::kWhiteLab, "Lab"},
                             {MCTargets::kLuminance, "luminance"}, {MCTargets::kBlackLuminance, "black"}};
-constexpr Name kPages[] = {
-    {MCSettingsPanel, "settings"}, {MCCalibrationPanel, "calibration"}, {MCCurvesPanel, "finetuning"},
-    {MCSaveProfilePanel, "save"},  {MCSelectProfilePanel, "select"},    {MCFinetunePanel, "editwhite"},
-    {MCLightBoxPanel, "lightbox"}, {MCMeasGammaPanel, "gamma"},         {MCWhitePointPanel, "whitepoint"}};
+constexpr Name kPages[] = {{MCSettingsPanel, "settings"},
+                           {MCCalibrationPanel, "calibration"},
+                           {MCCurvesPanel, "finetuning"},
+                           {MCSaveProfilePanel, "save"},
+                           {MCSelectProfilePanel, "select"},
+                           {MCFinetunePanel, "editwhite"},
+                           {MCLightBoxPanel, "lightbox"},
+                           {MCMeasGammaPanel, "gamma"},
+                           {MCWhitePointPanel, "whitepoint"},
+                           {MCTestPanel, "test"},
+                           {MCTavecPanel, "tavec"}};
 constexpr Name kChoices[] = {{1, "kelvin"}, {2, "tone"}, {3, "maximum"}, {4, "lowest"}};
 constexpr Name kWhiteControls[] = {{MCFinetuneKelvinEdit, "kelvin"}, {MCFinetuneBrightnessEdit, "luminance"},
                                    {MCFinetuneGreenEdit, "tone"},    {MCFinetuneRevert, "reset"},
@@ -159,6 +178,7 @@ std::string ToText(const Step& s) {
       break;
     case Act::kPage:
       out << "page " << NameOf(kPages, s.a);
+      if (s.b == 0) out << " no";
       break;
     case Act::kTick:
       out << "tick " << s.a << " " << s.b;
@@ -174,6 +194,7 @@ std::string ToText(const Step& s) {
       break;
     case Act::kSave:
       out << "save";
+      if (s.a >= 0) out << " over " << s.a << (s.b ? " yes" : " no");
       break;
     case Act::kActivate:
       out << "activate " << s.a;
@@ -188,6 +209,15 @@ std::string ToText(const Step& s) {
       out << "lightbox";
       if (s.a > 0) out << " level " << s.a;
       if (s.a < 0) out << " save";
+      break;
+    case Act::kDisplay:
+      out << "display " << (s.a ? "vcgt" : "plain");
+      break;
+    case Act::kUniformity:
+      out << "uniformity";
+      break;
+    case Act::kTavecTest:
+      out << "tavec test";
       break;
   }
   return out.str();
@@ -213,15 +243,18 @@ Step FromText(const std::string& line) {
     s.act = Act::kChoose;
     s.a = ValueOf(kChoices, name);
   } else if (word == "page") {
-    in >> name;
-    s = Step{Act::kPage, ValueOf(kPages, name)};
+    std::string answer;
+    in >> name >> answer;
+    s = Step{Act::kPage, ValueOf(kPages, name), answer == "no" ? 0 : 1};
   } else if (word == "tick" || word == "finetune") {
     s.act = word == "tick" ? Act::kTick : Act::kFinetune;
     in >> s.a >> s.b;
   } else if (word == "calibrate") {
     s.act = Act::kCalibrate;
   } else if (word == "save") {
-    s.act = Act::kSave;
+    std::string over, answer;
+    s = Step{Act::kSave, -1};
+    if (in >> over >> s.a >> answer) s.b = answer == "yes" ? 1 : 0;
   } else if (word == "activate") {
     s.act = Act::kActivate;
     in >> s.a;
@@ -231,6 +264,13 @@ Step FromText(const std::string& line) {
     in >> name >> s.b;
     s.act = Act::kWhite;
     s.a = ValueOf(kWhiteControls, name);
+  } else if (word == "display") {
+    in >> name;
+    s = Step{Act::kDisplay, name == "vcgt" ? 1 : 0};
+  } else if (word == "uniformity") {
+    s.act = Act::kUniformity;
+  } else if (word == "tavec") {
+    s.act = Act::kTavecTest;
   } else if (word == "lightbox") {
     s.act = Act::kLightbox;
     in >> name;
@@ -299,6 +339,7 @@ struct Profile {
 
 struct Model {
   Targets targets;
+  Table firstCard;  // the calibration of the display's first profile: its 'vcgt', else linear
   long page = MCSettingsPanel;
   bool ticked[3] = {true, true, true};
   fd::Points points[3] = {};  // finetuning in force, per channel
@@ -311,6 +352,7 @@ struct Model {
   bool whiteAdjusted = false;
   bool whiteMeasured = false;
   bool lightUnsaved = false;  // a light level set and not saved to a profile
+  bool tavecResults = false;  // a T-AVEC test ran to its end in this run of the program
   std::vector<Profile> profiles;
   int active = -1;  // the active one of profiles; -1 the display's first
 };
@@ -396,6 +438,7 @@ struct Fields {
   std::vector<std::string> refusals;
   std::vector<std::string> measured;  // 10543: XYZ, temperature, luminance
   std::map<long, long> white;         // Edit Whitepoint's sliders as the page shows them
+  std::optional<bool> tavecSave;      // whether T-AVEC's Save is on
 };
 
 void Apply(Fields& f, const zttest::DeviceHost::Message& m) {
@@ -436,6 +479,9 @@ void Apply(Fields& f, const zttest::DeviceHost::Message& m) {
     case MCFinetuneBlueEdit:
       f.white[m.cmd] = m.data;
       break;
+    case ZtEnableControl:
+      if (m.data == ZtMntrTestSave) f.tavecSave = m.text == "1";
+      break;
     case MCFinetuneMeasureData:
       if (f.measured.size() < 3) f.measured.resize(3);
       if (m.data >= 0 && m.data < 3) f.measured[static_cast<size_t>(m.data)] = m.text;
@@ -459,11 +505,13 @@ class World {
     for (const std::string& path : mSaved) fs::remove(path);
     mSaved.clear();
     const std::string first = mRig.Host().Home().Path("first.icc");
-    fs::copy_file(zttest::kSRGBProfile, first, fs::copy_options::overwrite_existing);
+    fs::copy_file(mFirstWithTable ? kVcgtProfile : zttest::kSRGBProfile, first,
+                  fs::copy_options::overwrite_existing);
     ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(ZtString(first.c_str())), 0);
     zttest::LoadVideoCardTable(0, -1);
     mModel = Model();
     mModel.base = Identity();
+    mModel.firstCard = mFirstWithTable ? VcgtTable(kVcgtProfile) : Identity();
     mWhite.clear();
     mFields = Fields();
     mRig.ClearSent();
@@ -496,7 +544,7 @@ class World {
         Choose(s);
         break;
       case Act::kPage:
-        GoTo(s.a);
+        GoTo(s.a, s.b);
         break;
       case Act::kTick:
         Send(MCCurvesEditChannel, s.a, s.b ? "1" : "0");
@@ -516,7 +564,7 @@ class World {
         Calibrate();
         break;
       case Act::kSave:
-        Save();
+        Save(static_cast<int>(s.a), s.b);
         break;
       case Act::kActivate:
         Activate(static_cast<int>(s.a));
@@ -530,10 +578,23 @@ class World {
       case Act::kLightbox:
         Lightbox(s.a);
         break;
+      case Act::kDisplay:
+        mFirstWithTable = s.a != 0;
+        Begin();
+        break;
+      case Act::kUniformity:
+        Uniformity();
+        break;
+      case Act::kTavecTest:
+        TavecTest();
+        break;
     }
     Check();
     return mProblems;
   }
+
+  // The display's first profile for the next Begin: one with a 'vcgt'.
+  void SetFirstWithTable(bool withTable) { mFirstWithTable = withTable; }
 
   const Model& GetModel() const { return mModel; }
 
@@ -562,15 +623,35 @@ class World {
     Send(MCSettingsSetRefProfile, 0);
     Send(MCSettingsSend);
   }
-  void GoTo(long page) {
+  // A page chosen; a question the library asks on leaving the page is
+  // answered with answer (1 yes, 0 no).
+  void GoTo(long page, long answer = 1) {
     if (mModel.page == MCSettingsPanel && page != MCSettingsPanel) Send(MCSettingsSend);
+    // Leaving Edit Whitepoint (or choosing it again) with an adjustment is
+    // asked first; nothing else is.
+    const bool question = mModel.page == MCFinetunePanel && mModel.whiteAdjusted;
+    long asked = 0;
+    mRig.Host().Devices().Gui().onMessage = [&asked, answer](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      ++asked;
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    mRig.GoTo(page);
+    mRig.Host().Devices().Gui().onMessage = nullptr;
+    if (asked != (question ? 1 : 0))
+      Problem("leaving the page asked " + std::to_string(asked) + " times, " +
+              (question ? "with an Edit Whitepoint adjustment to lose" : "with nothing to lose"));
+    if (question && answer == 0) {
+      // No: the page stays, its adjustment in the card.
+      Take();
+      return;
+    }
     // The page is left (a page chosen again is left and shown again).
     if (mModel.page == MCFinetunePanel) {
       mModel.whiteAdjusted = false;
       mModel.whiteMeasured = false;
       mWhite.clear();
     }
-    mRig.GoTo(page);
     if (page == MCSettingsPanel) SettingsShown();
     mModel.page = page;
     Take();
@@ -712,24 +793,50 @@ class World {
     mModel.calibrationUnsaved = true;
     mModel.whiteAdjusted = false;
   }
-  void Save() {
+  // Save Profile under a new name (over < 0) or over the profile saved as
+  // profiles[over], the question answered with answer.
+  void Save(int over = -1, long answer = 1) {
     // Save Profile is offered only when there is something to save.
     if (!(ExpectedWork(mModel) & R::kProfileToSave)) return;
+    if (over >= static_cast<int>(mModel.profiles.size())) return;
     GoTo(MCSaveProfilePanel);
-    const std::string name = "Sequence " + std::to_string(++mNameCount);
+    const std::string name = over >= 0
+                                 ? fs::path(mModel.profiles[static_cast<size_t>(over)].path).stem().string()
+                                 : "Sequence " + std::to_string(++mNameCount);
     Send(MCSetProfileType, 2);
     Send(MCProfileName, 0, name);
     const size_t before = mRig.SentOf(MCSavedFullProfileName).size();
+    const std::string bytes =
+        over >= 0 ? zttest::ReadFile(mModel.profiles[static_cast<size_t>(over)].path) : "";
+    // A file that exists is replaced only after a yes; No the default.
+    long asked = 0;
+    mRig.Host().Devices().Gui().onMessage = [&asked, answer](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      ++asked;
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
     Send(MCSaveProfile, 0);
+    mRig.Host().Devices().Gui().onMessage = nullptr;
     Take();
+    if (asked != (over >= 0 ? 1 : 0))
+      Problem("Save Profile asked " + std::to_string(asked) + " times, " +
+              (over >= 0 ? "saving over an existing profile" : "saving under a new name"));
     const auto saved = mRig.SentOf(MCSavedFullProfileName);
+    if (over >= 0 && answer == 0) {
+      if (saved.size() != before) Problem("Save Profile replaced a profile after No");
+      if (zttest::ReadFile(mModel.profiles[static_cast<size_t>(over)].path) != bytes)
+        Problem("Save Profile changed the file after No");
+      return;
+    }
     if (saved.size() != before + 1) {
       Problem("Save Profile, offered, saved nothing");
       return;
     }
     Profile p;
     p.path = saved.back().text;
-    mSaved.push_back(p.path);
+    if (over >= 0 && p.path != mModel.profiles[static_cast<size_t>(over)].path)
+      Problem("Save Profile over a profile wrote another file: " + p.path);
+    if (over < 0) mSaved.push_back(p.path);
     p.card = InForce(mModel);
     p.base = mModel.base;
     for (int c = 0; c < 3; ++c) p.points[c] = mModel.points[c];
@@ -743,8 +850,13 @@ class World {
       p.targets = mModel.profiles[static_cast<size_t>(mModel.active)].targets;
       p.hasTargets = mModel.profiles[static_cast<size_t>(mModel.active)].hasTargets;
     }
-    mModel.profiles.push_back(p);
-    mModel.active = static_cast<int>(mModel.profiles.size()) - 1;
+    if (over >= 0) {
+      mModel.profiles[static_cast<size_t>(over)] = p;
+      mModel.active = over;
+    } else {
+      mModel.profiles.push_back(p);
+      mModel.active = static_cast<int>(mModel.profiles.size()) - 1;
+    }
     for (int c = 0; c < 3; ++c) mModel.savedPoints[c] = mModel.points[c];
     mModel.calibrationUnsaved = false;
     mModel.profileFile = true;
@@ -766,6 +878,8 @@ class World {
       ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, 1));
     };
     const long lost = ExpectedWork(mModel) & (R::kCalibration | R::kFinetuning | R::kWhiteAdjustment);
+    const Targets before = mModel.targets;
+    const size_t said = mRig.SentOf(ZtInfoBox).size();
     Send(MCSetProfile, -1, p.path);
     mRig.Host().Devices().Gui().onMessage = nullptr;
     Take();
@@ -781,6 +895,23 @@ class World {
     mModel.calibrationUnsaved = false;
     mModel.profileFile = true;
     TakeProfileTargets(p.targets);
+    // The line says every target that changed, however small the change.
+    const auto lines = mRig.SentOf(ZtInfoBox);
+    std::string line;
+    for (size_t i = said; i < lines.size(); ++i) line += lines[i].text + "\n";
+    const Targets& now = mModel.targets;
+    const struct {
+      bool changed;
+      const char* word;
+    } named[] = {{now.black != before.black, "black "},
+                 {now.toneCurve != before.toneCurve, "gamma "},
+                 {now.relative != before.relative || (!now.relative && now.luminance != before.luminance),
+                  "luminance "},
+                 {now.whiteMode != before.whiteMode || now.whiteDef != before.whiteDef, "white "}};
+    for (const auto& n : named) {
+      if (n.changed && line.find(n.word) == std::string::npos)
+        Problem(std::string("Activate changed the ") + n.word + "target without a word: " + line);
+    }
   }
   // A profile's targets as its information record gives them back: a white
   // given otherwise than in kelvin comes back as its XYZ, a relative
@@ -814,16 +945,15 @@ class World {
   void Restart() {
     mRig.Quit();
     mModel.page = MCSettingsPanel;
-    // The display gets its profile's table, when the profile carries one;
-    // the record takes what the card holds then.
-    const Table card =
-        mModel.active >= 0 ? mModel.profiles[static_cast<size_t>(mModel.active)].card : Table();
-    if (!card.empty()) {
+    // The display gets its active profile's calibration: a saved profile's
+    // table (its base and finetuning), the first profile's 'vcgt', or a
+    // linear card for a first profile without one.
+    if (mModel.active >= 0) {
       const Profile& p = mModel.profiles[static_cast<size_t>(mModel.active)];
       mModel.base = p.base;
       for (int c = 0; c < 3; ++c) mModel.points[c] = mModel.savedPoints[c] = p.points[c];
     } else {
-      mModel.base = InForce(mModel);
+      mModel.base = mModel.firstCard;
       for (auto& p : mModel.points) p = {};
       for (auto& p : mModel.savedPoints) p = {};
     }
@@ -832,12 +962,51 @@ class World {
     mModel.whiteAdjusted = false;
     mModel.whiteMeasured = false;
     mModel.lightUnsaved = false;
+    mModel.tavecResults = false;
     mWhite.clear();
     mModel.profileFile = true;
     mFields = Fields();
     StartGuide();
     Take();
     CheckStored();
+  }
+
+  // --- T-AVEC's Uniformity: pressed, its full-screen window closed again
+  // without measuring (as Close in that window does) ---
+  void Uniformity() {
+    if (mModel.page != MCTavecPanel) GoTo(MCTavecPanel);
+    if (mModel.page != MCTavecPanel) return;
+    const size_t before = mRig.SentOf(ZtOpenFullMoniMeasure).size();
+    Send(ZtMntrTestUniformityCheck);
+    const auto opened = mRig.SentOf(ZtOpenFullMoniMeasure);
+    if (opened.size() == before) {
+      Problem("Uniformity opened no full-screen window");
+      return;
+    }
+    zttest::GuideHost::Deliver(ZtClose, opened.back().data);
+    Take();
+  }
+
+  // T-AVEC's Start: the test runs to its end, one step per heartbeat.
+  void TavecTest() {
+    if (mModel.page != MCTavecPanel) GoTo(MCTavecPanel);
+    if (mModel.page != MCTavecPanel) return;
+    MCGuide& guide = mRig.Guide();
+    const auto* page = ZtCastTo<MCGuideTavec>(guide.GetPanel(guide.OpenCmd2PanelID(MCTavecPanel)));
+    const ZtAppDisplayEval4MCGuideWindow* window = page ? page->GetWindow() : nullptr;
+    if (!window) {
+      Problem("the T-AVEC page has no window");
+      return;
+    }
+    Send(ZtMntrTestAnalyze);
+    for (int beats = 0; window->GetPhase() != 0 && beats < 20000; ++beats)
+      zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+    if (window->GetPhase() != 0 || !window->CanSave()) {
+      Problem("the T-AVEC test did not end with results");
+      return;
+    }
+    mModel.tavecResults = true;
+    Take();
   }
 
   // --- Lightbox: no light box is connected; the level is the user's ---
@@ -982,6 +1151,11 @@ class World {
           Problem("every field reads 0, yet the card is " + std::to_string(most) + " off its base");
       }
     }
+    // T-AVEC's Save, while its page shows it: on once a test ran to its end,
+    // whatever pages were visited since.
+    if (mModel.page == MCTavecPanel && mFields.tavecSave && *mFields.tavecSave != mModel.tavecResults)
+      Problem(std::string("T-AVEC's Save is ") + (*mFields.tavecSave ? "on" : "off") + " after " +
+              (mModel.tavecResults ? "a test ran" : "no test"));
     // What quitting would lose, as the GUI was told.
     if (mFields.work != ExpectedWork(mModel))
       Problem("the GUI was told " + std::to_string(mFields.work) + " of what would be lost, not " +
@@ -1033,7 +1207,22 @@ class World {
     return t;
   }
 
+  // The table of a profile's 'vcgt' as lcms2 reads it, 3 x 256 entries.
+  static Table VcgtTable(const char* path) {
+    Table table;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path, "r");
+    if (!profile) return table;
+    const auto* curves = static_cast<cmsToneCurve**>(cmsReadTag(profile, cmsSigVcgtTag));
+    for (int c = 0; curves && c < 3; ++c) {
+      for (int i = 0; i < 256; ++i)
+        table.push_back(cmsEvalToneCurveFloat(curves[c], static_cast<float>(i / 255.0)));
+    }
+    cmsCloseProfile(profile);
+    return table;
+  }
+
   mcorvanerig::OrvaneRig& mRig;
+  bool mFirstWithTable = false;
   Model mModel;
   Fields mFields;
   size_t mSeen = 0;
@@ -1052,7 +1241,7 @@ const char* const kTyped[][12] = {
     {"95.05 100 108.88", "95 0 108", nullptr},
     {"100 0 0", "120 0 0", nullptr},
     {"20", "20.5", "80", "100", "120.5", "1000", "19", "2000", "-5", "abc", "", nullptr},
-    {"0", "0.05", "0.5", "2.5", "10", "12", "-1", "x", nullptr},
+    {"0", "0.05", "0.5", "2.5", "10", "12", "-1", "x", "0.0000004", nullptr},
 };
 
 template <class T, size_t N>
@@ -1085,6 +1274,7 @@ Step RandomStep(std::mt19937& random, const Model& m) {
     const long values[] = {-50, -30, -10, 0, 10, 20, 30, 50, 100};
     return Step{Act::kFinetune, std::uniform_int_distribution<long>(0, 4)(random), Pick(random, values)};
   }
+  if (m.page == MCTavecPanel && roll < 20) return Step{roll < 8 ? Act::kTavecTest : Act::kUniformity};
   if (m.page == MCFinetunePanel && roll < 45) {
     if (roll < 5) return Step{Act::kWhite, MCFinetuneRevert};
     if (roll < 12) return Step{Act::kWhite, MCFinetuneMeasure};
@@ -1095,7 +1285,13 @@ Step RandomStep(std::mt19937& random, const Model& m) {
   }
   const int other = percent(random);
   if (other < 10) return Step(Act::kCalibrate);
-  if (other < 20 && (ExpectedWork(m) & R::kProfileToSave)) return Step(Act::kSave);
+  if (other < 20 && (ExpectedWork(m) & R::kProfileToSave)) {
+    // Under a new name, or over a profile saved before (answering Yes or No).
+    if (m.profiles.empty() || other < 14) return Step(Act::kSave, -1);
+    return Step(Act::kSave,
+                std::uniform_int_distribution<long>(0, static_cast<long>(m.profiles.size()) - 1)(random),
+                other % 2);
+  }
   if (other < 28) {
     std::vector<long> withTargets;
     for (size_t i = 0; i < m.profiles.size(); ++i) {
@@ -1114,8 +1310,10 @@ Step RandomStep(std::mt19937& random, const Model& m) {
   const long pages[] = {MCSettingsPanel,      MCSettingsPanel, MCSettingsPanel,    MCCurvesPanel,
                         MCCurvesPanel,        MCCurvesPanel,   MCCalibrationPanel, MCSaveProfilePanel,
                         MCSelectProfilePanel, MCFinetunePanel, MCFinetunePanel,    MCMeasGammaPanel,
-                        MCWhitePointPanel};
-  return Step(Act::kPage, Pick(random, pages));
+                        MCWhitePointPanel,    MCTestPanel,     MCTavecPanel,       MCTavecPanel};
+  // Leaving Edit Whitepoint with an adjustment asks: Yes or No.
+  const long answer = m.page == MCFinetunePanel && m.whiteAdjusted ? percent(random) % 2 : 1;
+  return Step(Act::kPage, Pick(random, pages), answer);
 }
 
 // --- Running and shrinking ---------------------------------------------------------------------
@@ -1126,6 +1324,7 @@ struct Outcome {
 };
 
 Outcome RunSteps(World& world, const std::vector<Step>& steps) {
+  world.SetFirstWithTable(false);
   world.Begin();
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string problems = world.Do(steps[i]);
@@ -1205,9 +1404,15 @@ bool RunSequences(World& world, unsigned long seed, long first, long step, long 
   for (long n = first; n < count; n += step) {
     std::mt19937 random = StreamOf(seed, n);
     std::vector<Step> steps;
+    world.SetFirstWithTable(false);
     world.Begin();
     const size_t length = std::uniform_int_distribution<size_t>(4, 16)(random);
     std::string problems;
+    // Half the sequences on a display whose profile holds a 'vcgt'.
+    if (std::uniform_int_distribution<int>(0, 1)(random) == 1) {
+      steps.push_back(Step(Act::kDisplay, 1));
+      problems = world.Do(steps.back());
+    }
     for (size_t i = 0; i < length && problems.empty(); ++i) {
       steps.push_back(RandomStep(random, world.GetModel()));
       problems = world.Do(steps.back());
@@ -1318,6 +1523,21 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // without saving: the profile's finetuning back in the fields).
       {"calibrate", "page finetuning", "finetune 0 30", "save", "restart", "page finetuning", "reset",
        "restart", "page finetuning", "finetune 0 30", "reset"},
+      // A finetuning left in the card by a quit, the profile carrying no
+      // table; the same over a profile's 'vcgt'.
+      {"page finetuning", "finetune 0 50", "restart"},
+      {"display vcgt", "page finetuning", "finetune 0 50", "restart"},
+      // A saved profile replaced without a question.
+      {"calibrate", "save", "restart", "page finetuning", "finetune 0 10", "save over 0 no",
+       "save over 0 yes"},
+      // An Edit Whitepoint adjustment taken back without a question.
+      {"page editwhite", "white kelvin -50", "page settings no", "page finetuning"},
+      // A typed black of 0.0000004 replaced by the profile's 0 without a word.
+      {"calibrate", "save", "page settings", "type black [0.0000004]", "activate 0"},
+      // T-AVEC's uniformity and the profile test's pages visited; a T-AVEC
+      // test's results dropped on leaving its page.
+      {"page tavec", "uniformity", "page test", "page tavec", "restart"},
+      {"page tavec", "tavec test", "page test", "page tavec", "uniformity", "page settings", "page tavec"},
   };
   for (const auto& lines : kept) {
     const std::vector<Step> steps = Parsed(lines);

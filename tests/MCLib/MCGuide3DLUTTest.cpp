@@ -18,9 +18,12 @@
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtICC/ZtICCMultiProcess.h"
 #include "ZtICC/ZtICCProfileLink.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "ZtSystem/ZtMonitorMgr.h"
 
 namespace mcguide3dlut_test {
 
@@ -370,6 +373,38 @@ TEST_F(MCGuide3DLUTTest, ASecondSimulationStartsFromTheBaseAndRemovalRestoresIt)
   ZtICCProfileMntr read;
   read.ReadFile(ZtFileSpec(zttest::Text(DisplayProfile())), ZtICCProfileBasic::kReadAll);
   EXPECT_EQ(zttest::Bytes(MCGuide3DLUT::GetSimProfileName(read)), "");
+}
+
+// A display profile whose table has a float twin ('D2B1', which lcms2 takes
+// before 'A2B1'): a simulation's table, whose colours fit the encoding,
+// leaves no twin that would hide it, and removal gives the twin back with
+// the base's tables.
+TEST_F(MCGuide3DLUTTest, TheFloatTwinOfATableGoesWithItsTableAndComesBack) {
+  {
+    ZtICCProfileMntr twinned;
+    twinned.ReadFile(ZtFileSpec(zttest::Text(kAdobeRGB)), ZtICCProfileBasic::kReadAll);
+    const ZtVector curves[3] = {ZtVector(2, 0, 0.0, 1.0), ZtVector(2, 0, 0.0, 1.0), ZtVector(2, 0, 0.0, 1.0)};
+    std::vector<float> nodes;
+    for (int k = 0; k < 8; ++k) {
+      for (int c = 0; c < 3; ++c) nodes.push_back(static_cast<float>((k >> (2 - c)) & 1) * 0.9f - 0.05f);
+    }
+    twinned.AddTag(ZtNewFloatLutTag(ZtICCSig("D2B1"), curves, 2, nodes));
+    twinned.WriteFile(ZtFileSpec(zttest::Text(DisplayProfile())), ZtICCProfileBasic::kFormatKeep, 0, false);
+    ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(DisplayProfile())), 0);
+  }
+  const Lcms before = Lcms::File(DisplayProfile());
+  ASSERT_TRUE(cmsIsTag(before.Get(), Sig("D2B1")));
+  const std::vector<uint8_t> twin = RawTag(before.Get(), Sig("D2B1"));
+
+  Choose("sRGB.icc");
+  {
+    const Lcms simulated = Lcms::File(DisplayProfile());
+    EXPECT_TRUE(cmsIsTag(simulated.Get(), Sig("A2B1")));
+    EXPECT_FALSE(cmsIsTag(simulated.Get(), Sig("D2B1"))) << "a twin would hide the simulation's table";
+  }
+  Choose("None");
+  const Lcms removed = Lcms::File(DisplayProfile());
+  EXPECT_EQ(RawTag(removed.Get(), Sig("D2B1")), twin);
 }
 
 TEST_F(MCGuide3DLUTTest, WithoutAControllerThatTakesTheTableTheFileStaysAsItWas) {

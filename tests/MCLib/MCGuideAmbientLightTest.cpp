@@ -363,6 +363,34 @@ TEST_F(MCGuideLightBoxTest, NoBoxAtActivationIsSaidOnThePageAndThePageStays) {
   EXPECT_ZT_ERROR(page.SetLBBrightness(0.5), ZtErr::UnexpectedErr);
 }
 
+// An absent light box (no plug-in, or a box that does not answer) is an
+// optional device looked for: showing the page, moving its slider, asking
+// for the box's hours, saving and restoring the level write no error into
+// the program's log, the log the information line sends users to.
+TEST_F(MCGuideLightBoxTest, AnAbsentLightBoxIsLookedForWithoutAnErrorInTheLog) {
+  for (const char* box : {"NoSuchBox", "ZtRecordingBox"}) {
+    SCOPED_TRACE(box);
+    UseBox(box);
+    RecordingBox::fails = true;
+    AssignProfile(InfoText(0.5));
+    const zttest::ScopedDebugLevel level(0);
+    const zttest::DebugCapture log;
+    MCGuideLightBox& page = Show<MCGuideLightBox>();
+    for (const char* level : {"0.370000", "0.380000", "0.950000"}) {
+      Send(MCLightBoxSetBrightness, 0, level);
+      gNow += 3000;
+      Beat();
+    }
+    Send(MCLightBoxSave, 1);
+    Send(MCLightBoxLoad, 1);
+    page.DeActivate();
+    page.Activate();
+    EXPECT_FALSE(page.HasLightBox());
+    EXPECT_EQ(log.Text().find("Error"), std::string::npos) << log.Text();
+    guide->DeletePanels();
+  }
+}
+
 // Without a light box the slider still sets the page's level: moving it
 // says at once that no light box shows it (no error, also when the pause
 // of a request has passed), Save to Profile stores what the slider shows,

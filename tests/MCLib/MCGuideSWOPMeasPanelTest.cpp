@@ -14,6 +14,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtDocWriters/ZtTextWriter.h"
+#include "ZtICC/ZtICCLcmsChecks.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtRecordingOpener.h"
@@ -134,9 +135,12 @@ TEST_F(MCGuideSWOPMeasPanelTest, TheShippedStripHoldsTR006sValuesInRoleOrder) {
 }
 
 // The reference profile the build made is a CMYK table that lcms2 reads,
-// giving the strip's own Lab at its CMYK values.
+// every tag of it and those its class (a device link) needs, giving the
+// strip's own Lab at its CMYK values.
 TEST_F(MCGuideSWOPMeasPanelTest, TheBuiltReferenceProfileGivesTheStripsLab) {
   EXPECT_EQ(fs::path(ZT_STRIP_PROFILE).filename(), Page::kProfileFile);
+  EXPECT_EQ(zticc_test::LcmsTagProblems(ZT_STRIP_PROFILE), "");
+  EXPECT_EQ(zticc_test::MissingRequiredTags(ZT_STRIP_PROFILE), "");
   zttest::LcmsProfilePtr profile = zttest::OpenLcmsProfile(ZT_STRIP_PROFILE);
   ASSERT_TRUE(profile);
   EXPECT_EQ(cmsGetColorSpace(profile.get()), cmsSigCmykData);

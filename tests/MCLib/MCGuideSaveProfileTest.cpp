@@ -323,6 +323,13 @@ TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSa
       {"Office: night", "holds \":\""},
       {"a|b", "holds \"|\""},
       {"tab\there", "tab or a line break"},
+      {"bell\x07", "the control character U+0007"},
+      {"del\x7f", "the control character U+007F"},
+      // Bytes that are no UTF-8 text: colord takes no such name.
+      {"Caf\xe9", "the byte 0xE9 (at byte 4), which is no UTF-8 text"},
+      {"over\xc0\xaflong", "the byte 0xC0 (at byte 5)"},
+      {"surrogate\xed\xa0\x80", "the byte 0xED (at byte 10)"},
+      {"cut\xe6\x98", "the byte 0xE6 (at byte 4)"},
       {".hidden", "begins with a dot"},
       {std::string(300, 'x'),
        "too long: its file name would have 304 bytes, and a file name holds at most 255"},
@@ -451,7 +458,7 @@ TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
   // lcms2 reads what the calibration page and the page put in.
   const ProfileRead read = ReadWithLcms(path);
   ASSERT_TRUE(read.opened);
-  EXPECT_NEAR(read.version, 2.2, 1e-9);
+  EXPECT_NEAR(read.version, 2.4, 1e-9);
   EXPECT_NEAR(read.white.Y, 1.0, 1e-3);
   EXPECT_NEAR(read.red.X, 0.4361, 1e-3);
   EXPECT_NEAR(read.gamma, 2.2, 0.01);
@@ -553,9 +560,12 @@ TEST_F(MCGuideSaveProfileTest, TheInstalledProfilesTableIsLoadedIntoTheCard) {
   }
 }
 
+// Version 2 display profiles are 2.4 whatever the format asks of version 2
+// (the GUI saves with 0, the headless driver with 2): the version that
+// knows 'chad'.
 TEST_F(MCGuideSaveProfileTest, TheFormatChoosesTheVersion) {
-  const std::vector<std::pair<int, double>> cases = {{0, 2.1}, {1, 2.1}, {2, 2.2},
-                                                     {3, 2.2}, {4, 4.2}, {5, 4.2}};
+  const std::vector<std::pair<int, double>> cases = {{0, 2.4}, {1, 2.4}, {2, 2.4},
+                                                     {3, 2.4}, {4, 4.2}, {5, 4.2}};
   TestGuide& guide = Open(MCGuideColorimeter);
   for (const auto& [format, version] : cases) {
     SCOPED_TRACE(format);
@@ -880,6 +890,44 @@ TEST_F(MCGuideSaveProfileTest, TheRemoteProfileCarriesTheBoardsCurvesAndALinearT
 }
 
 // --- The profile in force beyond the program ---------------------------------------------------
+
+// A name in any script is the saved profile's file name and its name in
+// every reader: colord takes it, titles it so and makes it display 0's
+// default; lcms2 opens it.
+TEST_F(MCGuideSaveProfileTest, NamesInAnyScriptAreColordsTitleAndDefault) {
+  env.Set("ZT_PROFILE_LOADER", ZT_PROFILE_LOADER);
+  ZT_REQUIRE_COLORD();
+  TestGuide& guide = Open(MCGuideOrvane);
+  for (const std::string name :
+       {"Café – Bildschirm ≥ 2 €", "Монитор 显示器",
+        "Écran très large à gauche – Bildschirm links, kalibriert für Druckvorstufe (ΔE ≤ 1) 显示器"}) {
+    SCOPED_TRACE(name);
+    Send(guide, MCProfileName, 0, name);
+    Send(guide, MCSaveProfile, 2);
+    const std::string path = UserProfile(name + ".icc");
+    ASSERT_TRUE(fs::exists(path));
+    ZtICCProfileMntr ours;
+    ours.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+    EXPECT_EQ(zttest::Bytes(ours.GetName()), name);
+    EXPECT_EQ(ours.Header()->version, 0x02400000u);
+    // lcms2 reads the ASCII part of a version 2 description (the 7-bit
+    // fallback), never a byte beyond it.
+    cmsHPROFILE peer = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(peer, nullptr);
+    char ascii[256] = {};
+    EXPECT_GT(cmsGetProfileInfoASCII(peer, cmsInfoDescription, "en", "US", ascii, sizeof ascii), 0u);
+    for (const char* c = ascii; *c; ++c) EXPECT_LT(static_cast<unsigned char>(*c), 0x80) << ascii;
+    cmsCloseProfile(peer);
+    const std::string device = zttest::ColordBus::DeviceOf(0);
+    EXPECT_EQ(zttest::ColordBus::DefaultFile(device), path) << zttest::ColordBus::Log();
+    const zttest::ToolResult shown = zttest::RunTool({"colormgr", "device-get-default-profile", device}, "", 30);
+    EXPECT_NE(shown.out.find("Title:"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(name), std::string::npos) << shown.out;
+    const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.back().text, "ICC-Profile saved successfully!");
+  }
+}
 
 // The saved profile is display 0's default at colord (as colormgr reads it),
 // the login loader's entry names the installed loader and nothing is said

@@ -714,10 +714,17 @@ TEST_F(ActivationTest, AProfileWhoseTableIsNoCalibrationIsRefusedInWords) {
   } cases[] = {
       {"zero.icc", [](int, int) -> unsigned short { return 0; }, "every entry is 0"},
       {"falling.icc", [](int, int i) { return static_cast<unsigned short>((255 - i) * 257); },
-       "its red channel falls, from 65535 to 0"},
+       "its red channel falls, from 65535 at entry 0 to 65278 at entry 1"},
       {"green-falls.icc",
        [](int c, int i) { return static_cast<unsigned short>((c == 1 ? 255 - i : i) * 257); },
-       "its green channel falls, from 65535 to 0"},
+       "its green channel falls, from 65535 at entry 0 to 65278 at entry 1"},
+      {"blue-flat.icc", [](int c, int i) { return static_cast<unsigned short>(c == 2 ? 0 : i * 257); },
+       "its blue channel rises by 0 only, from 0 to 0; a calibration's rises by 257 or more"},
+      {"red-hump.icc",
+       [](int c, int i) {
+         return static_cast<unsigned short>((c == 0 && i > 128 && i < 160 ? 256 - i : i) * 257);
+       },
+       "its red channel falls, from 32896 at entry 128 to 32639 at entry 129"},
   };
   zttest::LoadVideoCardTable(0, 0, true);
   const std::vector<unsigned short> card = zttest::VideoCardTable(0);

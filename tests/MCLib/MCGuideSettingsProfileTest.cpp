@@ -42,7 +42,21 @@ struct DisplayProfile {
   double luminance = 0;    // 'lumi' when above 0
   double blackRatio = -1;  // 'bkpt' Y relative to the white when not negative
   icSignature creator = ZtICCSig("Vrtq");
+  // When set: the display's white (Y 100) and black, 'chad' the Bradford
+  // adaptation from that white to D50 and 'bkpt' the black adapted with it
+  // (lcms2's Bradford), as a display profile keeps them.
+  ZtVector displayWhite = ZtVector();
+  ZtVector displayBlack = ZtVector();
 };
+
+// A colour Bradford-adapted from a white (both Y = 100) to D50 by lcms2.
+ZtVector BradfordToD50(const ZtVector& colour, const ZtVector& white) {
+  const cmsCIEXYZ source = {white[0] / white[1], 1.0, white[2] / white[1]};
+  const cmsCIEXYZ in = {colour[0] / 100, colour[1] / 100, colour[2] / 100};
+  cmsCIEXYZ out{};
+  EXPECT_TRUE(cmsAdaptToIlluminant(&out, &source, cmsD50_XYZ(), &in));
+  return ZtVector(3, ZtSpace::XYZ, out.X * 100, out.Y * 100, out.Z * 100);
+}
 
 std::string WriteDisplayProfile(const std::string& path, const DisplayProfile& spec) {
   fs::create_directories(fs::path(path).parent_path());
@@ -58,6 +72,10 @@ std::string WriteDisplayProfile(const std::string& path, const DisplayProfile& s
   if (spec.blackRatio >= 0) {
     const double y = spec.blackRatio * 100;
     profile->SetBlack(ZtVector(3, ZtSpace::XYZ, y, y, y));
+  }
+  if (spec.displayWhite.GetDim() == 3) {
+    profile->AddChromaticAdaptationTag(spec.displayWhite, 2);
+    profile->SetBlack(BradfordToD50(spec.displayBlack, spec.displayWhite));
   }
   if (spec.info) ZtSetProfileInfoDB(*profile, *spec.info, false);
   profile->WriteFile(ZtFileSpec(ZtString(path.c_str())), 2, 0, false);
@@ -115,6 +133,22 @@ TEST_F(MCGuideSettingsProfileTest, TheInformationRecordGivesTheTargets) {
   TakeFrom(Path("info.icc"), 1);
   EXPECT_DOUBLE_EQ(mPage->GetLuminance(), 90.0);
   EXPECT_NEAR(mPage->GetBlackLuminance(), 0.18, 1e-3);
+}
+
+// A display profile adapts its black to D50 as its other colours, with the
+// adaptation 'chad' holds: the black's luminance taken from it is the
+// measured black's, not the adapted 'bkpt' Y times the luminance (a bluish
+// black beside a 2000 K white: 0.39 cd/m² for 0.25).
+TEST_F(MCGuideSettingsProfileTest, TheMeasuredBlackIsTheAdaptedBlackTakenBack) {
+  const double luminance = 72.8;
+  const ZtVector white = zttest::KelvinWhite(2000, 100);
+  const double x = 0.265, y = 0.25, blackY = 0.25 / luminance * 100;
+  const ZtVector black(3, ZtSpace::XYZ, x / y * blackY, blackY, (1 - x - y) / y * blackY);
+  ASSERT_GT(BradfordToD50(black, white)[1] * luminance / 100, 0.3) << "the adapted Y is not the black's";
+  TakeFrom(WriteDisplayProfile(Path("adapted.icc"),
+                               {.luminance = luminance, .displayWhite = white, .displayBlack = black}),
+           1);
+  EXPECT_NEAR(mPage->GetBlackLuminance(), 0.25, 0.001);
 }
 
 TEST_F(MCGuideSettingsProfileTest, AnXYZWhitepointAndAZeroLuminance) {

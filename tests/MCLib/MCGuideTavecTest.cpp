@@ -99,26 +99,51 @@ TEST_F(MCGuideTavecTest, ActivatingAgainWhileShownKeepsTheWindow) {
   EXPECT_EQ(DataOf(MCTavecPanel), (std::vector<long>{0, 0}));
 }
 
-// Leaving deletes the window; the next visit gets a new one, initialised
-// for the display the guide calibrates by then.
-TEST_F(MCGuideTavecTest, LeavingDeletesTheWindowAndReenteringRecreatesIt) {
+// Leaving keeps the window with its readings (a test's, the uniformity's)
+// and what Save can write: the next visit shows them, the GUI told again
+// that Save can write them. A run still going when the page is left stops.
+// Only a turn to another display gives a new window, initialised for it.
+TEST_F(MCGuideTavecTest, LeavingKeepsTheReadingsAndWhatSaveCanWrite) {
+  zttest::GuideHost::UseDevice(mcguide_test::kVirtualDevice);
   MCGuideTavec& page = Make();
   page.Activate();
-  ZtAppDisplayEval4MCGuideWindow* first = page.GetWindow();
+  ZtAppDisplayEval4MCGuideWindow* window = page.GetWindow();
+  ASSERT_NE(window, nullptr);
+  Send(ZtMntrTestAnalyze);
+  for (int beats = 0; window->GetPhase() != 0 && beats < 20000; ++beats) Beat();
+  ASSERT_EQ(window->GetPhase(), 0);
+  ASSERT_TRUE(window->CanSave()) << "the test did not end with results";
+  const ZtMatrix uniformity(3, 27, 0.5);
+  window->SetUniformityColors(uniformity);
   page.DeActivate();
   EXPECT_FALSE(page.IsActive());
-  EXPECT_EQ(page.GetWindow(), nullptr);
-  EXPECT_FALSE(ZtCommObject::IsRegistered(first));
+  EXPECT_EQ(page.GetWindow(), window);
+  EXPECT_TRUE(ZtCommObject::IsRegistered(window));
+  host.ClearSent();
+  page.Activate();
+  EXPECT_EQ(page.GetWindow(), window);
+  EXPECT_EQ(Inits(), 0u) << "the kept window is not initialised again";
+  EXPECT_EQ(window->GetUniformityColors().Width(), 27);
+  EXPECT_TRUE(window->CanSave());
+  EXPECT_EQ(TextsOf(ZtEnableControl), std::vector<std::string>{"1"}) << "Save is on again";
+  window->SetPhase(1, 3);
+  page.DeActivate();
+  EXPECT_EQ(window->GetPhase(), 0) << "a run still going stops when the page is left";
+
   guide->GetCalibrator().SetMonitorIndex(1);
+  host.ClearSent();
   page.Activate();
   ASSERT_NE(page.GetWindow(), nullptr);
+  // The new window may stand at the old one's address: what shows it is new
+  // is its initialisation.
+  EXPECT_EQ(Inits(), 1u) << "a new window, initialised for the other display";
   EXPECT_TRUE(page.GetWindow()->IsRegistered());
-  EXPECT_EQ(Inits(), 2u);
   EXPECT_EQ(page.GetWindow()->GetMonitorIndex(), 1);
+  EXPECT_EQ(page.GetWindow()->GetUniformityColors().Width(), 0);
   // Leaving twice is harmless.
   page.DeActivate();
   page.DeActivate();
-  EXPECT_EQ(page.GetWindow(), nullptr);
+  EXPECT_NE(page.GetWindow(), nullptr);
 }
 
 // A guide torn down while the page is shown takes the window with it.

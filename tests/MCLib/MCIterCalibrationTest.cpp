@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -117,7 +118,9 @@ TEST_F(MCIterCalibrationTest, SpeedChoosesTheGrayLevels) {
     MCIterCalibration* calibrator = NewIter(rig);
     calibrator->InitData();
     EXPECT_EQ(calibrator->GetGrayCount(), c.levels) << c.speed;
-    EXPECT_EQ(calibrator->GetStepsTotal(), static_cast<uint64_t>(11 + c.levels + zttest::CalibrationRig::ShippedPatchCount())) << c.speed;
+    EXPECT_EQ(calibrator->GetStepsTotal(),
+              static_cast<uint64_t>(11 + c.levels + zttest::CalibrationRig::ShippedPatchCount()))
+        << c.speed;
     const ZtMatrix& nominal = calibrator->GetNominalGray();
     EXPECT_EQ(nominal(0, 0), 0.0);
     EXPECT_EQ(nominal(1, 1), 255.0);
@@ -223,6 +226,55 @@ TEST_F(MCIterCalibrationTest, RaisedBlackIsSearchedAndEndsNoBrighterThanShown) {
   for (int c = 0; c < 3; ++c) EXPECT_LE(final[c], lastShown[c] + 0.01) << c;
   EXPECT_GT(final.Min(), 0.0);
   calibrator->Delete();
+}
+
+// u' v' of an XYZ.
+std::array<double, 2> UV(const ZtVector& xyz) {
+  const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
+  return {4 * xyz[0] / d, 9 * xyz[1] / d};
+}
+
+// A raised black a few drive steps above black: each candidate is shown
+// through the card at its fractional drive, so the black the search ends
+// on is the one the uploaded table shows, at the white's chromaticity. A
+// run stopped during the search and started again shows its candidates
+// through the card too, not through the linear table the start loaded.
+// (Patches of whole RGB values showed other colours than the table's
+// fractions: 0.012 in u'v' off at 0.09 cd/m2 on an sRGB display.)
+TEST_F(MCIterCalibrationTest, ARaisedBlackIsMeasuredAsTheCardWillShowIt) {
+  for (const bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "started again" : "one run");
+    // sRGB's primaries and curve without a black of its own: a black of
+    // 0.09 cd/m2 needs drives of 2 to 3.
+    zttest::CalibrationRig rig(
+        "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+        "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 120\n  Gamma = sRGB\n  Black = 0\n");
+    ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
+    settings.SetSpeed(2);
+    settings.SetWhiteMode(4100);
+    settings.SetWhiteXYZ(zttest::KelvinWhite(4100, 100));
+    const ZtVector black = zttest::KelvinWhite(4100, 0.09);
+    settings.SetBlackXYZ(black);
+    MCIterCalibration* calibrator = NewIter(rig);
+    calibrator->SetMeasPanel(&rig.Page());
+    if (restarted) {
+      calibrator->Start();
+      for (int beat = 0; beat < 2000 && calibrator->GetState() != 3; ++beat) rig.Beat(*calibrator);
+      ASSERT_EQ(calibrator->GetState(), 3);
+      for (int beat = 0; beat < 3; ++beat) rig.Beat(*calibrator);
+      calibrator->Stop();
+    }
+    rig.Run(*calibrator);
+    ASSERT_EQ(calibrator->GetState(), -1);
+    const ZtVector searched = calibrator->GetGrayXYZ().GetColVector(0);
+    const ZtVector shown = rig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
+    const ZtVector white = rig.Page().MeasureXYZ(WhiteRGB());
+    EXPECT_NEAR(shown[1], searched[1], 0.01 * searched[1]) << "the black searched is the one shown";
+    const std::array<double, 2> b = UV(shown), w = UV(white);
+    EXPECT_LT(std::hypot(b[0] - w[0], b[1] - w[1]), 0.004);
+    EXPECT_NEAR(shown[1], black[1], 0.1 * black[1]);
+    calibrator->Delete();
+  }
 }
 
 // On a dark target curve the lowest levels aim below 1 cd/m2: they are

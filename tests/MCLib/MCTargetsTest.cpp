@@ -256,7 +256,12 @@ TEST(MCTargetsTest, ChangesAreSaidAsTheTargetsAreShown) {
   };
   const Case cases[] = {
       {"nothing", [](MCTargets&) {}, ""},
-      {"a luminance the same to the hundredth", [](MCTargets& t) { t.luminance = 120.001; }, ""},
+      // Values the pages show alike are named with every digit: a target
+      // replaced is said, however small the change.
+      {"a luminance the same to the hundredth", [](MCTargets& t) { t.luminance = 120.001; },
+       "luminance 120.001 cd/m\xc2\xb2 (was 120 cd/m\xc2\xb2)"},
+      {"a black of 0.0000004", [](MCTargets& t) { t.blackLuminance = 0.0000004; },
+       "black 0.0000004 cd/m\xc2\xb2 (was 0 cd/m\xc2\xb2)"},
       {"gamma", [](MCTargets& t) { t.toneCurve = 2200; }, "gamma 2.2 (was 1.8)"},
       {"a named curve", [](MCTargets& t) { t.toneCurve = -4; }, "gamma sRGB (was 1.8)"},
       {"native white", [](MCTargets& t) { t.whiteMode = 0; }, "white the display's own (was 5000 K)"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MCLib/MCCalibrationRecord.h"
+#include "MCLib/MCGuidePanel.h"
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "framework/ZtwxApp.h"
@@ -137,6 +138,27 @@ TEST(ZtwxOrvGuideDlgTest, NavigationClicks) {
     zttest::TestGuide::Fire(guide.window, c.id);
     EXPECT_EQ(guide.Sent(), c.sent);
     EXPECT_EQ(guide.window->CurrentPage(), c.page);
+  }
+}
+
+// A page the library keeps (a No to leaving Edit Whitepoint with its
+// adjustment: the page's command sent again, second data kShownAgain)
+// stays shown, and every navigation entry asks the library for the new
+// page once only, so the question comes once.
+TEST(ZtwxOrvGuideDlgTest, APageTheLibraryKeepsStaysShownAndIsAskedForOnce) {
+  ZT_REQUIRE_GUI();
+  for (const int id : {10140, 10142, 10152, 10154}) {
+    SCOPED_TRACE(id);
+    zttest::TestGuide guide;
+    guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kEditWhitepointPage, 0, 0, 0);
+    guide.library.Clear();
+    guide.library.Push(MCFinetunePanel, 0, "", zttest::TestGuide::kId, MCGuidePanel::kShownAgain);
+    guide.library.AnswerOn(MCGoToPanel);
+    zttest::TestGuide::Fire(guide.window, id);
+    long asked = 0;
+    for (const auto& call : guide.library.Calls()) asked += call.command == MCGoToPanel ? 1 : 0;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(guide.window->CurrentPage(), static_cast<int>(ZtwxOrvGuideDlg::kEditWhitepointPage));
   }
 }
 

@@ -80,6 +80,27 @@ TEST(wxZtOrvSaveDialogTest, WithoutACalibratedProfileTheNameSaysSoAndSaveIsDisab
   EXPECT_EQ(zttest::Label(f.page, 10133), "Display.icc");
 }
 
+// A save that leaves nothing to save (a finetuning saved into its profile)
+// turns Save off at once and empties the name field, while the status line
+// keeps what the save said; a calibration's profile saved can be saved
+// again under the name shown.
+TEST(wxZtOrvSaveDialogTest, NothingLeftToSaveTurnsSaveOffAtOnce) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSavePage, 0, 0, 0);
+  f.guide.Deliver(MCProfileName, 0, "P3");
+  ASSERT_TRUE(f.page->FindWindow(10134)->IsEnabled());
+  f.guide.Deliver(MCUnsavedWork, MCCalibrationRecord::kProfileToSave);
+  f.guide.Deliver(ZtInfoBox, 7, "ICC-Profile saved successfully!");
+  EXPECT_TRUE(f.page->FindWindow(10134)->IsEnabled());
+  EXPECT_EQ(zttest::Label(f.page, 10133), "P3.icc");
+  f.guide.Deliver(MCUnsavedWork, 0);
+  EXPECT_FALSE(f.page->FindWindow(10134)->IsEnabled());
+  EXPECT_FALSE(f.page->FindWindow(10133)->IsEnabled());
+  EXPECT_EQ(zttest::Label(f.page, 10133), "");
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "ICC-Profile saved successfully!");
+}
+
 TEST(wxZtOrvSaveDialogTest, TheWhitePointSwitchesTheAdaptationAndTypeAndAdaptationFollowTheLibrary) {
   ZT_REQUIRE_GUI();
   Fixture f;

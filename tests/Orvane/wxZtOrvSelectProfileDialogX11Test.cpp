@@ -45,7 +45,12 @@ TEST(wxZtOrvSelectProfileDialogTest, TheProfilesValuesShowAsTheyCome) {
       {MCSettingsGamma, "-4 ", 10114, "sRGB"},
       {MCSettingsGamma, "-14 ", 10114, "HDTV"},
       {MCSettingsGamma, "2200 ", 10114, "2.2"},
-      {MCSettingsKelvin, "6500 D65", 10112, "6500 D65"},
+      // The white by its form, to its field's precision, never a mode code.
+      {MCSettingsKelvin, "6500 ", 10112, "6500 K"},
+      {MCSettingsKelvin, "-2 95.045593 100 108.905775", 10112, "X Y Z 95.05 100 108.91"},
+      {MCSettingsKelvin, "-1 0.312700 0.329000", 10112, "x y 0.3127 0.329"},
+      {MCSettingsKelvin, "-3 100 0.004 -0.5", 10112, "L*a*b* 100 0 -0.5"},
+      {MCSettingsKelvin, "0 ", 10112, "native"},
       {MCSettingsBrightness, "0 ", 10116, "maximum"},
       {MCSettingsLuminance, "0 120.0", 10116, "120.0"},
       {MCSettingsBlackLuminance, "-1 0.2", 10118, "Lowest Black"},

@@ -284,6 +284,9 @@ TEST(wxZtOrvSetupAMDialogTest, ATypedTargetGoesAsTypedAndARefusalIsShownWithItsR
     EXPECT_EQ(am.Info(), std::string(c.refused) + " is refused: it must be from A to B.");
     const std::string inEffect = c.inEffectText[0] ? c.inEffectText : std::to_string(c.inEffect);
     EXPECT_EQ(am.Text(c.field), inEffect);
+    // The cursor stands at the end of the restored text: the next keys go
+    // on from it, not in front of it.
+    EXPECT_EQ(am.Field(c.field)->GetInsertionPoint(), am.Field(c.field)->GetLastPosition());
     am.guide.library.Clear();
     am.Take(c.command, c.inEffect, c.taken);
     am.Enter(c.field, c.taken);
@@ -466,6 +469,29 @@ double KelvinOf(const cmsCIExyY& xyY) {
   double kelvin = 0;
   cmsTempFromWhitePoint(&kelvin, &xyY);
   return kelvin;
+}
+
+// A colour temperature the library says was typed (second data 1) is shown
+// in Custom (K), as the user gave it, also in a window that starts afresh
+// (after a restart); one chosen from the list in Predefined (K).
+TEST(wxZtOrvSetupAMDialogTest, TheWhitesFormIsTheOneTheLibrarySays) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    long typed;
+    int radio;
+    int field;
+  } cases[] = {{1, 10072, 10073}, {0, 10070, 10071}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AdvancedMode am;
+    am.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+    am.guide.library.Push(MCSettingsKelvin, 6500, "", zttest::TestGuide::kId, c.typed);
+    am.guide.library.Run();
+    am.guide.library.Clear();
+    EXPECT_TRUE(am.Checked(c.radio));
+    EXPECT_TRUE(am.Enabled(c.field));
+    EXPECT_EQ(am.Text(10073), "6500");
+  }
 }
 
 // Every white field shows the white in effect, whichever way it was given

@@ -101,8 +101,10 @@ TEST(wxZtOrvTestTAVECDialogTest, OtherResultsOnlyEnableSave) {
   f.guide.Deliver(ZtMntrTestQuality, 3, "0.99");
   EXPECT_TRUE(f.SaveEnabled());
   EXPECT_EQ(zttest::Label(f.page, 10047), "Not tested yet");
-  f.page->Show(true);  // showing again disables Save
-  EXPECT_FALSE(f.SaveEnabled());
+  // Showing the page again keeps Save as the library said: the readings
+  // stay until a new run or the library says otherwise.
+  f.page->Show(true);
+  EXPECT_TRUE(f.SaveEnabled());
   EXPECT_TRUE(dynamic_cast<wxToggleButton*>(f.page->FindWindow(10043))->GetValue());
   EXPECT_FALSE(f.page->FindWindow(10043)->IsEnabled());
 }

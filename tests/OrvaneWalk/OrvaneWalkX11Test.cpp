@@ -1292,6 +1292,13 @@ TEST(OrvaneWalkOwnTest, WhatTheUserSetIsKeptShownAndInForce) {
   EXPECT_EQ(facts.Get("record_running_after_no"), "1");
   EXPECT_NE(facts.Get("record_question_white").find("Edit Whitepoint"), std::string::npos)
       << facts.Get("record_question_white");
+  // Leaving Edit Whitepoint with its adjustment asks as quitting asks: No
+  // keeps the page and the adjustment (Reset still on), Yes leaves.
+  for (const char* key : {"record_question_leave_white", "record_question_leave_white_yes"}) {
+    EXPECT_NE(facts.Get(key).find("Do you really want to leave Edit Whitepoint?"), std::string::npos)
+        << key << ": " << facts.Get(key);
+  }
+  EXPECT_EQ(facts.Get("record_white_kept_after_no"), "1");
   // Item 6: a new calibration over a finetuning leaves its own table and
   // fields at 0 (two runs differ by the instrument's noise, far less than
   // the finetuning's 30 in Shadows lifts the table); one that misses its

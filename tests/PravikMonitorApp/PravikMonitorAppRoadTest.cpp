@@ -138,13 +138,13 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
       // white the figures are measured against; at speed 2 the gray mean
       // misses it by a hair (it moves by some hundredths with any change of
       // the target, the calibrator stopping within half an RGB unit).
-      {RoadDisplay::kRealistic, 2, "", 2, 2.2, true, peerFast, 1.0, 0.25, 0, 0.05, 0.15},
-      {RoadDisplay::kRealistic, 1, "", 2, 2.2, true, peerFine, 1.3, 0.33, 0, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 2, "", 2, 2.4, true, peerFast, 1.0, 0.25, 0, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 1, "", 2, 2.4, true, peerFine, 1.3, 0.33, 0, 0.05, 0.15},
       {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 1.3, 0.33, 0, 0.05, 0.15},
-      {RoadDisplay::kRealistic, 2, "  Noise = 0.002\n  NoiseSeed = 7\n", 2, 2.2, false, {}, 0, 0, 0, 0, 0},
+      {RoadDisplay::kRealistic, 2, "  Noise = 0.002\n  NoiseSeed = 7\n", 2, 2.4, false, {}, 0, 0, 0, 0, 0},
       // sRGB.icc without a black, against the peer's figures there; the
       // white is held to 0.3 (no peer figure).
-      {RoadDisplay::kSRGBProfile, 2, "", 2, 2.2, true, {130, 0.75, 0.25, 0.3}, 1.3, 0.32, 0, 0.05, 0.15},
+      {RoadDisplay::kSRGBProfile, 2, "", 2, 2.4, true, {130, 0.75, 0.25, 0.3}, 1.3, 0.32, 0, 0.05, 0.15},
       {RoadDisplay::kSRGBProfile, 0, "", 4, 4.2, true, {533, 0.45, 0.19, 0.3}, 1.22, 0.3, 0, 0.05, 0.15},
   };
   const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);

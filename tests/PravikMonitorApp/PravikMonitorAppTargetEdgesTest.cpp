@@ -48,10 +48,6 @@ struct Edge {
   const char* what;
   RoadDisplay display;
   Road::Targets targets;
-  // A profile accuracy not reached yet, for a cause measured and named: the
-  // largest ΔE2000 the profile reaches there (0: it holds kMaxDeltaE).
-  double reach = 0;
-  const char* cause = nullptr;
 };
 
 // A target set: the white as the driver takes it ("6500K", "x y" or
@@ -136,10 +132,9 @@ std::string Check(const Road& road, const std::string& home, const Edge& edge, d
   }
   // A profile of the display as it stands.
   largest = std::max(p.grayMax, p.colourMax);
-  const double limit = edge.reach > 0 ? edge.reach : kMaxDeltaE;
-  if (p.grayMax > limit)
+  if (p.grayMax > kMaxDeltaE)
     problem(ZtFormat("the profile misses gray %d by dE2000 %.2f", p.grayMaxAt, p.grayMax));
-  if (p.colourMax > limit)
+  if (p.colourMax > kMaxDeltaE)
     problem(ZtFormat("the profile misses %s by dE2000 %.2f", p.colourMaxAt.GetString("%.0f ").c_str(),
                      p.colourMax));
   if (p.whiteDistance > kWhiteDistance)
@@ -229,13 +224,7 @@ class PravikMonitorAppTargetEdgesTest : public zttest::QuietTest {
       double largest = 0;
       const std::string problems = Check(road, home.Path("edge-" + std::to_string(++n)), edge, largest);
       std::printf("  %s: %s\n", edge.what, CommandLine(edge).c_str());
-      if (edge.reach > 0 && edge.cause) {
-        zttest::FigureBeyondReach("    profile against the display, dE2000 largest", largest, kMaxDeltaE,
-                                  edge.reach);
-        std::printf("    (%s)\n", edge.cause);
-      } else {
-        zttest::Figure("    profile against the display, dE2000 largest", largest, kMaxDeltaE);
-      }
+      zttest::Figure("    profile against the display, dE2000 largest", largest, kMaxDeltaE);
       EXPECT_EQ(problems, "") << edge.what << ": " << CommandLine(edge);
     }
   }
@@ -265,38 +254,26 @@ TEST_F(PravikMonitorAppTargetEdgesTest, TheWideDisplay) {
 
 // Each profile type at whites far from the display's own, magenta and red,
 // where adapting the display's colours to D50 moves green's X below 0.
-// LUT profiles do not hold these yet: the LUT's encoding of XYZ holds no
-// value below 0, and green's negative X is stored as 0 (0 255 0 is the
-// colour they miss most, by the figure in "reach"; where they hold, reach
-// is 0). The matrix profiles of the same sets hold within 0.41.
 TEST_F(PravikMonitorAppTargetEdgesTest, ProfileTypesAtMagentaAndRedWhites) {
   using D = RoadDisplay;
-  constexpr int kMatrix = 0, kLut = 1, kPrimaries = 2, kBradford = 2, kCat02 = 4;
-  const char* const kNegativeX = "the LUT's XYZ encoding stores green's X, below 0 after adaptation, as 0";
+  constexpr int kBradford = 2, kCat02 = 4;
   const struct {
     D display;
     const char* white;
     long tone;
     double luminance;
-    double lutReach[2];  // Bradford, CAT02
   } whites[] = {
-      {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2, {0, 4.3}},
-      {D::kRealistic, "0.4203 0.2006", 2200, 100, {0, 2.6}},
-      {D::kWide, "0.4203 0.2006", 1600, 170.8, {18.9, 27.3}},
-      {D::kWide, "0.5500 0.3300", 2200, 100, {10.4, 18.4}},
+      {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2},
+      {D::kRealistic, "0.4203 0.2006", 2200, 100},
+      {D::kWide, "0.4203 0.2006", 1600, 170.8},
+      {D::kWide, "0.5500 0.3300", 2200, 100},
   };
   std::vector<Edge> edges;
   for (const auto& w : whites) {
-    for (int type : {kMatrix, kLut, kPrimaries}) {
-      for (int adaptation : {kBradford, kCat02}) {
-        Edge edge{"a magenta or red white", w.display,
-                  Targets(w.white, w.tone, w.luminance, "0", type, adaptation)};
-        if (type == kLut) {
-          edge.reach = w.lutReach[adaptation == kBradford ? 0 : 1];
-          edge.cause = kNegativeX;
-        }
-        edges.push_back(edge);
-      }
+    for (int type : {0, 1, 2}) {
+      for (int adaptation : {kBradford, kCat02})
+        edges.push_back({"a magenta or red white", w.display,
+                         Targets(w.white, w.tone, w.luminance, "0", type, adaptation)});
     }
   }
   RunEdges(edges);

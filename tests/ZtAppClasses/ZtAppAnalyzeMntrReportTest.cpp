@@ -3,17 +3,23 @@
 // the sections need only their measurements and the test manager.
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ZtAppClasses/ZtAppAnalyzeMntrWindow.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtPdfTools.h"
+#include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 
 namespace ztappanalyzemntrreport_test {
@@ -202,7 +208,9 @@ TEST_F(ReportSectionTest, TwentyFivePointsUsePointTwelveAndSixColumns) {
   EXPECT_EQ(log.Count("cell: 90.00\n    90\n"), 24) << log.All();
   EXPECT_EQ(log.Count("cell:100.00\n   100\n  0.00"), 1);
   EXPECT_EQ(
-      log.Count("cell:Absolute Luminance (cd/m\xc2\xb2)\nLuminance to Centre (%)\nLab-Chroma to Centre"), 15)
+      log.Count(
+          "cell:Absolute Luminance (cd/m\xc2\xb2)\nLuminance to Centre (%)\nChroma Deviation (Delta C*)"),
+      15)
       << "one a row in each table, with the units of the cells beside it";
   EXPECT_TRUE(log.Has("cell:10|" + kPassed + "|" + kWhiteCell));
 }
@@ -255,6 +263,40 @@ TEST_F(ReportSectionTest, AmbientSectionIsSkippedWithoutLuminance) {
   window->SetAmbient(ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0));
   window->ReportAmbient(log);
   EXPECT_TRUE(log.calls.empty());
+}
+
+// The PDF report names the profile as its file is named, in any script:
+// pdftotext reads the whole name back from the report's "Profile:" row, so
+// the report never names a file that does not exist.
+TEST_F(ReportSectionTest, ThePdfReportNamesTheProfileAsItsFileIsNamed) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"))
+    ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  const zttest::SimulatedDisplays displays;  // display 0 has no EDID
+  zttest::TempFolder folder;
+  for (const char* name : {"Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc",
+                           "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
+                           "\xce\x9f\xce\xb8\xcf\x8c\xce\xbd\xce\xb7.icc"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Path(name);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, path.c_str()));
+    cmsCloseProfile(srgb);
+    ZtPDFWriter writer;
+    writer.Begin();
+    writer.SetOption("CellWidths", "150 345");
+    writer.BeginTable(2);
+    window->ReportDisplayRows(writer, ZtFileSpec(path.c_str()));
+    writer.EndTable();
+    writer.End();
+    const std::string pdf(writer.GetText().c_str(), static_cast<size_t>(writer.GetText().length()));
+    EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+    const std::string text = zttest::PdfToText(pdf).out;
+    EXPECT_NE(zttest::WithoutBlanks(text).find(zttest::WithoutBlanks(std::string("Profile:") + "/")),
+              std::string::npos)
+        << text;
+    EXPECT_NE(zttest::WithoutBlanks(text).find(zttest::WithoutBlanks(name)), std::string::npos) << text;
+  }
 }
 
 }  // namespace ztappanalyzemntrreport_test

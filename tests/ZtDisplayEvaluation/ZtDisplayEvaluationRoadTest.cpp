@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "support/ZtDisplayEvalRoad.h"
+#include "support/ZtDocWriterTestKit.h"
 #include "support/ZtFigures.h"
 #include "support/ZtMonitorAppRoad.h"
 #include "support/ZtPdfTools.h"
@@ -308,28 +309,29 @@ std::string ControlBytes(const std::string& text) {
 
 // Profile names outside ASCII, as an older system wrote them (a Latin-1
 // "é" beside control characters) and as UTF-8 with characters the PDF's
-// WinAnsiEncoding has (the dash, the euro sign) and one it lacks (≥): every
-// report shows the name as its encoding can. The text and HTML reports are
+// WinAnsiEncoding has (the dash, the euro sign) and others it lacks (≥, a
+// Cyrillic and a CJK word): every report shows the whole name. The text and
+// HTML reports are
 // UTF-8 (`file`, python3's strict decoding) with the Latin-1 byte read as
 // "é", each control character as U+FFFD and no control byte reaching a
-// terminal; the XML reads the same (xmllint, python3); the PDF's fonts stay
-// WinAnsi (pdffonts) and pdftotext reads the name with the dash and the
-// euro sign, "?" where WinAnsi has no glyph (≥ and the control
-// characters' U+FFFD).
-TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingShowsThem) {
+// terminal; the XML reads the same (xmllint, python3); the PDF's standard
+// fonts stay WinAnsi and the characters beyond them (≥, Cyrillic, CJK, the
+// control characters' U+FFFD) are set in an embedded DejaVu subset
+// (pdffonts), so that pdftotext reads the whole name back as the other
+// reports show it.
+TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadBackInEveryReport) {
   if (!zttest::HaveTool("xmllint") || !zttest::HaveTool("python3") || !zttest::HaveTool("file"))
     ZT_SKIP_WITHOUT_TOOL() << "xmllint (libxml2-utils), python3 or file is missing";
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf or poppler-utils is missing";
   const struct {
     const char* file;   // the profile's file name, as the file system holds it
-    const char* shown;  // as UTF-8 reports show it
-    const char* inPdf;  // as pdftotext reads it
+    const char* shown;  // as every report shows it, pdftotext reading the PDF
   } cases[] = {
-      {"Caf\xe9 display \x01\x1b[0m.icc", "Caf\xc3\xa9 display \xef\xbf\xbd\xef\xbf\xbd[0m.icc",
-       "Caf\xc3\xa9 display ??[0m.icc"},
+      {"Caf\xe9 display \x01\x1b[0m.icc", "Caf\xc3\xa9 display \xef\xbf\xbd\xef\xbf\xbd[0m.icc"},
       {"Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc",
-       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc",
-       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm ? 2 \xe2\x82\xac.icc"},
+       "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc"},
+      {"\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 \xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8.icc",
+       "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 \xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8.icc"},
   };
   const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   fs::create_directories(home.Path("profiles"));
@@ -369,15 +371,21 @@ TEST_F(DisplayEvaluationRoadTest, ProfileNamesOutsideASCIIReadAsTheirEncodingSho
     EXPECT_EQ(xml.exitCode, 0) << xml.out;
     EXPECT_EQ(xml.out, shown);
 
-    // The PDF: WinAnsi fonts; the file name as WinAnsi shows it (the
-    // folders before it may be shortened to fit the cell).
+    // The PDF: WinAnsi fonts and, for the characters beyond them, a
+    // DejaVu subset; the file name whole (the folders before it may be
+    // shortened to fit the cell).
     const std::string pdf = zttest::ReadFile(reports[0]);
+    bool embedded = false;
     for (const std::string& line : zttest::SplitLines(zttest::PdfFonts(pdf).out)) {
-      if (line.find(" Type 1 ") == std::string::npos) continue;
-      EXPECT_NE(line.find(" WinAnsi "), std::string::npos) << line;
+      if (line.find(" Type 1 ") != std::string::npos) {
+        EXPECT_NE(line.find(" WinAnsi "), std::string::npos) << line;
+      }
+      if (line.find("+DejaVu") != std::string::npos && line.find(" CID TrueType ") != std::string::npos)
+        embedded = true;
     }
+    EXPECT_TRUE(embedded);
     const std::string pdfText = zttest::PdfToText(pdf).out;
-    EXPECT_NE(pdfText.find(c.inPdf), std::string::npos) << pdfText.substr(0, 1500);
+    EXPECT_NE(pdfText.find(c.shown), std::string::npos) << pdfText.substr(0, 1500);
   }
 }
 
@@ -1071,7 +1079,7 @@ TEST_F(MainJobTest, TheXmlKeepsACellsLinesAndMarksItsHeaderRows) {
   EXPECT_EQ(count("Header ['RGB', 'XYZ']"), 1);
   EXPECT_EQ(count("Entry ['Criterion'"), 0);
   EXPECT_EQ(count("Entry ['Average', '2.0'"), 1) << "the criteria's rows are data";
-  EXPECT_EQ(count("Header ['%', 'Kelvin', 'cd/m\xc2\xb2', 'L', 'Chroma', 'Gamma', 'delta-L']"), 1);
+  EXPECT_EQ(count("Header ['%', 'Kelvin', 'cd/m\xc2\xb2', 'L', 'Delta C*', 'Gamma', 'delta-L']"), 1);
 }
 
 // No format prints a sign before a figure that rounds to zero: neither
@@ -1436,7 +1444,7 @@ TEST_F(MainJobTest, TheHtmlHeadsItsTablesAndKeepsFiguresOnOneLine) {
   const auto has = [&lines](const std::string& row) {
     return std::find(lines.begin(), lines.end(), "ROW " + row) != lines.end();
   };
-  EXPECT_TRUE(has("th:%|th:Kelvin|th:cd/m\xc2\xb2|th:L|th:Chroma|th:Gamma|th:delta-L"));
+  EXPECT_TRUE(has("th:%|th:Kelvin|th:cd/m\xc2\xb2|th:L|th:Delta C*|th:Gamma|th:delta-L"));
   EXPECT_TRUE(has("th:Criterion|th:Limit|th:dE2000"));
   EXPECT_TRUE(has("th:Deviation from the centre|th:Average|th:Max"));
   EXPECT_TRUE(has("th:Color space|th:Gamut volume (%)|th:Fit"));
@@ -1538,11 +1546,16 @@ TEST_F(MainJobTest, TheToneValuesChartHasItsScaleAndLegend) {
   }
   EXPECT_EQ(find("level").size(), 2u) << "Input level, Output level of the video card";
 
-  // The HTML's picture of the chart.
+  // The HTML's picture of the chart, which the page holds.
+  zttest::TempFolder pictures;
+  const zttest::ToolResult images =
+      zttest::RunTool({"python3", "-c", zttest::kPageImagesScript, pictures.Path("")},
+                      zttest::ReadFile(job->folder.Path("road/reports/Evaluation.html")), 60);
+  ASSERT_EQ(images.exitCode, 0) << images.out;
   std::string svg;
-  for (const auto& entry : fs::directory_iterator(job->folder.Path("road/reports"))) {
+  for (const auto& entry : fs::directory_iterator(pictures.Path(""))) {
     const std::string text = zttest::ReadFile(entry.path().string());
-    if (entry.path().extension() == ".svg" && text.find(">Input level<") != std::string::npos) svg = text;
+    if (text.find(">Input level<") != std::string::npos) svg = text;
   }
   ASSERT_FALSE(svg.empty()) << "an SVG picture with the chart";
   for (const char* label : {">0<", ">64<", ">128<", ">192<", ">255<", ">Output level of the video card<",
@@ -1751,7 +1764,7 @@ TEST_F(MainJobTest, TheReadmeQuotesTheRunsReadingsWithItsDisplayAndRoad) {
 // the run's user read them for: the gray balance's largest L deviation is a
 // deviation of an assessed row; a uniform display shows no colour deviation
 // from the centre; the summary and the result lines reach the HTML and XML
-// reports, the HTML's pictures stand beside it, linked relatively; sentences
+// reports, the HTML's pictures stand in the page itself; sentences
 // are separated; the PDF repeats a table's header on each page it is carried
 // on to and keeps the profile test's summary with its last row.
 TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
@@ -1815,9 +1828,12 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   for (const auto& lines : {textLines, pdfLines}) {
     std::vector<double> chroma;
     for (const std::string& line : lines) {
-      const size_t at = line.find("Lab-Chroma to Centre");
-      if (at == std::string::npos) continue;
-      for (double v : NumbersOfLine(line.substr(at + 20))) chroma.push_back(v);
+      static constexpr char kLegend[] = "Chroma Deviation (Delta C*)";
+      const size_t at = line.find(kLegend);
+      if (at == std::string::npos || line.find(" Average ") != std::string::npos) continue;
+      const std::vector<double> values = NumbersOfLine(line.substr(at + sizeof kLegend - 1));
+      if (values.size() != 5) continue;  // the summary's row: its average and maximum
+      for (double v : values) chroma.push_back(v);
     }
     EXPECT_EQ(chroma, std::vector<double>(75, 0.0)) << "25 points, three levels";
   }
@@ -1830,23 +1846,27 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
   EXPECT_NE(xml.out.find("TEXT Tone values = "), std::string::npos);
   EXPECT_EQ(std::count(textLines.begin(), textLines.end(), "Diagram"), 0);
 
-  // The HTML's pictures are files beside it, linked relatively: the bar
+  // The HTML's pictures are in the page itself (data URIs): the bar
   // diagram and the gamut drawing with its outlines' labels and background.
+  zttest::TempFolder held;
+  const zttest::ToolResult images = zttest::RunTool(
+      {"python3", "-c", zttest::kPageImagesScript, held.Path("")}, zttest::ReadFile(reports[1]), 60);
+  ASSERT_EQ(images.exitCode, 0) << images.out;
   std::vector<std::string> pictures;
-  for (const std::string& line : LinesOf(html.out))
-    if (line.rfind("IMG ", 0) == 0) pictures.push_back(line.substr(4));
-  ASSERT_GE(pictures.size(), 2u) << html.out;
-  for (const std::string& src : pictures) {
-    EXPECT_EQ(src.find('/'), std::string::npos) << src;
-    EXPECT_TRUE(fs::exists(Out("reports/" + src))) << src;
-  }
-  const std::string diagram = zttest::ReadFile(Out("reports/Evaluation-1.svg"));
+  for (const auto& entry : fs::directory_iterator(held.Path(""))) pictures.push_back(entry.path().string());
+  std::sort(pictures.begin(), pictures.end());
+  ASSERT_GE(pictures.size(), 2u) << images.out;
+  for (const std::string& line : LinesOf(images.out))
+    if (!line.empty()) {
+      EXPECT_EQ(line.rfind("img data:image/svg+xml alt=", 0), 0u) << line;
+    }
+  const std::string diagram = zttest::ReadFile(held.Path("picture-1.svg"));
   for (const char* label :
        {"White Point", "Gray Balance", "Tone values", "Profile Quality", "Soft Proof Quality"})
     EXPECT_NE(diagram.find(std::string(">") + label + "<"), std::string::npos) << label;
   bool gamut = false;
-  for (const std::string& src : pictures) {
-    const std::string svg = zttest::ReadFile(Out("reports/" + src));
+  for (const std::string& path : pictures) {
+    const std::string svg = zttest::ReadFile(path);
     // The legend stands beside the 256-point plane, at 266: the picture is
     // wide enough to show it.
     const size_t width = svg.find(" width=\"");
@@ -2070,7 +2090,7 @@ TEST_F(MainJobTest, TheTextReportLinesUpTheWhitesAndTheUniformitysFigures) {
   for (size_t i = 0; i + 2 < lines.size(); ++i) {
     if (lines[i].rfind("Absolute Luminance (cd/m\xc2\xb2)", 0) != 0) continue;
     ASSERT_EQ(lines[i + 1].rfind("Luminance to Centre (%)", 0), 0u) << lines[i + 1];
-    ASSERT_EQ(lines[i + 2].rfind("Lab-Chroma to Centre", 0), 0u) << lines[i + 2];
+    ASSERT_EQ(lines[i + 2].rfind("Chroma Deviation (Delta C*)", 0), 0u) << lines[i + 2];
     // Past the legend, the longest of whose lines is the first.
     const size_t from = std::strlen("Absolute Luminance (cd/m\xc2\xb2)");
     const std::vector<size_t> first = ends(lines[i], from);
@@ -2087,12 +2107,143 @@ TEST_F(MainJobTest, TheTextReportLinesUpTheWhitesAndTheUniformitysFigures) {
 // shows it): the uniformity's legend stands inside its cells.
 TEST_F(MainJobTest, NoTableTextOfThePdfTouchesItsCellsBorders) {
   const std::string pdf = zttest::ReadFile(job->folder.Path("road/reports/Evaluation.pdf"));
-  const std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
-  EXPECT_EQ(std::count_if(words.begin(), words.end(),
-                          [](const zttest::PdfBox& w) { return w.text == "Lab-Chroma"; }),
-            15)
-      << "the legend of every uniformity row";
+  const std::string text = zttest::PdfToText(pdf).out;
+  size_t legends = 0;
+  for (size_t at = text.find("Chroma Deviation (Delta C*)"); at != std::string::npos;
+       at = text.find("Chroma Deviation (Delta C*)", at + 1))
+    ++legends;
+  EXPECT_EQ(legends, 16u) << "the summary's row and the legend of every uniformity row, each on one line";
   EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
+}
+
+// The HTML report is one file that shows its charts wherever it goes: the
+// run writes the four reports and nothing beside them, every picture of the
+// page is held in it (a data URI; each SVG picture parses, xmllint reads it)
+// with a text alternative that names the chart, and tidy finds no error.
+TEST_F(MainJobTest, TheHtmlReportIsWholeOnItsOwn) {
+  ZT_REQUIRE_TOOL("xmllint");
+  ZT_REQUIRE_TOOL("tidy");
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(job->folder.Path("road/reports")))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Evaluation.html", "Evaluation.pdf", "Evaluation.txt",
+                                             "Evaluation.xml"}));
+  const std::string path = job->folder.Path("road/reports/Evaluation.html");
+  zttest::TempFolder pictures;
+  const zttest::ToolResult images = zttest::RunTool(
+      {"python3", "-c", zttest::kPageImagesScript, pictures.Path("")}, zttest::ReadFile(path), 60);
+  ASSERT_EQ(images.exitCode, 0) << images.out;
+  const std::vector<std::string> lines = LinesOf(images.out);
+  ASSERT_GE(lines.size(), 3u) << "the tone values', the gamut volume's and the soft proof's charts";
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    EXPECT_EQ(line.rfind("img data:image/", 0), 0u) << line << "\n" << images.out;
+    const size_t alt = line.find(" alt=");
+    ASSERT_NE(alt, std::string::npos) << line;
+    EXPECT_NE(line.substr(alt), " alt=None") << line;
+    EXPECT_NE(line.substr(alt), " alt=Chart") << "a generic alternative: " << line;
+    EXPECT_GT(line.size() - alt, 15u) << line;
+  }
+  EXPECT_NE(images.out.find("alt=Chart of the video card's curves"), std::string::npos) << images.out;
+  for (const auto& entry : fs::directory_iterator(pictures.Path(""))) {
+    const zttest::ToolResult lint = zttest::RunTool({"xmllint", "--noout", entry.path().string()}, "", 60);
+    EXPECT_EQ(lint.exitCode, 0) << entry.path() << lint.out;
+  }
+  const zttest::ToolResult tidy =
+      zttest::RunTool({"python3", "-c", zttest::kStderrOfScript, "tidy", "-q", "-e", path}, "", 60);
+  EXPECT_LT(tidy.exitCode, 2) << tidy.out;
+  EXPECT_EQ(tidy.out.find("Error:"), std::string::npos) << tidy.out;
+  EXPECT_EQ(tidy.out.find("<img>"), std::string::npos) << tidy.out;
+}
+
+// The chroma deviation has one name in every format: "Delta C*" where a
+// column names it (the gray balance), "Chroma Deviation (Delta C*)" in the
+// uniformity's summary and legend, and the black point's chroma under the
+// same name; no "Chroma" of another meaning, no "Lab-Chroma", no
+// "Chromaticity" for a chroma.
+TEST_F(MainJobTest, TheChromaDeviationHasOneNameInEveryFormat) {
+  for (const auto& [format, lines] : job->lines) {
+    SCOPED_TRACE(format);
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    for (const char* other : {"Lab-Chroma", "Chroma (Lab)", "Chromaticity", "color deviation"})
+      EXPECT_EQ(all.find(other), std::string::npos) << other;
+    // Every "Chroma" begins "Chroma Deviation" or "Chroma Range".
+    for (size_t at = all.find("Chroma"); at != std::string::npos; at = all.find("Chroma", at + 1))
+      EXPECT_TRUE(all.compare(at, 16, "Chroma Deviation") == 0 || all.compare(at, 12, "Chroma Range") == 0)
+          << all.substr(at, 40);
+    if (format == "XML") continue;  // the XML holds the uniformity's figures by point
+    EXPECT_NE(all.find("Chroma Deviation (Delta C*)"), std::string::npos);
+  }
+  bool grayHeader = false, black = false;
+  for (const std::string& line : LinesOf(job->text)) {
+    if (line.rfind("%", 0) == 0 && line.find("Kelvin") != std::string::npos)
+      grayHeader = line.find(" Delta C* ") != std::string::npos;
+    if (line.rfind("Chroma Deviation:", 0) == 0) black = line.find(" Delta C*") != std::string::npos;
+  }
+  EXPECT_TRUE(grayHeader) << "the gray balance's column";
+  EXPECT_TRUE(black) << "the black point's chroma";
+}
+
+// The text report's column headers end where their figures end: in the
+// gray balance, the soft proof's criteria and the uniformity's summary,
+// each header above a column of figures ends in the column its figures end
+// in (characters, a "²" counted once).
+TEST_F(MainJobTest, TheTextReportsHeadersEndWhereTheirFiguresEnd) {
+  const std::vector<std::string> lines = LinesOf(job->text);
+  // The columns (in characters) where the words of a line end; a header's
+  // words parted by one blank ("Delta C*") end once.
+  const auto ends = [](const std::string& line) {
+    std::vector<bool> blank;  // one entry per character
+    for (size_t i = 0; i < line.size(); ++i)
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) blank.push_back(line[i] == ' ');
+    std::vector<size_t> out;
+    for (size_t c = 0; c < blank.size(); ++c) {
+      const bool last = c + 1 == blank.size();
+      if (!blank[c] && (last || (blank[c + 1] && (c + 2 >= blank.size() || blank[c + 2])))) out.push_back(c);
+    }
+    return out;
+  };
+  struct Table {
+    const char* header;  // the header line's start
+    const char* row;     // a row of figures below it, by its start
+    size_t columns;      // of figures, counted from the right
+  };
+  const Table tables[] = {
+      {"%  ", "5  ", 6}, {"Criterion ", "Average ", 2}, {"Deviation from the centre", "Luminance ", 2}};
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.header);
+    const auto header = std::find_if(lines.begin(), lines.end(),
+                                     [&t](const std::string& l) { return l.rfind(t.header, 0) == 0; });
+    ASSERT_NE(header, lines.end());
+    const auto row =
+        std::find_if(header + 1, lines.end(), [&t](const std::string& l) { return l.rfind(t.row, 0) == 0; });
+    ASSERT_NE(row, lines.end());
+    const std::vector<size_t> above = ends(*header), below = ends(*row);
+    ASSERT_GE(above.size(), t.columns) << *header;
+    ASSERT_GE(below.size(), t.columns) << *row;
+    EXPECT_EQ(std::vector<size_t>(above.end() - t.columns, above.end()),
+              std::vector<size_t>(below.end() - t.columns, below.end()))
+        << *header << "\n"
+        << *row;
+  }
+}
+
+// No text of the PDF report stands below the bottom margin (50 points) or
+// past the right one, as poppler finds its words: rows that do not fit a
+// page go on to the next. A word's box reaches below its baseline by the
+// font's descent.
+TEST_F(MainJobTest, NoTextOfThePdfBelowTheBottomMarginOrPastTheRightEdge) {
+  const std::string pdf = zttest::ReadFile(job->folder.Path("road/reports/Evaluation.pdf"));
+  constexpr double kDescent = 0.25 * 10;
+  std::vector<std::string> outside;
+  for (const zttest::PdfBox& word : zttest::PdfWords(pdf)) {
+    if (word.bottom - kDescent > 842 - 50 || word.right > 545.5 || word.left < 49.5)
+      outside.push_back(word.text + " on page " + std::to_string(word.page) + " at " +
+                        std::to_string(word.left) + ", " + std::to_string(word.bottom));
+  }
+  EXPECT_EQ(outside, std::vector<std::string>{});
 }
 
 }  // namespace ztdisplayevaluationroad_test

@@ -9,14 +9,16 @@
 
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
-#include "ZtIO/ZtFileLocation.h"
-#include "ZtMath/ZtVector.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtDocWriters/ZtNullWriter.h"
+#include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtDocWriters/ZtTextWriter.h"
 #include "ZtDocWriters/ZtXMLWriter.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
 #include "support/ZtDocWriterTestKit.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
 
 namespace ztdocwriter_test {
@@ -290,6 +292,83 @@ TEST_F(ZtDocWriterTest, UnwritableFileNamesErrnoAndPath) {
   const ZtError error = zttest::ErrorOf([&] { w.WriteToFile(ZtFileSpec(path.c_str())); });
   EXPECT_EQ(error.GetErr(), ZtErr::FileNotOpen);
   EXPECT_EQ(std::string(error.GetErrName()), "FileNotOpen (for writing, errno=2): " + path);
+}
+
+// One rule for NUL and the other control characters in every writer: each
+// becomes U+FFFD, the replacement character, wherever the text goes (a
+// title, the flow, a table cell, a chart's label); a NUL is not dropped. The
+// written files are read by their own readers: the text file as UTF-8,
+// the HTML page and its SVG picture by python3's parsers, the XML file by
+// python3's XML parser, the PDF file by pdftotext.
+TEST_F(ZtDocWriterTest, NulAndTheOtherControlCharactersAreReplacedInEveryWriter) {
+  ZT_REQUIRE_TOOL("python3");
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  const std::string r = "\xef\xbf\xbd";  // U+FFFD
+  const ZtString title("T\0itle", 6, false);
+  const ZtString flow(
+      "a\0b\x01"
+      "c\x7f"
+      "d\n",
+      9, false);
+  const ZtString cell(
+      "e\0"
+      "f\xc2\x85g",
+      7, false);  // NUL and C1's NEL
+  const ZtString label("h\0i", 3, false);
+  const std::vector<std::string> expected = {"T" + r + "itle", "a" + r + "b" + r + "c" + r + "d",
+                                             "e" + r + "f" + r + "g"};
+  zttest::TempFolder folder;
+  const auto write = [&](ZtDocWriter& w, const std::string& name) {
+    w.Begin();
+    w.Headline(title);
+    w.Text(flow);
+    w.BeginTable(1);
+    w.TableCell(cell);
+    w.EndTable();
+    w.BeginGraphic(100, 20, -2, -4);
+    w.DrawText(label, 5, 5);
+    w.EndGraphic(2);
+    w.End();
+    const std::string path = folder.Path(name);
+    w.WriteToFile(ZtFileSpec(path.c_str()));
+    return zttest::ReadFile(path);
+  };
+  const char* xmlValues = R"PY(
+import sys, xml.etree.ElementTree as ET
+for e in ET.parse(sys.argv[1]).iter():
+    for v in e.attrib.values():
+        print(v)
+)PY";
+
+  struct Written {
+    std::string writer;
+    std::string read;  // as its reader reads it
+  };
+  std::vector<Written> written;
+  ZtTextWriter text;
+  written.push_back({"text", write(text, "report.txt")});
+  ZtHTMLWriter html;
+  const std::string page = write(html, "report.html");
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", zttest::kHTMLCheckScript}, page, 60);
+  const zttest::ToolResult pictures =
+      zttest::RunTool({"python3", "-c", zttest::kPageImagesScript, folder.Path("")}, page, 60);
+  written.push_back({"HTML", parsed.out + zttest::ReadFile(folder.Path("picture-1.svg"))});
+  ZtXMLWriter xml;
+  write(xml, "report.xml");
+  written.push_back(
+      {"XML", zttest::RunTool({"python3", "-c", xmlValues, folder.Path("report.xml")}, "", 60).out});
+  ZtPDFWriter pdf;
+  written.push_back({"PDF", zttest::PdfToText(write(pdf, "report.pdf"), false).out});
+
+  for (const Written& w : written) {
+    EXPECT_EQ(w.read.find('\0'), std::string::npos) << w.writer;
+    for (const std::string& piece : expected)
+      EXPECT_NE(w.read.find(piece), std::string::npos) << w.writer << ": " << piece << "\n" << w.read;
+    // The text and XML reports show no chart.
+    if (w.writer == "HTML" || w.writer == "PDF") {
+      EXPECT_NE(w.read.find("h" + r + "i"), std::string::npos) << w.writer << "\n" << w.read;
+    }
+  }
 }
 
 }  // namespace ztdocwriter_test

@@ -177,24 +177,33 @@ TEST_F(ZtHTMLWriterTest, StyleSheetModeWritesClassesOnly) {
 }
 
 TEST_F(ZtHTMLWriterTest, AnchorsLinksAndImages) {
+  zttest::TempFolder folder;
+  const ZtFileSpec png(folder.WriteFile("x.png", "PNG").c_str());
+  const std::string data = "data:image/png;base64,UE5H";  // the file's bytes
   SizedImages w;
   w.Begin();
   w.Label(" Two words\n", "ignored");
   w.Link("Two words", "go <there>");
-  w.ImageFile(ZtFileSpec("/tmp/x.png"), -1, -1, 5, 5, "opts");
-  w.ImageFile(ZtFileSpec("/tmp/x.png"), 200, -1, 0, 0, "");
-  w.ImageFile(ZtFileSpec("/tmp/x.png"), -1, 150, 0, 0, "");
+  w.ImageFile(png, -1, -1, 5, 5, "opts");
+  w.ImageFile(png, 200, -1, 0, 0, "");
+  w.SetOption("AltText", "the <display>");
+  w.ImageFile(png, -1, 150, 0, 0, "");
   EXPECT_EQ(Body(w),
             "<a name=\"Two_words\"></a><a href=\"#Two_words\">go &lt;there&gt;</a>"
-            "<img src=\"/tmp/x.png\" align=\"middle\" alt=\"\">"
-            "<img src=\"/tmp/x.png\" width=\"200\" height=\"150\" align=\"middle\" alt=\"\">"
-            "<img src=\"/tmp/x.png\" width=\"200\" height=\"150\" align=\"middle\" alt=\"\">");
+            "<img src=\"" +
+                data +
+                "\" align=\"middle\" alt=\"x\">"
+                "<img src=\"" +
+                data +
+                "\" width=\"200\" height=\"150\" align=\"middle\" alt=\"x\">"
+                "<img src=\"" +
+                data + "\" width=\"200\" height=\"150\" align=\"middle\" alt=\"the &lt;display&gt;\">");
 
   // Without a known pixel size the missing size is left out.
   ZtHTMLWriter plain;
   plain.Begin();
-  plain.ImageFile(ZtFileSpec("/tmp/x.png"), 200, -1, 0, 0, "");
-  EXPECT_EQ(Body(plain), "<img src=\"/tmp/x.png\" width=\"200\" align=\"middle\" alt=\"\">");
+  plain.ImageFile(png, 200, -1, 0, 0, "");
+  EXPECT_EQ(Body(plain), "<img src=\"" + data + "\" width=\"200\" align=\"middle\" alt=\"x\">");
 }
 
 // Names, paths and titles from outside (a display name, a file name, a
@@ -209,16 +218,18 @@ TEST_F(ZtHTMLWriterTest, OutsideTextsAreEscaped) {
   w.Begin();
   w.Label("a\"b", "");
   w.Link("a\"b", "x");
-  w.ImageFile(ZtFileSpec("/tmp/\"quoted\" <name>.png"), 1, 1, 0, 0, "");
+  zttest::TempFolder folder;
+  w.ImageFile(ZtFileSpec(folder.WriteFile("\"quoted\" <name>.png", "PNG").c_str()), 1, 1, 0, 0, "");
   w.BeginTable(1);
   w.EndTable();
   const std::string page = Bytes(w.GetText());
   EXPECT_NE(page.find("<title>Monitor &quot;A&quot; &lt;1&gt;</title>"), std::string::npos);
   EXPECT_NE(page.find("<a name=\"a&quot;b\"></a><a  class=\"l&quot;x\" href=\"#a&quot;b\">x</a>"),
             std::string::npos);
-  EXPECT_NE(page.find("<img src=\"/tmp/&quot;quoted&quot; &lt;name&gt;.png\" width=\"1\" height=\"1\" "
-                      "align=\"middle\" alt=\"\" class=\"i&lt;x\">"),
-            std::string::npos);
+  EXPECT_NE(page.find("<img src=\"data:image/png;base64,UE5H\" width=\"1\" height=\"1\" "
+                      "align=\"middle\" alt=\"&quot;quoted&quot; &lt;name&gt;\" class=\"i&lt;x\">"),
+            std::string::npos)
+      << page;
   EXPECT_NE(page.find("<table class=\"t&amp;x\">"), std::string::npos);
 }
 
@@ -349,21 +360,24 @@ p.feed(sys.stdin.read())
   EXPECT_EQ(parsed.out, "th th\ntd td\n");
 }
 
-// A graphic becomes an SVG picture written beside the page and shown by a
-// relative link; GetText holds only a comment in its place. python3 reads
-// the picture as XML: y grows downwards there, the colours and the line
-// width are the options in force, the text is escaped and the image is
-// embedded byte for byte. The page passes python3's HTML check and xmllint.
-TEST_F(ZtHTMLWriterTest, AGraphicIsAnSVGPictureBesideThePage) {
+// A graphic becomes an SVG picture that the page holds itself (a data URI
+// in an img element, with the text alternative the report gave it): the
+// page alone shows it. python3 decodes it and reads it as XML (xmllint
+// too): y grows downwards there, the colours and the line width are the
+// options in force, the text is escaped and the image is embedded byte for
+// byte. The page passes python3's HTML check and xmllint, and nothing is
+// written beside it.
+TEST_F(ZtHTMLWriterTest, AGraphicIsAnSVGPictureInThePage) {
   ZT_REQUIRE_TOOL("python3");
   ZT_REQUIRE_TOOL("xmllint");
   zttest::TempFolder folder;
   const std::string jpeg =
-      folder.WriteFile("back ground.jpg", std::string("\xff\xd8\xff\xe0\0JFIF\xff\xd9", 11));
+      folder.WriteFile("pictures/back ground.jpg", std::string("\xff\xd8\xff\xe0\0JFIF\xff\xd9", 11));
   ZtHTMLWriter w;
   w.Begin();
   w.Text("before");
   w.SaveState();
+  w.SetOption("AltText", "Tone curves: red, green and blue <as set>");
   w.BeginGraphic(100, 50, -1, -4);
   w.ImageFile(ZtFileSpec(jpeg.c_str()), -1, -1, -1, -1, "");
   w.SetOption("Color", "RGB 255 0 0");
@@ -378,34 +392,53 @@ TEST_F(ZtHTMLWriterTest, AGraphicIsAnSVGPictureBesideThePage) {
   w.RestoreState();
   w.Text("after");
   // A legend beside the graphic's box widens the picture to hold it (six
-  // characters of 0.6 of the text size each).
+  // characters of 0.6 of the text size each); without "AltText" the texts
+  // the graphic draws are its alternative, and without those "Chart".
   w.BeginGraphic(20, 20, -2, -4);
   w.DrawText("beside", 30, 5);
+  w.DrawText("x", 0, 10);
+  w.EndGraphic(2);
+  w.BeginGraphic(10, 10, -2, -4);
+  w.FillRect(0, 0, 5, 5);
   w.EndGraphic(2);
   w.End();
-  const std::string text = Bytes(w.GetText());
-  EXPECT_NE(text.find("before<!--picture 1-->\nafter"), std::string::npos) << text;
-  EXPECT_EQ(text.find("<svg"), std::string::npos);
+  const std::string page = Bytes(w.GetText());
+  EXPECT_NE(page.find("before<div style=\"text-align:center\"><img src=\"data:image/svg+xml;base64,"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(
+      page.find("\" width=\"100\" height=\"50\" alt=\"Tone curves: red, green and blue &lt;as set&gt;\">"
+                "</div>\nafter"),
+      std::string::npos)
+      << page;
+  EXPECT_NE(page.find("\" width=\"66\" height=\"20\" alt=\"beside, x\">"), std::string::npos) << page;
+  EXPECT_NE(page.find("\" width=\"10\" height=\"10\" alt=\"Chart\">"), std::string::npos) << page;
 
-  const std::string path = folder.Path("report.html");
+  const std::string path = folder.Path("out/report.html");
+  std::filesystem::create_directories(folder.Path("out"));
   w.WriteToFile(ZtFileSpec(path.c_str()));
-  const std::string page = zttest::ReadFile(path);
-  EXPECT_NE(page.find("before<div style=\"text-align:center\"><img src=\"report-1.svg\" width=\"100\" "
-                      "height=\"50\" alt=\"\"></div>\nafter"),
-            std::string::npos)
-      << page;
-  EXPECT_NE(page.find("<div style=\"text-align:left\"><img src=\"report-2.svg\" width=\"66\" height=\"20\""),
-            std::string::npos)
-      << page;
-  EXPECT_NE(zttest::ReadFile(folder.Path("report-2.svg")).find("viewBox=\"0 0 66 20\""), std::string::npos);
+  EXPECT_EQ(zttest::ReadFile(path), page);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("out")),
+                          std::filesystem::directory_iterator()),
+            1);
   const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", zttest::kHTMLCheckScript}, page, 60);
   EXPECT_EQ(parsed.exitCode, 0) << parsed.out;
   const zttest::ToolResult lint = zttest::RunTool(
       {"python3", "-c", zttest::kStderrOfScript, "xmllint", "--html", "--noout", path}, "", 60);
   EXPECT_EQ(lint.out, "");
-  const zttest::ToolResult svgLint =
-      zttest::RunTool({"xmllint", "--noout", folder.Path("report-1.svg")}, "", 60);
-  EXPECT_EQ(svgLint.exitCode, 0) << svgLint.out;
+
+  const zttest::ToolResult images =
+      zttest::RunTool({"python3", "-c", zttest::kPageImagesScript, folder.Path("")}, page, 60);
+  ASSERT_EQ(images.exitCode, 0) << images.out;
+  EXPECT_EQ(images.out,
+            "img data:image/svg+xml alt=Tone curves: red, green and blue <as set>\n"
+            "img data:image/svg+xml alt=beside, x\n"
+            "img data:image/svg+xml alt=Chart\n");
+  for (const char* svg : {"picture-1.svg", "picture-2.svg", "picture-3.svg"}) {
+    const zttest::ToolResult svgLint = zttest::RunTool({"xmllint", "--noout", folder.Path(svg)}, "", 60);
+    EXPECT_EQ(svgLint.exitCode, 0) << svg << svgLint.out;
+  }
+  EXPECT_NE(zttest::ReadFile(folder.Path("picture-2.svg")).find("viewBox=\"0 0 66 20\""), std::string::npos);
 
   const char* script = R"PY(
 import base64, sys, xml.etree.ElementTree as ET
@@ -427,7 +460,7 @@ for e in svg:
         print(tag, e.get("x"), e.get("y"), e.get("fill"), e.text)
 )PY";
   const zttest::ToolResult svg =
-      zttest::RunTool({"python3", "-c", script, folder.Path("report-1.svg"), jpeg}, "", 60);
+      zttest::RunTool({"python3", "-c", script, folder.Path("picture-1.svg"), jpeg}, "", 60);
   EXPECT_EQ(svg.exitCode, 0) << svg.out;
   EXPECT_EQ(svg.out,
             "100 50\n"
@@ -437,39 +470,39 @@ for e in svg:
             "text 5 10 #000000 a<b\n");
 }
 
-// An image placed outside a graphic is copied beside the page and linked
-// relatively, so the page and its images can be moved together; GetText
-// keeps the image's own path, and an image that cannot be read keeps it.
-TEST_F(ZtHTMLWriterTest, ImagesAreCopiedBesideThePageAndLinkedRelatively) {
+// An image placed outside a graphic is in the page too, byte for byte, so
+// the page can be sent alone; one that cannot be read, or of a kind
+// browsers do not show, is left out rather than linked to where the reader
+// has no file.
+TEST_F(ZtHTMLWriterTest, ImagesAreHeldInThePage) {
+  ZT_REQUIRE_TOOL("python3");
   zttest::TempFolder folder;
   const std::string picture = folder.WriteFile("pictures/ok & fine.png", "\x89PNG picture bytes");
+  const std::string tiff = folder.WriteFile("pictures/ok.tif", "II*\0");
   ZtHTMLWriter w;
   w.Begin();
   w.ImageFile(ZtFileSpec(picture.c_str()), 48, 48, -1, -1, "");
   w.ImageFile(ZtFileSpec(folder.Path("pictures/missing.png").c_str()), 48, 48, -1, -1, "");
+  w.ImageFile(ZtFileSpec(tiff.c_str()), 48, 48, -1, -1, "");
   w.End();
-  const std::string escaped = folder.Path("pictures/ok &amp; fine.png");
-  EXPECT_NE(Bytes(w.GetText()).find("src=\"" + escaped + "\""), std::string::npos);
-  const std::string path = folder.Path("out/report.html");
-  std::filesystem::create_directories(folder.Path("out"));
-  w.WriteToFile(ZtFileSpec(path.c_str()));
-  const std::string page = zttest::ReadFile(path);
-  EXPECT_NE(page.find("<img src=\"report-ok%20%26%20fine.png\" width=\"48\""), std::string::npos) << page;
-  EXPECT_NE(page.find("src=\"" + folder.Path("pictures/missing.png") + "\""), std::string::npos) << page;
-  // Moved together, the link still finds the image.
-  std::filesystem::rename(folder.Path("out"), folder.Path("moved"));
-  EXPECT_EQ(zttest::ReadFile(folder.Path("moved/report-ok & fine.png")), "\x89PNG picture bytes");
+  const std::string page = Bytes(w.GetText());
+  const zttest::ToolResult images =
+      zttest::RunTool({"python3", "-c", zttest::kPageImagesScript, folder.Path("")}, page, 60);
+  ASSERT_EQ(images.exitCode, 0) << images.out;
+  EXPECT_EQ(images.out, "img data:image/png alt=ok & fine\n");
+  const size_t at = page.find("base64,") + 7;
+  const std::string payload = page.substr(at, page.find('"', at) - at);
+  const zttest::ToolResult decoded = zttest::RunTool(
+      {"python3", "-c", "import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1]))", payload},
+      "", 60);
+  EXPECT_EQ(decoded.out, "\x89PNG picture bytes");
 }
 
 // The lines of tidy's report other than the warnings a plain table carries
-// on purpose (no summary, the border colour older browsers draw) and those
-// of the sample's image, a missing file whose path, blank and quotes
-// included, stays as the report gave it.
+// on purpose (no summary, the border colour older browsers draw).
 std::vector<std::string> UnexpectedTidyLines(const std::string& report) {
   static const char* const kExpected[] = {"Warning: <table> lacks \"summary\" attribute",
-                                          "Warning: <table> proprietary attribute \"bordercolor\"",
-                                          "Warning: <img> escaping malformed URI reference",
-                                          "Warning: <img> illegal characters found in URI"};
+                                          "Warning: <table> proprietary attribute \"bordercolor\""};
   std::vector<std::string> unexpected;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
@@ -505,7 +538,9 @@ TEST_F(ZtHTMLWriterTest, OutsideParsersAcceptTheSampleReport) {
     EXPECT_NE(out.find("@name=White_point_&_gamma\n"), std::string::npos);
     EXPECT_NE(out.find("@href=#White_point_&_gamma\n"), std::string::npos);
     EXPECT_NE(out.find("#back to <top>\n"), std::string::npos);
-    EXPECT_NE(out.find("@src=/tmp/pictures/a \"b\".png\n"), std::string::npos);
+    // The sample's image is a file that does not exist: left out, not
+    // linked.
+    EXPECT_EQ(out.find("@src="), std::string::npos) << out;
 
     const std::string path = folder.Path(*sheet ? "sheet.html" : "plain.html");
     w.WriteToFile(ZtFileSpec(path.c_str()));

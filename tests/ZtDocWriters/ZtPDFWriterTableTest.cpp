@@ -159,22 +159,26 @@ TEST(ZtPDFWriterTableTest, CellColourNotOfThreeNumbers) {
   }
 }
 
-TEST(ZtPDFWriterTableTest, RowsBelowTheBottomAndThePageBreakAfterThem) {
+// Rows are painted while they end above the bottom margin (a row's last
+// baseline 2 points above its bottom); the row that would not goes on to a
+// new page whole, and the table begins again there under the page header.
+TEST(ZtPDFWriterTableTest, ARowThatDoesNotFitGoesOnToTheNextPage) {
   Probe w;
   HeaderCallback header;
   w.SetCallback(&header);
   w.Begin();
   w.SetOption("TableCellColorEven", "230 230 230");
   w.BeginTable(1);
-  for (int row = 0; row < 59; ++row) w.TableCell(ZtString().printf("r%d", row));
+  for (int row = 0; row < 57; ++row) w.TableCell(ZtString().printf("r%d", row));
   EXPECT_EQ(w.PageCount(), 0);
-  EXPECT_EQ(w.RowTop(), 802 - 58 * 13);  // 48: begins below the bottom margin, still on this page
-  w.TableCell("r59");
+  EXPECT_EQ(w.RowBottom(), 802 - 57 * 13);  // 61: above the bottom margin
+  w.TableCell("r57");
   ASSERT_EQ(w.PageCount(), 1);
-  EXPECT_NE(w.Page(0).find("(r58)Tj"), std::string::npos);
+  EXPECT_NE(w.Page(0).find("(r56)Tj"), std::string::npos);
+  EXPECT_EQ(w.Page(0).find("(r57)Tj"), std::string::npos);
   const std::string next = w.Content();
   EXPECT_EQ(next.rfind("% page header\n", 0), 0u) << next;
-  EXPECT_NE(next.find("(r59)Tj"), std::string::npos);
+  EXPECT_NE(next.find("(r57)Tj"), std::string::npos);
   EXPECT_EQ(w.RowTop(), 802);                            // the table begun again at the top
   EXPECT_EQ(Count(next, "q 0.902 0.902 0.902 rg"), 1u);  // first row of the new page is even again
 }
@@ -331,6 +335,75 @@ TEST(ZtPDFWriterTableTest, NoLineBreakCutsEachLine) {
   EXPECT_NE(std::string("a rather long text").find(shown), std::string::npos) << shown;
 }
 
+// A row whose cell is taller than the space left goes on to the next page
+// whole; one taller than a whole page is split between pages, each line
+// whole on one of them, the header row above each part. A cell's text
+// stays in its column: a word wider than the column is broken.
+TEST(ZtPDFWriterTableTest, ATallRowIsCarriedOnOrSplitBetweenPages) {
+  struct Case {
+    int lines;        // of the tall cell
+    int rowsBefore;   // one-line rows before it
+    int pages;        // that the table ends on (finished ones + 1)
+    int firstOnPage;  // the first page that shows a line of the tall cell (0-based)
+  };
+  const Case cases[] = {{5, 54, 2, 1}, {5, 10, 1, 0}, {100, 10, 2, 0}, {130, 0, 3, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.lines) + " lines after " + std::to_string(k.rowsBefore) + " rows");
+    Probe w;
+    w.Begin();
+    w.BeginTable(2);
+    w.SaveState();
+    w.SetOption("TableHeaderRow", "1");
+    Row(w, {"Head", "Lines"});
+    w.RestoreState();
+    for (int row = 0; row < k.rowsBefore; ++row) Row(w, {"short", "row"});
+    std::string tall;
+    for (int line = 1; line <= k.lines; ++line) tall += "line" + std::to_string(line) + "\n";
+    Row(w, {"tall", tall.c_str()});
+    w.EndTable();
+    std::vector<std::string> pages;
+    for (int p = 0; p < w.PageCount(); ++p) pages.push_back(w.Page(p));
+    pages.push_back(w.Content());
+    EXPECT_EQ(static_cast<int>(pages.size()), k.pages);
+    int next = 1;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(Count(pages[p], "(Head)Tj"), 1u) << p;
+      // The lines in order, each once, none left out.
+      for (const std::string& shown : zttest::SplitLines(pages[p])) {
+        const size_t at = shown.find("(line");
+        if (at == std::string::npos) continue;
+        EXPECT_EQ(shown.substr(at), "(line" + std::to_string(next) + ")Tj") << p;
+        if (next == 1) {
+          EXPECT_EQ(static_cast<int>(p), k.firstOnPage);
+        }
+        ++next;
+      }
+    }
+    EXPECT_EQ(next, k.lines + 1);
+  }
+}
+
+// A header row that does not fit what is left of a page goes on to the next
+// page and stands there once, above the rows that follow it.
+TEST(ZtPDFWriterTableTest, AHeaderRowThatDoesNotFitStandsOnceOnTheNextPage) {
+  Probe w;
+  w.Begin();
+  w.SetY(52);  // the row's first baseline would lie 1 point above the margin
+  w.BeginTable(2);
+  w.SaveState();
+  w.SetOption("TableHeaderRow", "1");
+  Row(w, {"Head", "Value"});
+  w.RestoreState();
+  for (int row = 0; row < 3; ++row) Row(w, {"name", ZtString().printf("v%d", row).c_str()});
+  w.EndTable();
+  ASSERT_EQ(w.PageCount(), 1);
+  EXPECT_EQ(Count(w.Page(0), "(Head)Tj"), 0u) << w.Page(0);
+  const std::string next = w.Content();
+  EXPECT_EQ(Count(next, "(Head)Tj"), 1u) << next;
+  EXPECT_LT(next.find("(Head)Tj"), next.find("(v0)Tj"));
+  EXPECT_EQ(Count(next, "(v2)Tj"), 1u);
+}
+
 class PDFWriterTableToolsTest : public zttest::PDFTest {
  protected:
   void SetUp() override {
@@ -372,6 +445,53 @@ TEST_F(PDFWriterTableToolsTest, CellsReadInOrderAndBackgroundsShow) {
   // The first row is 802 to 789: its first cell's left part near (55, 795).
   EXPECT_EQ(image.At(55, 842 - 796), "0 0 255");
   EXPECT_EQ(image.At(55, 842 - 783), "255 255 255");  // the second row is odd: no background
+}
+
+// No text below the bottom margin or past the right edge, as poppler finds
+// the words: a cell of 100 lines (taller than a page), a row that does not
+// fit what is left of a page, a file path with a component of 150
+// characters in a cell and in the flow, and coloured (recorded) cells. All
+// of the text is there, in order.
+TEST_F(PDFWriterTableToolsTest, NoTextBelowTheBottomMarginOrPastTheRightEdge) {
+  ZtPDFWriter w;
+  w.Begin();
+  std::string component;
+  for (int i = 0; i < 15; ++i) component += "abcdefghi" + std::to_string(i % 10);
+  const std::string path = "/home/user/reports/" + component + "/result.pdf";
+  w.Text(("Saved as " + path + "\n").c_str());
+  w.SetOption("CellWidths", "120 375");
+  w.BeginTable(2);
+  std::string tall;
+  std::vector<std::string> written = {"Saved", "as", path};
+  for (int line = 1; line <= 100; ++line) {
+    tall += "line" + std::to_string(line) + "\n";
+    written.push_back("line" + std::to_string(line));
+  }
+  Row(w, {"Lines", tall.c_str()});
+  Row(w, {"Path", path.c_str()});
+  written.push_back(path);
+  w.EndTable();
+  for (int row = 0; row < 40; ++row) {
+    w.ColoredTableCell(ZtString().printf("colour%d first\ncolour%d second\ncolour%d third", row, row, row),
+                       zttest::RGB(0, 0, 0), zttest::RGB(230, 230, 230));
+    w.TableCell("x");
+  }
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+
+  // pdftotext's boxes reach below the baseline by the font's descent.
+  constexpr double kDescent = 0.25 * 10;
+  for (const zttest::PdfBox& word : zttest::PdfWords(pdf)) {
+    EXPECT_LE(word.bottom - kDescent, 842 - 50) << word.text << " on page " << word.page;
+    EXPECT_LE(word.right, 545.5) << word.text << " on page " << word.page;
+    EXPECT_GE(word.left, 50) << word.text << " on page " << word.page;
+  }
+  const std::string text = zttest::PdfToText(pdf, false).out;
+  EXPECT_EQ(zttest::MissingInOrder(text, written), std::vector<std::string>{}) << text;
+  for (int row = 0; row < 40; ++row)
+    for (const char* part : {"first", "second", "third"})
+      EXPECT_NE(text.find("colour" + std::to_string(row) + " " + part), std::string::npos) << row << part;
 }
 
 }  // namespace ztpdfwritertable_test

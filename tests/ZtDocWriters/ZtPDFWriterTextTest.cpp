@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "ZtCore/ZtError.h"
 #include "ZtDocWriters/ZtPDFFontMetric.h"
@@ -36,6 +39,36 @@ size_t Count(const std::string& text, const std::string& piece) {
 void NarrowArea(Probe& w) {
   w.BeginBox(40, 100, 0, 600);
 }
+
+// Debian's place of fonts-dejavu-core, whose fonts the writer embeds.
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
+
+bool HaveDejaVu() {
+  for (const char* font : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSerif", "DejaVuSerif-Bold",
+                           "DejaVuSansMono", "DejaVuSansMono-Bold"})
+    if (!std::filesystem::exists(std::string(kDejaVu) + "/" + font + ".ttf")) return false;
+  return true;
+}
+
+// The strings a content stream shows ("(...)Tj"), in order.
+std::vector<std::string> Shown(const std::string& content) {
+  std::vector<std::string> shown;
+  const std::regex tj(R"(\(((?:[^()\\]|\\.)*)\)Tj)");
+  for (std::sregex_iterator it(content.begin(), content.end(), tj), end; it != end; ++it)
+    shown.push_back((*it)[1].str());
+  return shown;
+}
+
+// Another folder of fonts for every writer, for one scope.
+class ScopedUnicodeFontFolder {
+ public:
+  explicit ScopedUnicodeFontFolder(const std::string& folder) {
+    ZtPDFWriter::SetUnicodeFontFolder(folder.c_str());
+  }
+  ~ScopedUnicodeFontFolder() { ZtPDFWriter::SetUnicodeFontFolder(ZtString()); }
+  ScopedUnicodeFontFolder(const ScopedUnicodeFontFolder&) = delete;
+  ScopedUnicodeFontFolder& operator=(const ScopedUnicodeFontFolder&) = delete;
+};
 
 TEST(ZtPDFWriterTextTest, HelloWithDefaultOptions) {
   Probe w;
@@ -100,14 +133,29 @@ TEST(ZtPDFWriterTextTest, WordThatDoesNotFitGoesToTheNextLine) {
   EXPECT_EQ(w.GetX(), 50 + static_cast<int>(Width("Times-Roman", "World") + 0.5));
 }
 
-TEST(ZtPDFWriterTextTest, OverWideWordStandsOnALineOfItsOwn) {
-  Probe w;
-  w.Begin();
-  NarrowArea(w);
-  w.Text("Extraordinarily");
-  const std::string c = w.Content();
-  EXPECT_NE(c.find("()Tj\n0 -12 Td\n"), std::string::npos) << c;
-  EXPECT_EQ(c.substr(c.size() - 20), "(Extraordinarily)Tj\n");
+// A word wider than the line is broken between its characters: each line
+// holds as much of it as fits, none runs past the right edge, and together
+// they hold the word; text that stood before it keeps its line.
+TEST(ZtPDFWriterTextTest, AWordWiderThanTheLineIsBrokenBetweenItsCharacters) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Extraordinarily", {"Extraordi", "narily"}},
+      {"An Extraordinarily", {"An ", "Extraordi", "narily"}},
+      {"W", {"W"}},
+  };
+  for (const Case& k : cases) {
+    Probe w;
+    w.Begin();
+    NarrowArea(w);
+    w.Text(k.text);
+    const std::vector<std::string> shown = Shown(w.Content());
+    EXPECT_EQ(shown, k.lines) << k.text << "\n" << w.Content();
+    for (const std::string& line : shown) EXPECT_LE(Width("Times-Roman", line), 40) << line;
+    EXPECT_EQ(w.Content().find("()Tj"), std::string::npos) << w.Content();
+  }
 }
 
 TEST(ZtPDFWriterTextTest, CentredLinesEachInATextObjectEmptyLinesDropped) {
@@ -149,15 +197,16 @@ TEST(ZtPDFWriterTextTest, AlignmentMeasuresTheWrittenBytes) {
   }
 }
 
-TEST(ZtPDFWriterTextTest, RightAlignedOverWideLineStartsLeftOfTheArea) {
+// A right-aligned line wider than the area starts at its left edge and is
+// broken there, never left of the area.
+TEST(ZtPDFWriterTextTest, RightAlignedOverWideLineStartsAtTheAreasLeftEdge) {
   Probe w;
   w.Begin();
   NarrowArea(w);
   w.SetOption("Align", "Right");
   w.Text("Extraordinarily");
-  const int x = static_cast<int>(90 - Width("Times-Roman", "Extraordinarily"));
-  EXPECT_LT(x, 50);
-  EXPECT_NE(w.Content().find("BT " + std::to_string(x) + ".0 750.0 Td\n"), std::string::npos) << w.Content();
+  EXPECT_NE(w.Content().find("BT 50.0 750.0 Td\n"), std::string::npos) << w.Content();
+  EXPECT_EQ(Shown(w.Content()), (std::vector<std::string>{"Extraordi", "narily"})) << w.Content();
 }
 
 TEST(ZtPDFWriterTextTest, UnderlineAndTheTextObjectRestartsBehindTheString) {
@@ -166,19 +215,57 @@ TEST(ZtPDFWriterTextTest, UnderlineAndTheTextObjectRestartsBehindTheString) {
   w.SetOption("Underline", "1");
   w.Text("Hi");
   const double width = Width("Times-Roman", "Hi");
-  const std::string line = ZtString().printf("(Hi)Tj\nET\nq 0.50 w 50.0 791.3 m %.1f 791.3 l s Q\n", 50 + width).c_str();
+  const std::string line =
+      ZtString().printf("(Hi)Tj\nET\nq 0.50 w 50.0 791.3 m %.1f 791.3 l s Q\n", 50 + width).c_str();
   EXPECT_NE(w.Content().find(line), std::string::npos) << w.Content();
   w.SetOption("Underline", "");
   w.Text("more");
   const int behind = 50 + static_cast<int>(width + 0.5);
-  EXPECT_NE(w.Content().find("BT " + std::to_string(behind) + ".0 792.0 Td\n"), std::string::npos) << w.Content();
+  EXPECT_NE(w.Content().find("BT " + std::to_string(behind) + ".0 792.0 Td\n"), std::string::npos)
+      << w.Content();
 }
 
-TEST(ZtPDFWriterTextTest, CharactersBeyondLatin1) {
+// Characters beyond WinAnsi are shown in the embedded font, each under a
+// code of its own, and the standard font is set again after them.
+TEST(ZtPDFWriterTextTest, CharactersBeyondWinAnsiInTheEmbeddedFont) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
   Probe w;
   w.Begin();
-  w.Text("\xce\x94" "E 2 \xe2\x82\xac");
-  EXPECT_NE(w.Content().find("(dE 2 \x80)Tj\n"), std::string::npos) << w.Content();
+  w.Text(
+      "\xce\x94"
+      "E 2 \xe2\x82\xac \xe2\x89\xa5 \xce\x94");
+  EXPECT_NE(w.Content().find(
+                " /U1 10 Tf <0001>Tj\n /F1 10 Tf (E 2 \x80 )Tj\n /U1 10 Tf <0002>Tj\n /F1 10 Tf ( )Tj\n"
+                " /U1 10 Tf <0001>Tj\n /F1 10 Tf "),
+            std::string::npos)
+      << w.Content();
+}
+
+// Without a font for them the characters are shown as "?" (the capital
+// delta as "d"), each run marked with the characters themselves, which
+// pdftotext reads in its place; the log says once why.
+TEST(ZtPDFWriterTextTest, WithoutTheFontCharactersBeyondWinAnsiAreMarked) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  zttest::TempFolder empty;
+  ScopedUnicodeFontFolder folder(empty.Path("fonts"));
+  zttest::DebugCapture log;
+  ZtPDFWriter w;
+  w.Begin();
+  w.Text(
+      "Caf\xc3\xa9 \xe2\x89\xa5 2 \xce\x94"
+      "E\n");
+  w.Text("\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80\n");
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  const std::string text = zttest::PdfToText(pdf).out;
+  EXPECT_NE(text.find("Caf\xc3\xa9 \xe2\x89\xa5 2 \xce\x94"
+                      "E"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80"), std::string::npos) << text;
+  EXPECT_EQ(zttest::PdfFonts(pdf).out.find("CID"), std::string::npos);
+  EXPECT_EQ(Count(log.Text(), "no font for characters beyond WinAnsi"), 1u) << log.Text();
 }
 
 // The bytes WinAnsiEncoding shows a text by: Latin-1's range as its own
@@ -204,18 +291,21 @@ TEST(ZtPDFWriterTextTest, WinAnsiBytesOfTexts) {
   for (const auto& c : cases) EXPECT_EQ(Bytes(ZtPDFWriter::WinAnsiText(c.text)), c.bytes) << c.text;
 }
 
-// pdftotext reads WinAnsi's characters back as written, "?" where WinAnsi
-// has none; a text cut to a width is cut between characters.
-TEST(ZtPDFWriterTextTest, PopplerReadsWinAnsisCharactersBack) {
+// pdftotext reads every character back as written, those beyond WinAnsi
+// too; a text cut to a width is cut between characters.
+TEST(ZtPDFWriterTextTest, PopplerReadsEveryCharacterBack) {
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
   ZtPDFWriter w;
   w.Begin();
   w.Text("Caf\xe9 display.icc\n");
-  w.Text("Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac\n");
+  w.Text("Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc\n");
   w.End();
   const std::string text = zttest::PdfToText(Bytes(w.GetText())).out;
   EXPECT_NE(text.find("Caf\xc3\xa9 display.icc"), std::string::npos) << text;
-  EXPECT_NE(text.find("Caf\xc3\xa9 \xe2\x80\x93 Bildschirm ? 2 \xe2\x82\xac"), std::string::npos) << text;
+  EXPECT_NE(text.find("Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc"),
+            std::string::npos)
+      << text;
   const double width = ZtFontMetric::GetFontMetric("Times-Roman", false)->CalcTextWidth("Caf\xe9") / 100.0;
   EXPECT_EQ(Bytes(w.ShortenTextOneLine("Caf\xc3\xa9s", width + 0.01)), "Caf\xc3\xa9");
   EXPECT_EQ(Bytes(w.ShortenTextOneLine("Caf\xc3\xa9s", width - 0.01)), "Caf");
@@ -251,7 +341,9 @@ TEST(ZtPDFWriterTextTest, DrawTextAtAPositionInsideTheGraphic) {
   w.SetOption("Align", "Right");
   w.DrawText("Hi", 10, 20);
   const std::string rotated =
-      ZtString().printf("q 1 0 0 1 60.00 70.00 cm 0 1 -1 0 0 0 cm BT %.2f 0.00 Td ", -Width("Times-Roman", "Hi")).c_str();
+      ZtString()
+          .printf("q 1 0 0 1 60.00 70.00 cm 0 1 -1 0 0 0 cm BT %.2f 0.00 Td ", -Width("Times-Roman", "Hi"))
+          .c_str();
   EXPECT_NE(w.Content().find(rotated), std::string::npos) << w.Content();
   EXPECT_EQ(w.Content().substr(w.Content().size() - 5), "ET\nQ\n");
 }
@@ -310,8 +402,8 @@ TEST(ZtPDFWriterTextTest, ShortenPathInATableWithoutCell) {
   EXPECT_ZT_ERROR(w.ShortenPath("/a/b/c"), ZtErr::IndexError);
 }
 
-// Flowing text read back by poppler: wrapped lines in order, "?" and "dE",
-// and exactly the fonts used.
+// Flowing text read back by poppler: wrapped lines in order, "ΔE", and
+// exactly the fonts used.
 class PDFWriterTextToolsTest : public zttest::PDFTest {
  protected:
   void SetUp() override {
@@ -330,13 +422,19 @@ TEST_F(PDFWriterTextToolsTest, PopplerReadsTheFlowAndTheFonts) {
   std::string words;
   for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
   w.Text(words.c_str());
-  w.Text("\n\xce\x94" "E 1.5 costs 3 \xe2\x82\xac\n");
+  w.Text(
+      "\n\xce\x94"
+      "E 1.5 costs 3 \xe2\x82\xac\n");
   w.End();
+  const bool embedded = HaveDejaVu();
   const std::string pdf = Bytes(w.GetText());
   EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
   const std::string text = zttest::PdfToText(pdf).out;
   EXPECT_NE(text.find("Report header"), std::string::npos) << text;
-  EXPECT_NE(text.find("dE 1.5 costs 3 \xe2\x82\xac"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xce\x94"
+                      "E 1.5 costs 3 \xe2\x82\xac"),
+            std::string::npos)
+      << text;
   size_t last = 0;
   for (int i = 0; i < 40; ++i) {
     const std::string word = "word" + std::to_string(i);
@@ -351,6 +449,94 @@ TEST_F(PDFWriterTextToolsTest, PopplerReadsTheFlowAndTheFonts) {
   EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("Times-Roman"), std::string::npos) << fonts;
   EXPECT_EQ(Count(fonts, "Type 1"), 2u) << fonts;
+  EXPECT_EQ(Count(fonts, "CID TrueType"), embedded ? 1u : 0u) << fonts;
+}
+
+// Every character of a name reads back, in every font family and bold,
+// in flowing text, a table cell and a chart's label: the characters
+// beyond WinAnsi are set in the DejaVu font of the family, embedded as a
+// subset (a CID TrueType font with Identity-H and a ToUnicode map, as
+// pdffonts lists it), each glyph the whole font's own (fontTools compares
+// outline and widths), and poppler draws the page without a complaint. A
+// character no DejaVu font has (CJK) is shown as the replacement character
+// and still read back as itself.
+TEST_F(PDFWriterTextToolsTest, EveryCharacterOfANameIsShownAndReadBack) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (!zttest::HaveTool("pdftoppm")) ZT_SKIP_WITHOUT_TOOL() << "poppler-utils is needed";
+  if (zttest::FontToolsPython().empty()) ZT_SKIP_WITHOUT_TOOL() << "python3-fonttools is needed";
+  struct Case {
+    const char* font;
+    const char* bold;
+    const char* name;
+    const char* embedded;
+  };
+  const Case cases[] = {
+      {"serif", "0", "Caf\xc3\xa9 \xe2\x80\x93 Bildschirm \xe2\x89\xa5 2 \xe2\x82\xac.icc", "DejaVuSerif"},
+      {"sans-serif", "1",
+       "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
+       "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8.icc",
+       "DejaVuSans-Bold"},
+      {"mono", "0",
+       "\xce\x9f\xce\xb8\xcf\x8c\xce\xbd\xce\xb7 \xce\x94"
+       "E \xe2\x89\xa4 1.5 \xe2\x9c\x93",
+       "DejaVuSansMono"},
+      {"Helvetica", "0",
+       "\xc5\x81\xc3\xb3"
+       "d\xc5\xba \xe2\x86\x92 \xc2\xbd \xe2\x88\x9e",
+       "DejaVuSans"},
+  };
+  ZtPDFWriter w;
+  w.Begin();
+  for (const Case& k : cases) {
+    w.SetOption("Font", k.font);
+    w.SetOption("Bold", k.bold);
+    w.Text(std::string("Profile: ").append(k.name).append("\n").c_str());
+  }
+  w.SetOption("Font", "serif");
+  w.SetOption("Bold", "0");
+  w.SetOption("CellWidths", "100 395");
+  w.BeginTable(2);
+  w.TableCell("Name");
+  w.TableCell(cases[1].name);
+  w.EndTable();
+  w.BeginGraphic(200, 40, -2, -4);
+  w.DrawText(cases[2].name, 10, 10);
+  w.EndGraphic(2);
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+
+  const std::string text = zttest::PdfToText(pdf, false).out;
+  for (const Case& k : cases) EXPECT_NE(text.find(k.name), std::string::npos) << k.name << "\n" << text;
+  EXPECT_EQ(Count(text, cases[1].name), 2u) << text;
+  EXPECT_EQ(Count(text, cases[2].name), 2u) << text;
+
+  // pdffonts: name, type, encoding, emb, sub, uni.
+  const std::string fonts = zttest::PdfFonts(pdf).out;
+  for (const Case& k : cases) {
+    const std::regex line("(^|\n)[A-Z]{6}\\+" + std::string(k.embedded) +
+                          " +CID TrueType +Identity-H +yes +yes +yes ");
+    EXPECT_TRUE(std::regex_search(fonts, line)) << k.embedded << "\n" << fonts;
+  }
+  EXPECT_TRUE(std::regex_search(fonts, std::regex("\nTimes-Roman +Type 1 +WinAnsi +no +no +no "))) << fonts;
+
+  const std::string subsets = zttest::EmbeddedFonts(pdf, kDejaVu);
+  EXPECT_EQ(subsets.find("differs"), std::string::npos) << subsets;
+  EXPECT_EQ(Count(subsets, "font "), 4u) << subsets;
+  for (const std::string& line : zttest::SplitLines(subsets)) {
+    int glyphs = 0;
+    if (std::sscanf(line.c_str(), "font %*s glyphs=%d", &glyphs) == 1) {
+      EXPECT_LT(glyphs, 40) << line;
+    }
+  }
+  EXPECT_NE(subsets.find("+DejaVuSans-Bold glyphs="), std::string::npos) << subsets;
+
+  zttest::TempFolder folder;
+  const std::string path = folder.WriteFile("names.pdf", pdf);
+  const zttest::ToolResult drawn =
+      zttest::RunPoppler({"pdftoppm", "-r", "50", "-png", path, folder.Path("page")}, 120);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "");
 }
 
 }  // namespace ztpdfwritertext_test

@@ -65,6 +65,58 @@ TEST_F(ZtTextWriterTest, TableLayoutCases) {
   }
 }
 
+// Below a header row (cells begun with "TableHeaderRow" set, as the reports
+// mark their column names), a column of figures stands right-aligned, the
+// header ending where its figures end; a figure's own leading blanks are
+// kept, a column with a word besides figures stays left-aligned, and a
+// table without a header row keeps every column left-aligned.
+TEST_F(ZtTextWriterTest, FiguresStandRightBelowTheirHeader) {
+  struct Case {
+    const char* name;
+    int columns;
+    bool header;
+    std::initializer_list<const char*> cells;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"figures right with their header",
+       3,
+       true,
+       {"Color", "Kelvin", "Chroma", "gray 50", " 6504", "0.11", "Average", "6503", "n/a"},
+       "Color    Kelvin  Chroma\ngray 50    6504    0.11\nAverage    6503     n/a\n"},
+      {"several figures in a cell",
+       2,
+       true,
+       {"XYZ", "Y", "white", "95.0 100.0 108.9", "black", "0.1"},
+       "XYZ                   Y\nwhite  95.0 100.0 108.9\nblack               0.1\n"},
+      {"figures and words",
+       2,
+       true,
+       {"Space", "Fit", "sRGB", "91", "AdobeRGB", "no: not certified"},
+       "Space     Fit\nsRGB      91\nAdobeRGB  no: not certified\n"},
+      {"no header row",
+       2,
+       false,
+       {"Luminance:", " 100.0", "XYZ:", " 95.0 100.0"},
+       "Luminance:   100.0\nXYZ:         95.0 100.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtTextWriter w;
+    w.Begin();
+    w.BeginTable(c.columns);
+    int index = 0;
+    for (const char* cell : c.cells) {
+      w.SaveState();
+      if (c.header && index++ < c.columns) w.SetOption("TableHeaderRow", "1");
+      w.TableCell(cell);
+      w.RestoreState();
+    }
+    w.EndTable();
+    EXPECT_EQ(Buffer(w), c.expected);
+  }
+}
+
 TEST_F(ZtTextWriterTest, MarkupIsDroppedAndTextKept) {
   ZtTextWriter w;
   w.Begin();

@@ -143,7 +143,7 @@ TEST(ZtDeviceTestGrayTest, ChromaAtTheLimitPassesAndAboveFails) {
     rig.mgr.SetLimit("GrayChromaAvgLimit", c.limit);
     zttest::ReportLog log;
     rig.mgr.Run(log, 0);
-    const int at = log.IndexOf("cell:Average Chroma Deviation");
+    const int at = log.IndexOf("cell:Average Chroma Deviation (Delta C*)");
     ASSERT_GE(at, 0);
     EXPECT_NE(log.calls[at + 1].find(c.verdict), std::string::npos) << log.calls[at + 1];
   }

@@ -167,7 +167,7 @@ TEST(ZtDeviceTestBlackTest, ReportsLuminanceAndChroma) {
   // The black's table, after the white's.
   EXPECT_EQ(std::vector<std::string>(cells.end() - 6, cells.end()),
             (std::vector<std::string>{"cell:Luminance:", "cell:  0.5", "cell:cd/m\xc2\xb2",
-                                      "cell:Chromaticity:", "cell:  0.0", "cell:Chroma (Lab)"}));
+                                      "cell:Chroma Deviation:", "cell:  0.0", "cell:Delta C*"}));
   // A black of the white's chromaticity has no chroma relative to the white;
   // the method that leaves it unassessed is the evaluation's own.
   EXPECT_TRUE(

@@ -7,6 +7,7 @@
 #include <lcms2.h>
 
 #include <string>
+#include <vector>
 
 #include "ZtCore/ZtString.h"
 #include "ZtICC/ZtICCProfile.h"
@@ -16,8 +17,7 @@
 namespace zticc_test {
 
 // Empty when lcms2 opens the file and reads every tag it lists; else what
-// failed. lcms2 allocates no sequence of 0 profiles, so it reads no empty
-// 'pseq' (whoever wrote it): that tag only has to be there.
+// failed.
 inline std::string LcmsTagProblems(const std::string& path) {
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   if (!profile) return "lcms2 cannot open " + path;
@@ -26,7 +26,6 @@ inline std::string LcmsTagProblems(const std::string& path) {
   if (count <= 0) problems = "no tags";
   for (cmsInt32Number i = 0; i < count; ++i) {
     const cmsTagSignature signature = cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i));
-    if (signature == cmsSigProfileSequenceDescTag) continue;
     if (!cmsReadTag(profile, signature)) {
       const char text[5] = {static_cast<char>(signature >> 24), static_cast<char>(signature >> 16),
                             static_cast<char>(signature >> 8), static_cast<char>(signature), 0};
@@ -35,6 +34,72 @@ inline std::string LcmsTagProblems(const std::string& path) {
   }
   cmsCloseProfile(profile);
   return problems;
+}
+
+// The tags ICC.1 requires of a profile of the file's class that the file
+// lacks, as lcms2 lists them; empty when none is missing. Every class:
+// 'desc' and 'cprt', 'wtpt' but in device links; input, display and output
+// profiles: 'A2B0' (display and input matrix profiles: the colorants and
+// tone curves instead; gray profiles: 'kTRC'), output profiles also the
+// three B2A tables, A2B1, A2B2 and 'gamt'; device links 'pseq' and 'A2B0';
+// abstract profiles 'A2B0'; colour-space profiles 'A2B0' and 'B2A0'; named
+// colour profiles 'ncl2'.
+inline std::string MissingRequiredTags(const std::string& path) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!profile) return "lcms2 cannot open " + path;
+  const cmsProfileClassSignature kind = cmsGetDeviceClass(profile);
+  std::vector<cmsTagSignature> required = {cmsSigProfileDescriptionTag, cmsSigCopyrightTag};
+  if (kind != cmsSigLinkClass) required.push_back(cmsSigMediaWhitePointTag);
+  const bool gray = cmsGetColorSpace(profile) == cmsSigGrayData;
+  const bool matrix = cmsIsTag(profile, cmsSigRedColorantTag) || cmsIsTag(profile, cmsSigRedTRCTag);
+  switch (kind) {
+    case cmsSigInputClass:
+    case cmsSigDisplayClass:
+      if (gray) {
+        required.push_back(cmsSigGrayTRCTag);
+      } else if (matrix || !cmsIsTag(profile, cmsSigAToB0Tag)) {
+        for (cmsTagSignature s : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag,
+                                  cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag})
+          required.push_back(s);
+      } else {
+        required.push_back(cmsSigAToB0Tag);
+      }
+      break;
+    case cmsSigOutputClass:
+      if (gray) {
+        required.push_back(cmsSigGrayTRCTag);
+      } else {
+        for (cmsTagSignature s : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag, cmsSigBToA0Tag, cmsSigBToA1Tag,
+                                  cmsSigBToA2Tag, cmsSigGamutTag})
+          required.push_back(s);
+      }
+      break;
+    case cmsSigLinkClass:
+      required.push_back(cmsSigProfileSequenceDescTag);
+      required.push_back(cmsSigAToB0Tag);
+      break;
+    case cmsSigAbstractClass:
+      required.push_back(cmsSigAToB0Tag);
+      break;
+    case cmsSigColorSpaceClass:
+      required.push_back(cmsSigAToB0Tag);
+      required.push_back(cmsSigBToA0Tag);
+      break;
+    case cmsSigNamedColorClass:
+      required.push_back(cmsSigNamedColor2Tag);
+      break;
+    default:
+      break;
+  }
+  std::string missing;
+  for (cmsTagSignature s : required) {
+    if (cmsIsTag(profile, s)) continue;
+    const char text[5] = {static_cast<char>(s >> 24), static_cast<char>(s >> 16), static_cast<char>(s >> 8),
+                          static_cast<char>(s), 0};
+    missing += std::string(missing.empty() ? "" : " ") + "'" + text + "'";
+  }
+  cmsCloseProfile(profile);
+  return missing;
 }
 
 // The file read back whole by our reader equals the profile written

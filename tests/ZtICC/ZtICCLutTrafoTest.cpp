@@ -89,7 +89,9 @@ TEST_F(ZtICCLutTrafoTest, ColourTypeRulesOfTheReaders) {
   in16->Delete();
 
   // lut8 with 3 outputs: Lab scales a* and b* (255 reads 0.99610894…), not
-  // L*; a lut8 input table reads unscaled.
+  // L*; a lut8 input table reads L* as it stands and a* and b* in their
+  // 8-bit encoding, (a* + 128) / 255: normalised 0.5 (a* 0) is entry 128,
+  // and a* of 127 and above the last entry.
   LutParts p;
   p.inputs = 3;
   p.outputs = 3;
@@ -107,9 +109,13 @@ TEST_F(ZtICCLutTrafoTest, ColourTypeRulesOfTheReaders) {
   EXPECT_NEAR(top[2], 0.99610894941634243, 1e-12);
   ZtICCLutLinTrafo* in8 = lut8->GetLutInputTrafo(ZtSpace::Lab);
   ASSERT_NE(in8, nullptr);
-  const ZtVector mid = in8->Transform(ZtVector(3, 0, 100 / 255.0, 1.0, 1.0));
+  const ZtVector mid = in8->Transform(ZtVector(3, 0, 100 / 255.0, 0.5, 0.25));
   EXPECT_NEAR(mid[0], 50 / 255.0, 1e-12);
-  EXPECT_NEAR(mid[1], 1.0, 1e-12);
+  EXPECT_NEAR(mid[1], 128 / 255.0, 1e-12);
+  EXPECT_NEAR(mid[2], 64 / 255.0, 1e-12);
+  const ZtVector ends = in8->Transform(ZtVector(3, 0, 0.0, 255 / 256.0, 1.0));
+  EXPECT_NEAR(ends[1], 1.0, 1e-12);
+  EXPECT_NEAR(ends[2], 1.0, 1e-12);
   out8->Delete();
   in8->Delete();
   lut8->Delete();

@@ -100,9 +100,6 @@ TEST(ZtICCProfileAutoTest, TableFromOneTransformReadsInLcms2) {
   EXPECT_EQ(count, profile->GetTagCount());
   for (cmsInt32Number i = 0; i < count; ++i) {
     const cmsTagSignature signature = cmsGetTagSignature(peer, i);
-    // lcms2 allocates no sequence of 0 profiles, so it reads no empty 'pseq'
-    // (whoever wrote it); the tag is there all the same.
-    if (signature == cmsSigProfileSequenceDescTag) continue;
     EXPECT_NE(cmsReadTag(peer, signature), nullptr) << std::hex << signature;
   }
   EXPECT_TRUE(cmsIsTag(peer, cmsSigProfileSequenceDescTag));
@@ -141,9 +138,23 @@ TEST(ZtICCProfileAutoTest, NamedColourProfileFromTwoSets) {
     EXPECT_EQ(profile->GetDeviceClass(), ZtICCSig("nmcl"));
     EXPECT_EQ(profile->GetDCS(), zttest::Text(c.colourSpace).ToSig());
     EXPECT_EQ(profile->GetPCS(), zttest::Text(c.pcs).ToSig());
-    EXPECT_EQ(profile->GetTagCount(), 1);
+    EXPECT_EQ(profile->GetTagCount(), 2);
     EXPECT_EQ(CountTags(*profile.p, "ncl2"), 1);
+    EXPECT_EQ(CountTags(*profile.p, "wtpt"), 1);  // the class requires it
   }
+}
+
+// A chart of device values alone has nothing to name: refused in words,
+// the profile left as it was.
+TEST(ZtICCProfileAutoTest, NamedColoursNeedMeasuredColours) {
+  ZtMatrix device(3, 2, ZtSpace::RGB);
+  Profile profile;
+  const ZtError refusal = zttest::ErrorOf([&] { profile->SetColors(device, ZtMatrix()); });
+  EXPECT_EQ(refusal.GetErr(), ZtErr::Message);
+  EXPECT_EQ(std::string(refusal.what()),
+            "The chart holds no measured colours (XYZ or L*a*b*): a named-colour profile gives every colour its "
+            "measured value, so it cannot be made from device values alone.");
+  EXPECT_EQ(profile->GetTagCount(), 0);
 }
 
 }  // namespace zticcprofileauto_test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTestBytes.h"
@@ -213,7 +214,7 @@ TEST(ZtICCProfileBasicFileTest, Format4TurnsTheTextTagsIntoMluc) {
             "No copyright");
 }
 
-TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucBackThroughMacRoman) {
+TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucIntoAWholeVersion2Description) {
   const ZtString text = "Café λ";
   ZtICCProfileBasic profile;
   profile.Header()->version = 0x04300000;
@@ -225,13 +226,50 @@ TEST(ZtICCProfileBasicFileTest, Format2TurnsMlucBackThroughMacRoman) {
   }
   ZtICCProfileBasic back;
   ReadBytes(back, Written(profile, ZtICCProfileBasic::kFormatVersion2));
-  EXPECT_EQ(back.Header()->version, 0x02200000u);
+  EXPECT_EQ(back.Header()->version, 0x02400000u);
   EXPECT_EQ(back.GetTag(ZtICCSig("desc"), true)->GetType(), ZtICCSig("desc"));
-  EXPECT_EQ(back.GetName(), text.UTF8ToMacRoman().MacRomanToUTF8());
-  EXPECT_EQ(zttest::Bytes(back.GetName().substr(0, 5)), "Café");
+  EXPECT_EQ(back.GetName(), text);
+  // Readers of the ASCII part alone find the whole name in 'dscm'.
+  auto* mirror = ZtCastTo<ZtICCMLUCTag>(back.GetTag(ZtICCSig("dscm"), true));
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_EQ(mirror->GetText(), text);
   auto* copyright = ZtCastTo<ZtICCTextTag>(back.GetTag(ZtICCSig("cprt"), true));
   ASSERT_NE(copyright, nullptr);
   EXPECT_EQ(copyright->GetText(), text);  // 'text' keeps the UTF-8 bytes
+}
+
+// Renamed and written again, a profile's 'dscm' follows its new name: in
+// version 2 the name beyond ASCII, in version 4 or for an ASCII name none.
+TEST(ZtICCProfileBasicFileTest, TheMirrorOfTheNameFollowsARenaming) {
+  struct Case {
+    const char* name;
+    int format;
+    const char* mirror;  // null: no 'dscm'
+  };
+  const Case cases[] = {
+      {"Монитор", ZtICCProfileBasic::kFormatVersion2, "Монитор"},
+      {"Plain", ZtICCProfileBasic::kFormatVersion2, nullptr},
+      {"Écran", ZtICCProfileBasic::kFormatVersion4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtICCProfile first;
+    first.AddDescriptionTag("Café", 0);
+    ZtICCProfile renamed;
+    ReadBytes(renamed, Written(first, ZtICCProfileBasic::kFormatVersion2));
+    ASSERT_NE(renamed.GetTag(ZtICCSig("dscm"), true), nullptr);
+    renamed.AddDescriptionTag(c.name, 0);
+    ZtICCProfile back;
+    ReadBytes(back, Written(renamed, c.format));
+    EXPECT_EQ(zttest::Bytes(back.GetName()), c.name);
+    auto* mirror = ZtCastTo<ZtICCMLUCTag>(back.GetTag(ZtICCSig("dscm"), true));
+    if (c.mirror) {
+      ASSERT_NE(mirror, nullptr);
+      EXPECT_EQ(zttest::Bytes(mirror->GetText()), c.mirror);
+    } else {
+      EXPECT_EQ(mirror, nullptr);
+    }
+  }
 }
 
 TEST(ZtICCProfileBasicFileTest, Format0KeepsVersionAndTypes) {
@@ -397,6 +435,87 @@ TEST_F(ZtICCProfileBasicBadInputTest, TablesAndElementsOutsideTheStreamAreInvali
   ZtICCProfileBasic profile;
   EXPECT_ZT_ERROR(ReadBytes(profile, good.substr(0, 130)), ZtErr::InvalidICCTag);
   EXPECT_ZT_ERROR(ReadBytes(profile, good.substr(0, 150)), ZtErr::InvalidICCTag);
+}
+
+// An element that cannot be read: under a tag the ICC defines it refuses the
+// profile, naming the tag, its offset and why; under a private tag it is
+// left out with a note (logged, and kept for callers) and the rest reads.
+TEST_F(ZtICCProfileBasicBadInputTest, AnUnreadablePrivateTagIsLeftOutAndADefinedOneNamed) {
+  const std::string good = SampleProfile();  // 'desc', 'cprt', 'Priv'
+  const std::string size = std::to_string(good.size());
+  struct Problem {
+    size_t field;  // 4 offset, 8 size
+    uint32_t value;
+    std::string text;
+  };
+  const Problem problems[] = {
+      {8, 7, "element of 7 bytes, under 8"},
+      {8, 0, "element of 0 bytes, under 8"},
+      {8, static_cast<uint32_t>(good.size()),
+       "element of " + size + " bytes beyond the end of the profile's " + size + " bytes"},
+      {4, static_cast<uint32_t>(good.size()) - 8,
+       "element of 16 bytes beyond the end of the profile's " + size +
+           " bytes"},  // 'Priv' is 8 + 5 bytes, padded to 16
+  };
+  for (const Problem& problem : problems) {
+    for (const char* name : {"desc", "Priv"}) {
+      const size_t entry = 132 + (name[0] == 'd' ? 0 : 2) * 12;
+      SCOPED_TRACE(std::string(name) + ": " + problem.text);
+      std::string bytes = good;
+      Put32(bytes, entry + problem.field, problem.value);
+      if (problem.field == 4) Put32(bytes, entry + 8, 16);
+      const std::string place =
+          std::string("ICC tag '") + name + "' at offset " + std::to_string(Read32(bytes, entry + 4));
+      ZtICCProfileBasic profile;
+      if (name[0] == 'd') {
+        const ZtError error = zttest::ErrorOf([&] { ReadBytes(profile, bytes); });
+        EXPECT_EQ(error.GetErr(), ZtErr::InvalidICCTag);
+        EXPECT_EQ(std::string(error.GetErrName()),
+                  place + ": " + problem.text + "; the ICC defines this tag, so it is not left out");
+        EXPECT_EQ(profile.GetTagCount(), 0);
+        continue;
+      }
+      zttest::ScopedDebugLevel level(0);
+      zttest::DebugCapture log;
+      ReadBytes(profile, bytes);
+      const std::string note = place + " left out: " + problem.text;
+      EXPECT_EQ(zttest::Bytes(profile.GetReadNotes()), note);
+      EXPECT_NE(log.Text().find(note), std::string::npos) << log.Text();
+      EXPECT_EQ(Signatures(profile), (std::vector<std::string>{"desc", "cprt"}));
+      EXPECT_EQ(zttest::Bytes(profile.GetName()), "Sample");
+      // Written again the profile holds the tags it read, and reads without a note.
+      ZtICCProfileBasic again;
+      ReadBytes(again, Written(profile));
+      EXPECT_EQ(again.GetTagCount(), 2);
+      EXPECT_EQ(zttest::Bytes(again.GetReadNotes()), "");
+      // The next read of the same object starts without the old notes.
+      ReadBytes(profile, good);
+      EXPECT_EQ(zttest::Bytes(profile.GetReadNotes()), "");
+    }
+  }
+}
+
+TEST_F(ZtICCProfileBasicBadInputTest, NotesNameEveryPrivateTagLeftOutAndUnprintableSignaturesInHex) {
+  const std::string bytes = Profile({{ZtICCSig("desc"), ZtICCSig("desc"), zticc_test::DescData("Two")},
+                                     {0x00000001u, ZtICCSig("sig "), "abcd"},
+                                     {ZtICCSig("Zeta"), ZtICCSig("sig "), "abcd"}});
+  std::string damaged = bytes;
+  Put32(damaged, 132 + 12 + 8, 3);
+  Put32(damaged, 132 + 24 + 8, 6);
+  ZtICCProfileBasic profile;
+  ReadBytes(profile, damaged);
+  EXPECT_EQ(zttest::Bytes(profile.GetReadNotes()),
+            "ICC tag 0x00000001 at offset " + std::to_string(Read32(damaged, 132 + 12 + 4)) +
+                " left out: element of 3 bytes, under 8\n"
+                "ICC tag 'Zeta' at offset " +
+                std::to_string(Read32(damaged, 132 + 24 + 4)) + " left out: element of 6 bytes, under 8");
+  EXPECT_EQ(Signatures(profile), (std::vector<std::string>{"desc"}));
+  // The header alone and the table alone read as well; the table leaves the
+  // same tags out.
+  ZtICCProfileBasic table;
+  ReadBytes(table, damaged, 1);
+  EXPECT_EQ(table.GetTagCount(), 1);
+  EXPECT_EQ(table.GetReadNotes(), profile.GetReadNotes());
 }
 
 // A stream that knows its length but stops delivering bytes at a limit, as a

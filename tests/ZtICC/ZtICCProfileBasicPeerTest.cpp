@@ -238,4 +238,52 @@ TEST_F(ZtICCProfileBasicPeerTest, TheProfileIDIsTheMD5OfTheZeroedProfile) {
   EXPECT_EQ(PythonIDs(files), expected);
 }
 
+// lcms2 writes a version 4 profile with a tag whose element is 7 bytes (as
+// lcms2's own profile of every tag carries a private one) and opens it again,
+// every other tag intact. Under a private signature ours reads it too,
+// leaving out that tag alone with a note that names it and its offset; under
+// a signature the ICC defines the same element refuses the profile, saying
+// which tag, where and why.
+TEST_F(ZtICCProfileBasicPeerTest, AnLcms2ProfileWithAPrivateTagUnder8BytesReadsWithoutThatTag) {
+  zttest::TempFolder folder;
+  for (const char* name : {"Zsho", "dmnd"}) {
+    SCOPED_TRACE(name);
+    const uint32_t signature = ZtString(name).ToSig();
+    cmsHPROFILE made = cmsCreate_sRGBProfile();
+    cmsSetProfileVersion(made, 4.3);
+    ASSERT_TRUE(cmsWriteRawTag(made, static_cast<cmsTagSignature>(signature), "abcdefg", 7));
+    const std::string path = folder.Path(std::string(name) + ".icc");
+    ASSERT_TRUE(cmsSaveProfileToFile(made, path.c_str()));
+    cmsCloseProfile(made);
+    const std::string bytes = zttest::ReadFile(path);
+    Lcms peer(bytes);
+    ASSERT_TRUE(peer.IsOpen());
+    EXPECT_EQ(peer.RawTag(signature), "abcdefg");
+    // Where lcms2 put the element: the table entry of the signature.
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < Read32(bytes, 128); ++i) {
+      if (Read32(bytes, 132 + 12 * i) == signature) offset = Read32(bytes, 132 + 12 * i + 4);
+    }
+    ASSERT_NE(offset, 0u);
+    const std::string place = std::string("ICC tag '") + name + "' at offset " + std::to_string(offset);
+    ZtICCProfileBasic ours;
+    if (ZtICCTag::IsICCSignature(signature)) {
+      const ZtError error = zttest::ErrorOf([&] { ours.ReadFile(ZtFileSpec(zttest::Text(path)), 2); });
+      EXPECT_EQ(error.GetErr(), ZtErr::InvalidICCTag);
+      EXPECT_EQ(std::string(error.GetErrName()),
+                place + ": element of 7 bytes, under 8; the ICC defines this tag, so it is not left out");
+      continue;
+    }
+    ours.ReadFile(ZtFileSpec(zttest::Text(path)), 2);
+    EXPECT_EQ(zttest::Bytes(ours.GetReadNotes()), place + " left out: element of 7 bytes, under 8");
+    // Every other tag lcms2 lists, with the element lcms2 reads.
+    ASSERT_EQ(ours.GetTagCount(), peer.TagCount() - 1);
+    for (const auto& [tagSignature, element] : Elements(ours)) {
+      const std::string raw = peer.RawTag(tagSignature);  // our element adds its padding
+      EXPECT_EQ(element.substr(0, raw.size()), raw) << zttest::Bytes(ZtString().FromSig(tagSignature));
+    }
+    EXPECT_EQ(zttest::Bytes(ours.GetName()), peer.Description());
+  }
+}
+
 }  // namespace zticcprofilebasicpeer_test

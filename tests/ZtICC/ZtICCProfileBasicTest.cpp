@@ -42,13 +42,13 @@ TEST(ZtICCProfileBasicTest, ANewProfileHasTheDefaultHeader) {
   ZtICCProfileBasic profile;
   icHeader* h = profile.Header();
   EXPECT_EQ(h->size, 0u);
-  EXPECT_EQ(h->cmmId, ZtICCSig("APPL"));
+  EXPECT_EQ(h->cmmId, 0u);  // no preferred CMM
   EXPECT_EQ(h->version, 0x02100000u);
   EXPECT_EQ(profile.GetDeviceClass(), ZtICCSig("mntr"));
   EXPECT_EQ(profile.GetDCS(), ZtICCSig("RGB "));
   EXPECT_EQ(profile.GetPCS(), ZtICCSig("XYZ "));
   EXPECT_EQ(h->magic, ZtICCSig("acsp"));
-  EXPECT_EQ(h->platform, ZtICCSig("APPL"));
+  EXPECT_EQ(h->platform, 0u);  // no primary platform
   EXPECT_EQ(h->flags, 0u);
   EXPECT_EQ(h->renderingIntent, 0u);
   EXPECT_EQ(h->illuminant.X, 63190);

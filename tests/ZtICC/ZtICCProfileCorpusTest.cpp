@@ -37,6 +37,10 @@ const std::map<std::string, int> kExpectedLevels = {
     {"offset-wraps.icc", 1},
     {"size-below-8.icc", 1},
     {"size-zero.icc", 1},
+    // An element under 8 bytes: a private tag's is left out, the profile
+    // reads; one the ICC defines refuses it.
+    {"private-tag-under-8.icc", 3},
+    {"defined-tag-under-8.icc", 1},
     {"cut-in-table.icc", 1},
     {"cut-in-element.icc", 1},
     {"desc-under-5.icc", 3},
@@ -63,6 +67,7 @@ const std::map<std::string, int> kExpectedLevels = {
     {"lut16-15-inputs.icc", 3},
     {"lut16-47-bytes.icc", 3},
     {"lut8-43-bytes.icc", 3},
+    {"lut8-lab.icc", 3},  // lut8 tables both ways on a Lab connection space
     // Version 4 tables: damaged bodies read; their accessors raise the error.
     {"lut4-mab-16bit.icc", 3},
     {"lut4-mba-8bit.icc", 3},

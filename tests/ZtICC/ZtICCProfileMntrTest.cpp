@@ -134,7 +134,7 @@ TEST(ZtICCProfileMntrTest, NewProfileIsAVersion2RGBDisplayProfileWithoutTags) {
   EXPECT_EQ(profile->GetDeviceClass(), ZtICCSig("mntr"));
   EXPECT_EQ(profile->GetDCS(), ZtICCSig("RGB "));
   EXPECT_EQ(profile->GetPCS(), ZtICCSig("XYZ "));
-  EXPECT_EQ(profile->Header()->version, 0x02100000u);
+  EXPECT_EQ(profile->Header()->version, 0x02400000u);  // 2.4: it writes 'chad'
   EXPECT_EQ(profile->GetTagCount(), 0);
 }
 
@@ -459,7 +459,8 @@ TEST(ZtICCProfileMntrTest, WholeDisplayProfileListsEveryTagAndCarriesTheID) {
 
 // A monitor model of the synthetic display, built from a 5 x 5 x 5 grid of
 // patches as the calibrator builds its own (with the correction stage).
-void BuildModel(ZtMonitorTrafo& model, const SyntheticDisplay& display) {
+template <class Display>
+void BuildModel(ZtMonitorTrafo& model, const Display& display) {
   const int n = 5;
   ZtMatrix rgb(3, n * n * n, ZtSpace::RGB), xyz(3, n * n * n, ZtSpace::XYZ);
   for (int i = 0; i < n * n * n; ++i) {
@@ -484,6 +485,17 @@ cmsCIELab ModelLab(const ZtMonitorTrafo& model, const ZtVector& rgb) {
   return zttest::LabAdaptedToD50(model.Convert(ZtSpace::XYZ, rgb), white);
 }
 
+// A LUT profile of the model as the calibration application fills it:
+// colorants, tone curves and the four tables on 9 points, Bradford.
+ProfilePtr LutProfile(ZtMonitorTrafo& model, uint32_t version) {
+  ProfilePtr profile = NewProfile();
+  profile->Header()->version = version;
+  profile->SetColors(model, 2, true);
+  profile->SetGamma(*model.GetCurveTrafo());
+  profile->FillLUTTags(model, 9, 2);
+  return profile;
+}
+
 // FillLUTTags at 9 points: four lut16 tables of 9^3 nodes, B2A0 on B2A1's
 // grid; lcms2 opens the file, its relative colorimetric path (A2B1) meets
 // the model, and A2B1 then B2A1 comes back to the device colour.
@@ -495,11 +507,7 @@ TEST(ZtICCProfileMntrTest, FillLUTTagsWritesFourTablesLcms2Evaluates) {
   ASSERT_NE(model.GetLinRGB2RGBTrafo(), nullptr);
   for (const uint32_t version : {0x02100000u, 0x04200000u}) {
     SCOPED_TRACE(testing::Message() << std::hex << version);
-    ProfilePtr profile = NewProfile();
-    profile->Header()->version = version;
-    profile->SetColors(model, 2, true);
-    profile->SetGamma(*model.GetCurveTrafo());
-    profile->FillLUTTags(model, 9, 2);
+    ProfilePtr profile = LutProfile(model, version);
     for (const char* name : {"A2B1", "B2A1", "A2B0", "B2A0"}) {
       auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(zttest::Text(name).ToSig(), true));
       ASSERT_NE(tag, nullptr) << name;
@@ -759,6 +767,91 @@ TEST(ZtICCProfileMntrTest, LookupTableFillsRefuseWhatTheyCannotHold) {
   ZtMonitorTrafo fresh;
   EXPECT_ZT_ERROR(profile->FillA2B1Tag(fresh, 1, 2), ZtErr::ArgErr);
   EXPECT_EQ(profile->GetTagCount(), 0);
+}
+
+}  // namespace zticcprofilemntr_test
+
+namespace zticcprofilemntr_test {
+
+// A display with sRGB's primaries whose green a calibration holds back to
+// 0.05 of its light and blue to 0.5, which leaves a magenta white (x 0.399,
+// y 0.218): its green falls below an X of 0 (-0.03) once adapted to D50,
+// which the 16-bit XYZ tables cannot hold.
+struct MagentaDisplay {
+  double gain[3] = {1.0, 0.05, 0.5};
+  ZtVector Measure(const ZtVector& rgb) const {
+    const double p[3][3] = {{41.24, 35.76, 18.05}, {21.26, 71.52, 7.22}, {1.93, 11.92, 95.05}};
+    ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) xyz[r] += p[r][c] * gain[c] * std::pow(std::fmax(rgb[c], 0.0) / 255.0, 2.2);
+    }
+    return xyz;
+  }
+};
+
+// The tables of such a display get float twins ('D2B0', 'D2B1'), which lcms2
+// takes: its relative colorimetry meets the display's colours (Bradford-
+// adapted here from the display's own definition) at green and everywhere
+// else, in version 2 and 4; the 16-bit tables alone put green ΔE2000 3.1 off.
+// An ordinary display's tables fit the encoding and get no twin.
+TEST(ZtICCProfileMntrTest, TablesBeyondTheXYZEncodingGetFloatTwinsLcms2Takes) {
+  zttest::TempFolder folder;
+  const MagentaDisplay display;
+  ZtMonitorTrafo model;
+  BuildModel(model, display);
+  const ZtVector white = display.Measure(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  for (const uint32_t version : {0x02100000u, 0x04200000u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << version);
+    ProfilePtr profile = LutProfile(model, version);
+    for (const char* name : {"D2B0", "D2B1"}) {
+      const ZtICCTag* twin = profile->GetTag(zttest::Text(name).ToSig(), false);
+      ASSERT_NE(twin, nullptr) << name;
+      EXPECT_EQ(twin->GetType(), ZtICCSig("mpet")) << name;
+    }
+    const std::string path = folder.Path("magenta.icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+
+    PeerProfile peer(path);
+    ASSERT_TRUE(peer.IsOpen());
+    cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+    cmsHTRANSFORM toLab = cmsCreateTransform(peer.Handle(), TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(toLab, nullptr);
+    double largest = 0, green = 0;
+    for (const double r : {0.0, 64.0, 160.0, 255.0}) {
+      for (const double g : {0.0, 90.0, 200.0, 255.0}) {
+        for (const double b : {0.0, 60.0, 255.0}) {
+          const double in[3] = {r / 255, g / 255, b / 255};
+          cmsCIELab predicted;
+          cmsDoTransform(toLab, in, &predicted, 1);
+          const cmsCIELab expected =
+              zttest::LabAdaptedToD50(display.Measure(ZtVector(3, ZtSpace::RGB, r, g, b)), white);
+          const double e = cmsCIE2000DeltaE(&predicted, &expected, 1, 1, 1);
+          largest = std::max(largest, e);
+          if (r == 0 && g == 255 && b == 0) green = e;
+        }
+      }
+    }
+    std::printf("  version %x: green dE2000 %.3f, largest %.3f (target 1)\n", version, green, largest);
+    EXPECT_LT(largest, 1.0);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    // Our reader keeps the twins byte for byte.
+    ProfilePtr reread = NewProfile();
+    reread->ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+    EXPECT_TRUE(CompareProfiles(profile.get(), reread.get(), false));
+  }
+
+  // The ordinary display: no twins, and none left from a fill before.
+  const SyntheticDisplay ordinary;
+  ZtMonitorTrafo plain;
+  BuildModel(plain, ordinary);
+  ProfilePtr profile = NewProfile();
+  profile->FillLUTTags(model, 9, 2);
+  ASSERT_NE(profile->GetTag(ZtICCSig("D2B1"), false), nullptr);
+  profile->FillLUTTags(plain, 9, 2);
+  EXPECT_EQ(profile->GetTag(ZtICCSig("D2B0"), false), nullptr);
+  EXPECT_EQ(profile->GetTag(ZtICCSig("D2B1"), false), nullptr);
 }
 
 }  // namespace zticcprofilemntr_test

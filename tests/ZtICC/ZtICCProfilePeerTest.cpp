@@ -21,6 +21,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtICC/ZtICCDeviceGrid.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtICC/ZtICCTag.h"
@@ -78,20 +79,7 @@ double DeltaE2000(const ZtVector& a, const ZtVector& b) {
 // and random colours, on the type's own scale.
 std::vector<ZtVector> DeviceSamples(unsigned long type, int randomCount) {
   const int dim = ZtColorType::GetDim(type);
-  const int steps = dim > 3 ? 9 : 17;
-  std::vector<ZtVector> samples;
-  int total = 1;
-  for (int i = 0; i < dim; ++i) total *= steps;
-  for (int k = 0; k < total; ++k) {
-    ZtVector v(dim, type);
-    int rest = k;
-    for (int c = dim - 1; c >= 0; --c) {
-      const double lo = ZtColorType::GetMinValue(type, c), hi = ZtColorType::GetMaxValue(type, c);
-      v[c] = lo + (hi - lo) * (rest % steps) / (steps - 1);
-      rest /= steps;
-    }
-    samples.push_back(v);
-  }
+  std::vector<ZtVector> samples = zticc_test::DeviceGrid(type, dim > 3 ? 9 : 17);
   std::mt19937 random(58);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int k = 0; k < randomCount; ++k) {
@@ -227,7 +215,10 @@ ZtVector FromICC4PerceptualBlack(const ZtVector& xyz) {
 // The 4-input table of ps_cmyk.icc (a 5-point lut16) is interpolated
 // linearly along its last input by our ink method and along its first by
 // lcms2: between the nodes the two part by up to 25 ΔE on so coarse a grid,
-// on the nodes (where both give the node's value) they agree.
+// on the nodes (where both give the node's value) they agree. The perceptual
+// rendering moves the table's black from the reference black to zero; the
+// relative one, which falls back to the same table, takes the table as it
+// stands (its black, L* 0, is no reference black).
 TEST(ZtICCProfilePeerTest, Version4PerceptualTablesMapTheirBlackToZero) {
   const std::string path = std::string(kGhostscript) + "ps_cmyk.icc";
   if (!Exists(path)) {
@@ -236,11 +227,14 @@ TEST(ZtICCProfilePeerTest, Version4PerceptualTablesMapTheirBlackToZero) {
   OurProfile ours(path);
   ASSERT_TRUE(ours->IsVersion4());
   LcmsProfile theirs(cmsOpenProfileFromFile(path.c_str(), "r"));
-  auto worstOver = [&](ZtTrafo& trafo, const std::vector<ZtVector>& samples) {
+  auto expectedOf = [&](const ZtVector& device, bool moved) {
+    const ZtVector table = EvalA2B(theirs.h, cmsSigAToB0Tag, device);
+    return ZtColorConversion(ZtSpace::Lab, moved ? FromICC4PerceptualBlack(table) : table);
+  };
+  auto worstOver = [&](ZtTrafo& trafo, const std::vector<ZtVector>& samples, bool moved) {
     double worst = 0.0;
     for (const ZtVector& device : samples) {
-      const ZtVector expected =
-          ZtColorConversion(ZtSpace::Lab, FromICC4PerceptualBlack(EvalA2B(theirs.h, cmsSigAToB0Tag, device)));
+      const ZtVector expected = expectedOf(device, moved);
       worst = std::max(worst, DeltaE2000(ZtColorConversion(ZtSpace::Lab, trafo.Transform(device)), expected));
     }
     return worst;
@@ -251,14 +245,26 @@ TEST(ZtICCProfilePeerTest, Version4PerceptualTablesMapTheirBlackToZero) {
     for (int c = 0; c < 4; ++c) onNode = onNode && std::fmod(v[c], 25.0) == 0.0;
     (onNode ? nodes : between).push_back(v);
   }
-  // Relative without 'A2B1' falls back to the perceptual table, black mapping
-  // and all.
   for (int intent : {0, 1}) {
+    const bool moved = intent == 0;
     OwnedTrafo trafo(ours->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled));
     const std::string name = "ps_cmyk.icc intent " + std::to_string(intent) + " ΔE2000";
-    zttest::Figure(name + " on the nodes", worstOver(*trafo.t, nodes), 0.5);
-    zttest::FigureBeyondReach(name + " between", worstOver(*trafo.t, between), 0.5, 26.0);
+    zttest::Figure(name + " on the nodes", worstOver(*trafo.t, nodes, moved), 0.5);
+    zttest::FigureBeyondReach(name + " between", worstOver(*trafo.t, between, moved), 0.5, 26.0);
+    // K alone and a node with K 75: their L* as the table (or, perceptual,
+    // the table moved) holds it.
+    for (const ZtVector& device : {ZtVector(4, ZtSpace::CMYK, 0.0, 0.0, 0.0, 100.0),
+                                   ZtVector(4, ZtSpace::CMYK, 25.0, 25.0, 0.0, 75.0)}) {
+      EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, trafo.t->Transform(device))[0],
+                  expectedOf(device, moved)[0], 0.01)
+          << intent;
+    }
   }
+  // The relative table's own black: L* 0, not below.
+  OwnedTrafo relative(ours->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled));
+  EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab,
+                                relative.t->Transform(ZtVector(4, ZtSpace::CMYK, 0.0, 0.0, 0.0, 100.0)))[0],
+              0.0, 0.01);
 }
 
 // lcms2's black of black point compensation as L*.

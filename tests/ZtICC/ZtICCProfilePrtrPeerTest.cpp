@@ -1,5 +1,5 @@
 // Printer profiles from Fogra's FOGRA39L measurements (icc-profiles-free),
-// with a separation and without one ('4CLR'), read by lcms2: its absolute
+// with a separation and without one (both 'CMYK'), read by lcms2: its absolute
 // colorimetric view of A2B1 against the measured patches, and the B2A1 then
 // A2B1 round trip of printable colours beside the same round trip through
 // Ghostscript's default_cmyk.icc. No outside library builds printer profiles
@@ -72,7 +72,7 @@ std::string BuildProfile(const Chart& chart, bool separated, const std::string& 
   auto profile = zttest::Adopted(new ZtICCProfilePrtr());
   profile->CalcLUTs(chart.device, chart.lab, separation, kA2BGrid, kA2BGrid, kA2BGrid, kB2AGrid, kB2AGrid,
                     kB2AGrid, kGamutGrid, nullptr);
-  profile->AddDescriptionTag(ZtString(separated ? "FOGRA39L GCR" : "FOGRA39L 4CLR"), 0);
+  profile->AddDescriptionTag(ZtString(separated ? "FOGRA39L GCR" : "FOGRA39L without separation"), 0);
   profile->WriteFile(ZtFileSpec(ZtString(path.c_str())), ZtICCProfileBasic::kFormatVersion2, 0, true);
   EXPECT_EQ(zticc_test::LcmsTagProblems(path), "");
   EXPECT_TRUE(zticc_test::ReadsBackUnchanged(*profile, path));
@@ -204,15 +204,15 @@ Stats RoundTrip(const std::string& path) {
   return StatsOf(errors);
 }
 
-// Both are version 2 output profiles with every table, the separated one
-// 'CMYK', the other '4CLR'; A2B1 meets the measured patches.
+// Both are version 2 output profiles of 'CMYK' with every table, with and
+// without a separation; A2B1 meets the measured patches.
 TEST_F(ZtICCProfilePrtrPeerTest, A2B1MeetsTheMeasuredPatches) {
   cmsHPROFILE separated = cmsOpenProfileFromFile(sSeparated.c_str(), "r");
   cmsHPROFILE fourColour = cmsOpenProfileFromFile(sFourColour.c_str(), "r");
   ASSERT_NE(separated, nullptr);
   ASSERT_NE(fourColour, nullptr);
   EXPECT_EQ(cmsGetColorSpace(separated), cmsSigCmykData);
-  EXPECT_EQ(cmsGetColorSpace(fourColour), cmsSig4colorData);
+  EXPECT_EQ(cmsGetColorSpace(fourColour), cmsSigCmykData);
   EXPECT_EQ(cmsGetDeviceClass(separated), cmsSigOutputClass);
   EXPECT_LT(cmsGetProfileVersion(separated), 3.0);
   for (cmsHPROFILE profile : {separated, fourColour}) {

@@ -19,6 +19,7 @@
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtMath/ZtTrafoList.h"
+#include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtModels/ZtRGBXYZTrafo.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 #include "support/ZtGamutTestKit.h"
@@ -195,11 +196,11 @@ TEST(ZtICCProfilePrtrTest, MissingModelOrTooSmallGridWritesNothing) {
   }
 }
 
-TEST(ZtICCProfilePrtrTest, CMYKWithoutSeparationIsFourColourWithTheCMYBlack) {
+TEST(ZtICCProfilePrtrTest, CMYKWithoutSeparationIsCMYKWithTheCMYBlack) {
   auto model = Adopted(NewCMYKPress());
   auto profile = Adopted(new ZtICCProfilePrtr());
   profile->CalcLUTs(model, nullptr, 3, 9, 3, 3, 9, 3, 3, false, nullptr);
-  EXPECT_EQ(profile->GetDCS(), ZtSpace::MultiColor(4));
+  EXPECT_EQ(profile->GetDCS(), ZtSpace::CMYK);
   EXPECT_EQ(profile->GetPCS(), ZtICCSig("Lab "));
   const ZtVector cmyBlack = model->Transform(ZtVector(4, ZtSpace::CMYK, 100, 100, 100, 0));
   ExpectNearColor(ZtColorConversion(ZtSpace::Lab, profile->GetBlackPoint(false)), cmyBlack, 0.02, "bkpt");

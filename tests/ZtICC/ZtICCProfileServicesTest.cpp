@@ -50,7 +50,9 @@ class ZtICCProfileServicesTest : public zttest::QuietTest {
   zttest::SimulatedDisplays mDisplays;
 };
 
-TEST_F(ZtICCProfileServicesTest, NewGammaObjectGivesA1575ByteIdentityTable) {
+// The tag holds the table and nothing behind it: its declared size is its
+// content.
+TEST_F(ZtICCProfileServicesTest, NewGammaObjectGivesA1546ByteIdentityTable) {
   GammaPtr gamma(ZtGamma::New());
   ZtICCGammaTag tag(ZtICCSig("vcgt"));
   EXPECT_EQ(tag.GetType(), ZtICCSig("vcgt"));
@@ -59,8 +61,9 @@ TEST_F(ZtICCProfileServicesTest, NewGammaObjectGivesA1575ByteIdentityTable) {
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 256; ++i) expected += Be16(static_cast<uint16_t>(i * 257));
   }
-  expected.resize(1575, '\0');
+  ASSERT_EQ(expected.size(), 1546u);
   EXPECT_EQ(FileData(tag), expected);
+  EXPECT_EQ(tag.GetSize(), 1556u);  // 8 + 1546, padded
 }
 
 TEST_F(ZtICCProfileServicesTest, TablesTravelThroughTheTagUnchanged) {

@@ -81,7 +81,7 @@ class ProbeProfile : public ZtICCProfile {
   ZtTrafoList* GetColorantsXYZToRGB(int intent) const override {
     return new MarkedTrafo("XYZToRGB/" + std::to_string(intent));
   }
-  ZtTrafoList* GetLutTrafo(icTagSignature signature) const override {
+  ZtTrafoList* GetLutTrafoForIntent(icTagSignature signature, int /*intent*/) const override {
     return new MarkedTrafo(zttest::Bytes(ZtString().FromSig(signature)));
   }
 };

@@ -134,9 +134,14 @@ TEST(ZtICCProfileTrafoTest, GrayProfileRunsThroughItsCurveBothWays) {
   }
 }
 
+// Whether the chain, or a chain inside it, holds a member of the class.
 bool Holds(ZtTrafoList& chain, const char* className) {
-  for (int i = 0; i < chain.Size(); ++i)
-    if (chain.GetTrafo(i)->Cast(className)) return true;
+  for (int i = 0; i < chain.Size(); ++i) {
+    ZtTrafo* member = chain.GetTrafo(i);
+    if (member->Cast(className)) return true;
+    auto* inner = ZtCastTo<ZtTrafoList>(member);
+    if (inner && Holds(*inner, className)) return true;
+  }
   return false;
 }
 
@@ -172,6 +177,56 @@ TEST(ZtICCProfileTrafoTest, Version4PerceptualTablesGetTheBlackMembers) {
     if (c.member) {
       EXPECT_TRUE(Holds(*chain, c.member));
     }
+  }
+}
+
+// The rendering decides, not the table: a version 4 perceptual table used
+// for the relative or absolute rendering (no 'A2B1' or 'B2A1') keeps its own
+// black; the perceptual and saturation renderings (and 11, absolute output
+// from the perceptual tables) move the reference black to zero.
+TEST(ZtICCProfileTrafoTest, Version4PerceptualBlackIsMovedForThePerceptualRenderingsOnly) {
+  struct Case {
+    uint32_t version;
+    const char* signature;  // the profile's only table
+    int intent;
+    bool moved;
+  };
+  const Case cases[] = {
+      {0x04200000, "A2B0", 0, true},  {0x04200000, "A2B0", 2, true},  {0x04200000, "A2B0", 11, true},
+      {0x04200000, "A2B0", 20, true},  // the header's intent, perceptual here
+      {0x04200000, "A2B0", 1, false}, {0x04200000, "A2B0", 3, false}, {0x04200000, "A2B0", 10, false},
+      {0x04200000, "A2B2", 2, true},  {0x04200000, "B2A0", 0, true},  {0x04200000, "B2A0", 2, true},
+      {0x04200000, "B2A0", 1, false}, {0x04200000, "B2A0", 3, false}, {0x04200000, "A2B1", 1, false},
+      {0x02100000, "A2B0", 0, false}, {0x02100000, "B2A0", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signature) + " intent " + std::to_string(c.intent) + " version " +
+                 std::to_string(c.version >> 24));
+    auto* profile = new ZtICCProfile();
+    Owned owner(profile);
+    profile->Header()->colorSpace = ZtICCSig("CMYK");
+    profile->Header()->deviceClass = ZtICCSig("prtr");
+    profile->Header()->pcs = ZtICCSig("XYZ ");
+    profile->Header()->version = c.version;
+    profile->Header()->renderingIntent = 0;
+    const icTagSignature signature = zttest::Text(c.signature).ToSig();
+    AddLut16(*profile, signature, 3);
+    const bool toPCS = c.signature[0] == 'A';
+    ZtTrafo* made = toPCS ? profile->GetDCS2PCSTrafo(c.intent, ZtICCProfile::kUnsampled)
+                          : profile->GetPCS2DCSTrafo(c.intent);
+    Owned chainOwner(made);
+    auto* chain = ZtCastTo<ZtTrafoList>(made);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(Holds(*chain, toPCS ? "ZtICC4ToZeroPerceptualBlackPointTrafo"
+                                  : "ZtZeroToICC4PerceptualBlackPointTrafo"),
+              c.moved);
+    EXPECT_FALSE(Holds(
+        *chain, toPCS ? "ZtZeroToICC4PerceptualBlackPointTrafo" : "ZtICC4ToZeroPerceptualBlackPointTrafo"));
+    if (!toPCS) continue;
+    // The table's black (K alone, whose node the identity-like table fills
+    // with XYZ zero) comes out as the table holds it, or moved below zero.
+    const ZtVector black = chain->Transform(ZtVector(4, ZtSpace::CMYK, 0.0, 0.0, 0.0, 100.0));
+    EXPECT_EQ(ZtColorConversion(ZtSpace::XYZ, black)[1] < -0.1, c.moved) << black[1];
   }
 }
 

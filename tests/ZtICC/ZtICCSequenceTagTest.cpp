@@ -8,9 +8,11 @@
 
 #include "ZtCore/ZtString.h"
 #include "ZtICC/ZtICCProfileBasic.h"
+#include "ZtICC/ZtICCProfileLink.h"
 #include "ZtICC/ZtICCTestBytes.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtIO/ZtBuffer.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "support/ZtTestKit.h"
 
 namespace zticcsequencetag_test {
@@ -37,6 +39,111 @@ ZtICCProfileBasic* Source(const std::string& text, bool mluc) {
     desc->Delete();
   }
   return profile;
+}
+
+// A device link's sequence as lcms2 reads it back from the file, in both
+// versions: each profile's header numbers and technology, its maker's text
+// and its model's (its description without 'dmdd'); devices known by no
+// profile by their colour spaces.
+TEST(ZtICCSequenceTag, LinksCarryASequenceLcmsReads) {
+  zttest::TempFolder folder;
+  ZtICCProfileBasic* display = Source("Монитор 显示器", true);
+  display->Header()->manufacturer = ZtICCSig("DEL ");
+  display->Header()->model = 0x4321;
+  display->Header()->attributes[1] = 1;  // matte
+  auto* tech = new ZtICCTag(ZtICCSig("tech"));
+  tech->SetType(ZtICCSig("sig "));
+  tech->SetData(Be32(ZtICCSig("CRT ")).data(), 4, kBigEndian);
+  display->AddTag(tech);
+  tech->Delete();
+  auto* maker = new ZtICCTextTag(ZtICCSig("dmnd"));
+  maker->SetText("Dell");
+  display->AddTag(maker);
+  maker->Delete();
+  ZtICCProfileBasic* printer = Source("Coated print", false);
+  int index = 0;
+  for (const int format : {ZtICCProfileBasic::kFormatVersion2, ZtICCProfileBasic::kFormatVersion4}) {
+    for (const bool known : {true, false}) {
+      SCOPED_TRACE(std::to_string(format) + (known ? " profiles" : " devices"));
+      ZtICCProfileLink link;
+      link.Header()->colorSpace = ZtICCSig("RGB ");
+      link.Header()->pcs = ZtICCSig("CMYK");
+      link.AddDescriptionTag("link", 0);
+      if (known) {
+        link.AddSequenceDescTag({display, nullptr, printer});
+      } else {
+        link.AddSequenceDescTag();
+      }
+      const std::string path = folder.Path(std::to_string(index++) + ".icc");
+      link.WriteFile(ZtFileSpec(path.c_str()), format, 0, true);
+
+      cmsHPROFILE peer = cmsOpenProfileFromFile(path.c_str(), "r");
+      ASSERT_NE(peer, nullptr);
+      const auto* sequence = static_cast<const cmsSEQ*>(cmsReadTag(peer, cmsSigProfileSequenceDescTag));
+      ASSERT_NE(sequence, nullptr);
+      ASSERT_EQ(sequence->n, 2u);
+      wchar_t model[64] = {};
+      wchar_t manufacturer[64] = {};
+      cmsMLUgetWide(sequence->seq[0].Model, "en", "US", model, 64);
+      cmsMLUgetWide(sequence->seq[0].Manufacturer, "en", "US", manufacturer, 64);
+      if (known) {
+        EXPECT_EQ(sequence->seq[0].deviceMfg, ZtICCSig("DEL "));
+        EXPECT_EQ(sequence->seq[0].deviceModel, 0x4321u);
+        EXPECT_EQ(sequence->seq[0].attributes, 1u);
+        EXPECT_EQ(static_cast<uint32_t>(sequence->seq[0].technology), ZtICCSig("CRT "));
+        EXPECT_EQ(std::wstring(manufacturer), L"Dell");
+        // Version 2 embeds 'desc', whose Unicode part lcms2 2.14 skips.
+        EXPECT_EQ(std::wstring(model), format == ZtICCProfileBasic::kFormatVersion4 || cmsGetEncodedCMMversion() >= 2160
+                                           ? L"Монитор 显示器"
+                                           : L"??????? ???");
+        wchar_t second[64] = {};
+        cmsMLUgetWide(sequence->seq[1].Model, "en", "US", second, 64);
+        EXPECT_EQ(std::wstring(second), L"Coated print");
+      } else {
+        EXPECT_EQ(sequence->seq[0].deviceMfg, 0u);
+        EXPECT_EQ(std::wstring(model), L"RGB device");
+        wchar_t second[64] = {};
+        cmsMLUgetWide(sequence->seq[1].Model, "en", "US", second, 64);
+        EXPECT_EQ(std::wstring(second), L"CMYK device");
+      }
+      cmsCloseProfile(peer);
+      // Our reader gets the same bytes back as written.
+      ZtICCProfileBasic back;
+      back.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+      ZtICCTag* written = link.GetTag(ZtICCSig("pseq"), false);
+      unsigned long writtenLength = 0, readLength = 0;
+      const char* a = static_cast<const char*>(written->GetData(writtenLength, kBigEndian));
+      const std::string writtenBytes(a, writtenLength);
+      const char* b = static_cast<const char*>(back.GetTag(ZtICCSig("pseq"), false)->GetData(readLength, kBigEndian));
+      EXPECT_EQ(writtenBytes, std::string(b, readLength));
+    }
+  }
+  display->Delete();
+  printer->Delete();
+}
+
+// The numbers of a sequence turn to the other byte order and back.
+TEST(ZtICCSequenceTag, SequenceSwapsBackToItsBytes) {
+  ZtICCProfileBasic* display = Source("Café", true);
+  display->Header()->manufacturer = ZtICCSig("DEL ");
+  for (const bool version4 : {false, true}) {
+    ZtICCSequenceDescTag tag(ZtICCSig("pseq"));
+    tag.SetVersion4(version4);
+    tag.AddProfile(display);
+    tag.AddDevice("Lab device");
+    const auto bytes = [&tag](eEndian order) {
+      unsigned long length = 0;
+      const char* data = static_cast<const char*>(tag.GetData(length, order));
+      return std::string(data, length);
+    };
+    const std::string big = bytes(kBigEndian);
+    const std::string little = bytes(kLittleEndian);
+    EXPECT_NE(big, little);
+    EXPECT_EQ(little.substr(0, 4), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(little.substr(4, 4), " LED");  // the maker's word turned
+    EXPECT_EQ(bytes(kBigEndian), big);
+  }
+  display->Delete();
 }
 
 TEST(ZtICCSequenceTag, NewTagsEncodeAnEmptySequence) {

@@ -67,16 +67,80 @@ TEST(ZtICCTextTagTest, DescriptionOfDisplayIsLaidOutByteForByte) {
   EXPECT_EQ(zttest::Bytes(tag.GetInfo()), "Display");
 }
 
-TEST(ZtICCTextTagTest, LongDescriptionFillsTheScriptCodeWithoutZero) {
-  const std::string text(100, 'd');
-  ZtICCDescriptionTag tag(ZtICCSig("desc"));
-  tag.SetText(zttest::Text(text));
-  const std::string data = FileData(tag);
-  ASSERT_EQ(data.size(), 183u);
-  EXPECT_EQ(zticc_test::Read32(data, 0), 101u);
-  EXPECT_EQ(static_cast<unsigned char>(data[115]), 67);
-  EXPECT_EQ(data.substr(116), std::string(67, 'd'));
-  EXPECT_EQ(zttest::Bytes(tag.GetText()), text);
+// The big-endian UTF-16 bytes of a text written as a u"" literal.
+std::string Utf16BE(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) bytes += zticc_test::Be16(static_cast<uint16_t>(unit));
+  return bytes;
+}
+
+// A version 2 description as a reader of ICC.1:2001-04 takes it apart: a
+// NUL-terminated 7-bit ASCII part of its count; a Unicode part whose count
+// holds the UTF-16 characters with the terminating zero; a ScriptCode part
+// of 67 bytes whose count (at most 67) takes in its terminating zero; and
+// nothing behind it.
+TEST(ZtICCTextTagTest, DescriptionPartsAreWellFormedForAnyName) {
+  struct Case {
+    std::string name;          // UTF-8
+    std::u16string utf16;      // empty: no Unicode part needed
+    std::string ascii;         // the 7-bit fallback
+    std::string macRoman;      // the ScriptCode text; empty: none
+  };
+  const Case cases[] = {
+      {"Display", u"", "Display", "Display"},
+      {std::string(100, 'd'), u"", std::string(100, 'd'), std::string(66, 'd')},
+      {"Café – Bildschirm ≥ 2 €", u"Café – Bildschirm ≥ 2 €", "Cafe ? Bildschirm ? 2 ?",
+       "Caf\x8e \xd0 Bildschirm \xb3 2 \xdb"},
+      {"Монитор 显示器", u"Монитор 显示器", "??????? ???", ""},
+      // Longer than the 66 bytes a ScriptCode text holds.
+      {"Écran très large à gauche – Bildschirm links, kalibriert für Druckvorstufe",
+       u"Écran très large à gauche – Bildschirm links, kalibriert für Druckvorstufe",
+       "Ecran tres large a gauche ? Bildschirm links, kalibriert fur Druckvorstufe",
+       "\x83" "cran tr\x8fs large \x88 gauche \xd0 Bildschirm links, kalibriert f\x9fr Druck"},
+      {"Монитор слева – 显示器 左边的宽屏幕 – Bildschirm links (ΔE ≤ 1)",
+       u"Монитор слева – 显示器 左边的宽屏幕 – Bildschirm links (ΔE ≤ 1)",
+       "??????? ????? ? ??? ?????? ? Bildschirm links (dE ? 1)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtICCDescriptionTag tag(ZtICCSig("desc"));
+    tag.SetText(zttest::Text(c.name));
+    const std::string data = FileData(tag);
+
+    const uint32_t asciiCount = zticc_test::Read32(data, 0);
+    ASSERT_LE(4 + asciiCount + 8, data.size());
+    EXPECT_EQ(data.substr(4, asciiCount), c.ascii + '\0');
+    for (char ch : data.substr(4, asciiCount)) EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
+
+    const size_t unicode = 4 + asciiCount;
+    EXPECT_EQ(zticc_test::Read32(data, unicode), 0u);  // language code
+    const uint32_t unicodeCount = zticc_test::Read32(data, unicode + 4);
+    EXPECT_EQ(unicodeCount, c.utf16.empty() ? 0u : c.utf16.size() + 1);
+    ASSERT_LE(unicode + 8 + 2 * unicodeCount + 3 + 67, data.size());
+    if (unicodeCount > 0) {
+      EXPECT_EQ(data.substr(unicode + 8, 2 * unicodeCount), Utf16BE(c.utf16) + std::string(2, '\0'));
+    }
+
+    const size_t script = unicode + 8 + 2 * unicodeCount;
+    EXPECT_EQ(data.substr(script, 2), std::string(2, '\0'));  // Roman
+    const unsigned scriptCount = static_cast<unsigned char>(data[script + 2]);
+    EXPECT_LE(scriptCount, 67u);
+    const std::string scriptText = data.substr(script + 3, 67);
+    if (c.macRoman.empty()) {
+      EXPECT_EQ(scriptCount, 0u);
+    } else {
+      EXPECT_EQ(scriptCount, c.macRoman.size() + 1);
+      EXPECT_EQ(scriptText.substr(0, scriptCount), c.macRoman + '\0');
+    }
+    EXPECT_EQ(scriptText.substr(scriptCount), std::string(67 - scriptCount, '\0'));
+    EXPECT_EQ(data.size(), script + 3 + 67);
+
+    EXPECT_EQ(zttest::Bytes(tag.GetText()), c.name);
+    // From a file, in the file's byte order, the same name.
+    ZtICCDescriptionTag* read = ReadTag<ZtICCDescriptionTag>(ZtICCSig("desc"), data);
+    EXPECT_EQ(zttest::Bytes(read->GetText()), c.name);
+    read->Delete();
+  }
 }
 
 TEST(ZtICCTextTagTest, DescriptionReadsOnlyWithinItsData) {
@@ -91,6 +155,13 @@ TEST(ZtICCTextTagTest, DescriptionReadsOnlyWithinItsData) {
       {Be32(1), "!"},                         // under 5 bytes
       {Be32(99) + std::string(1, '\0'), ""},  // the count is not consulted
       {Be32(3) + "\x8A" + '\0', "ä"},         // Mac Roman
+      // The Unicode part, when it holds a text, before the ASCII part.
+      {Be32(5) + "Caf?" + '\0' + Be32(0) + Be32(5) + Utf16BE(u"Café") + std::string(2 + 3 + 67, '\0'), "Café"},
+      {Be32(5) + "Caf?" + '\0' + Be32(0) + Be32(2) + Utf16BE(u"é") + std::string(2, '\0'), "é"},
+      {Be32(5) + "Caf?" + '\0' + Be32(0) + Be32(0) + std::string(3 + 67, '\0'), "Caf?"},
+      {Be32(5) + "Caf?" + '\0' + Be32(0) + Be32(99) + Utf16BE(u"Café"), "Caf?"},  // beyond the data
+      {Be32(5) + "Caf?" + '\0' + Be32(0) + Be32(3), "Caf?"},                        // count without text
+      {Be32(0xFFFFFFF0u) + "Caf?" + '\0' + Be32(0) + Be32(3), "Caf?"},              // ASCII count beyond
   };
   for (const Case& c : cases) {
     ZtICCDescriptionTag* tag = ReadTag<ZtICCDescriptionTag>(ZtICCSig("desc"), c.data);
@@ -119,14 +190,14 @@ TEST(ZtICCTextTagTest, MlucOfAbcIs26BytesWithEnUS) {
   EXPECT_EQ(FileData(tag).substr(8, 4), "deDE");
 }
 
-TEST(ZtICCTextTagTest, MlucKeepsTextsThatMacRomanCannotHold) {
+TEST(ZtICCTextTagTest, BothDescriptionTypesKeepTextsThatMacRomanCannotHold) {
   const ZtString text = "Ελληνικά €";
   ZtICCMLUCTag mluc(ZtICCSig("desc"));
   mluc.SetText(text, 0);
   EXPECT_EQ(mluc.GetText(), text);
   ZtICCDescriptionTag desc(ZtICCSig("desc"));
   desc.SetText(text);
-  EXPECT_NE(desc.GetText(), text);
+  EXPECT_EQ(desc.GetText(), text);
 }
 
 TEST(ZtICCTextTagTest, MlucOfTheEmptyTextReadsBackEmpty) {

@@ -15,6 +15,7 @@
 
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtICC/ZtICCLcmsChecks.h"
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCProfileLink.h"
@@ -169,15 +170,11 @@ TEST(ZtICCToolsDWSTest, ProfileToGridAndBackWithinOneCode) {
   EXPECT_EQ(cmsGetPCS(peer), cmsSigLabData);
   char description[64] = {};
   cmsGetProfileInfoASCII(peer, cmsInfoDescription, "en", "US", description, sizeof description);
-  EXPECT_STREQ(description, "link.icc");
-  for (cmsInt32Number i = 0; i < cmsGetTagCount(peer); ++i) {
-    const cmsTagSignature signature = cmsGetTagSignature(peer, i);
-    // lcms2 reads no empty 'pseq' (it allocates no sequence of 0 profiles).
-    if (signature != cmsSigProfileSequenceDescTag) {
-      EXPECT_NE(cmsReadTag(peer, signature), nullptr) << std::hex << signature;
-    }
-  }
+  EXPECT_STREQ(description, "link");  // the file's name, not "link.icc"
   cmsCloseProfile(peer);
+  // Every tag reads, 'pseq' among them, and the link has what its class needs.
+  EXPECT_EQ(zticc_test::LcmsTagProblems(link), "");
+  EXPECT_EQ(zticc_test::MissingRequiredTags(link), "");
 
   // The link's table at the grid's nodes gives the same codes.
   auto* back = new ZtICCProfile();

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "ZtColor/ZtColorLinearization.h"
@@ -218,6 +220,70 @@ TEST_F(ZtDisplayResponseTest, ScatteredReadingsGiveARisingCurve) {
   response.Fit(rgb, xyz);
   for (int c = 0; c < 3; ++c) {
     for (int d = 1; d <= 255; ++d) EXPECT_GE(response.Light(c, d), response.Light(c, d - 1)) << c << " " << d;
+  }
+}
+
+// Readings the fit cannot take, each refused with the response's own error
+// in words before anything changes: a drive or a reading that is no finite
+// number (a NaN drive once sorted last and made the curve read past its
+// samples) or one beyond any display's light, and primaries that do not span XYZ (equal, or equal to a part
+// in 10^9, which a plain inverse still takes).
+TEST_F(ZtDisplayResponseTest, RefusesReadingsThatAreNoNumbersAndPrimariesThatSpanNothing) {
+  const PowerDisplay display{{2.2, 2.2, 2.2}, 0.1};
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int column;  // the reading changed (a gray's, not a primary's)
+    bool drive;  // its drive, else its XYZ
+    int component;
+    double value;
+    unsigned long code;
+    const char* words;
+  };
+  // Columns: 0..2 the primaries, then the grays of kPatchGrays (3 is black,
+  // 8 the gray 48).
+  const Case cases[] = {
+      {"a NaN drive", 8, true, 1, nan, ZtErr::IllegalMeasurementData, "not a finite number"},
+      {"a drive of +inf", 8, true, 0, inf, ZtErr::IllegalMeasurementData, "not a finite number"},
+      {"a drive of -inf", 8, true, 2, -inf, ZtErr::IllegalMeasurementData, "not a finite number"},
+      {"every drive of a reading +inf", 9, true, -1, inf, ZtErr::IllegalMeasurementData,
+       "not a finite number"},
+      {"a NaN reading", 8, false, 1, nan, ZtErr::IllegalMeasurementData, "not a finite number"},
+      {"an X of +inf", 8, false, 0, inf, ZtErr::IllegalMeasurementData, "not a finite number"},
+      {"a black of -inf", 3, false, 2, -inf, ZtErr::IllegalMeasurementData, "not a finite number"},
+      // Finite, but beyond what any curve through it can hold.
+      {"a reading of 1e295", 8, false, -1, 1e295, ZtErr::IllegalMeasurementData,
+       "times as bright as the white"},
+  };
+  for (const Case& c : cases) {
+    ZtMatrix rgb, xyz;
+    Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+    ZtDisplayResponse response;
+    response.Fit(rgb, xyz);
+    const double before = response.Light(1, 100);
+    ZtMatrix& changed = c.drive ? rgb : xyz;
+    for (int k = 0; k < 3; ++k) {
+      if (c.component < 0 || k == c.component) changed(k, c.column) = c.value;
+    }
+    const ZtError error = zttest::ErrorOf([&] { response.Fit(rgb, xyz); });
+    EXPECT_EQ(error.GetErr(), c.code) << c.what << ": " << error.what();
+    EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << c.what << ": " << error.what();
+    EXPECT_EQ(response.Light(1, 100), before) << c.what << ": a refused fit changes nothing";
+  }
+
+  // Green equal to red, exactly and to a part in 10^9.
+  for (double apart : {0.0, 1e-9}) {
+    ZtMatrix rgb, xyz;
+    Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+    for (int k = 0; k < 3; ++k) xyz(k, 1) = xyz(k, 0);
+    xyz(0, 1) *= 1 + apart;
+    const ZtError error = zttest::ErrorOf([&] {
+      ZtDisplayResponse response;
+      response.Fit(rgb, xyz);
+    });
+    EXPECT_EQ(error.GetErr(), ZtErr::SingularMatrixErr) << apart << ": " << error.what();
+    EXPECT_NE(std::string(error.what()).find("primaries"), std::string::npos) << error.what();
   }
 }
 

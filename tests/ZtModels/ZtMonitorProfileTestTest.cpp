@@ -13,6 +13,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTypes.h"
+#include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
 #include "support/ZtDisplayTestKit.h"
@@ -138,6 +139,45 @@ TEST(ZtGetMntrTargetValuesTest, InfoIsReadBackFromAWrittenProfile) {
   ASSERT_NE(lcms, nullptr);
   EXPECT_TRUE(cmsIsTag(lcms, static_cast<cmsTagSignature>(ZtICCSig("Info"))));
   cmsCloseProfile(lcms);
+}
+
+// A display profile keeps its black adapted to D50 as its other colours,
+// with the adaptation of its 'chad' (here Bradford from a 2000 K white,
+// worked out by lcms2): the target black is that black taken back, at the
+// target luminance. Scaling the adapted black channel by channel put a
+// bluish black at 0.39 cd/m² for 0.25.
+TEST(ZtGetMntrTargetValuesTest, TheBlackIsTakenBackThroughChad) {
+  GammaProfile p(72.8);
+  p.SetInfo({{"Whitepoint", "2000"}, {"Luminance", "72.8"}});
+  const ZtVector white = Daylight(2000, 1.0);
+  // Bradford is linear: its matrix's columns are the unit colours adapted.
+  const cmsCIEXYZ source{white[0] / white[1], 1.0, white[2] / white[1]};
+  ZtMatrix chad(3, 3);
+  for (int c = 0; c < 3; ++c) {
+    const cmsCIEXYZ unit{c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0};
+    cmsCIEXYZ column;
+    ASSERT_TRUE(cmsAdaptToIlluminant(&column, &source, cmsD50_XYZ(), &unit));
+    chad(0, c) = column.X;
+    chad(1, c) = column.Y;
+    chad(2, c) = column.Z;
+  }
+  ZtSmartPtr<ZtChromaticAdaptationTag> tag;
+  tag.Set(new ZtChromaticAdaptationTag(ZtICCSig("chad")), true);
+  tag->SetMatrix(chad);
+  p.profile.AddTag(tag);
+  // The display's black, 0.25 cd/m² at x 0.265 y 0.25, relative to its
+  // white (Y 100), adapted by the same matrix.
+  const double x = 0.265, y = 0.25, blackY = 0.25 / 72.8 * 100;
+  const double black[3] = {x / y * blackY, blackY, (1 - x - y) / y * blackY};
+  ZtVector adapted(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) adapted[r] += chad(r, c) * black[c];
+  }
+  p.profile.AddColorantTag(ZtICCSig("bkpt"), adapted);
+  const Targets t = TargetsOf(p.profile);
+  EXPECT_NEAR(t.black[1], 0.25, 0.002);
+  EXPECT_NEAR(t.black[0] / t.black.Sum(), x, 0.002);
+  EXPECT_NEAR(t.black[1] / t.black.Sum(), y, 0.002);
 }
 
 TEST(ZtGetMntrTargetValuesTest, InfoThatDoesNotParseFallsBack) {

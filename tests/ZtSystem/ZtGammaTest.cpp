@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ std::vector<uint8_t> FormulaRecord(const double (&values)[9]) {
   std::vector<uint8_t> v(40, 0);
   Put32(v, 0, 1);
   for (int k = 0; k < 9; ++k)
-    Put32(v, 4 + 4 * static_cast<size_t>(k), static_cast<uint32_t>(values[k] * 65536.0));
+    Put32(v, 4 + 4 * static_cast<size_t>(k),
+          static_cast<uint32_t>(static_cast<int32_t>(std::lround(values[k] * 65536.0))));
   return v;
 }
 
@@ -300,5 +302,117 @@ TEST_F(ZtGammaTest, ColordProfilesVcgtGivesLcmsCurves) {
     g->SetData(tag.data() + 8, static_cast<long>(size) - 8);
     ztgamma_test::ExpectClose(ztgamma_test::LcmsCurves(profile), ztgamma_test::Entries(*g), 0);
     cmsCloseProfile(profile);
+  }
+}
+
+// A table is a calibration only when every channel rises: never falls
+// anywhere, and from its first entry to its last by one 8-bit step (257) or
+// more, the three together by 1000 or more. What is wrong is said with the
+// channel it is wrong in.
+TEST_F(ZtGammaTest, ACalibrationIsATableWhoseEveryChannelRises) {
+  using Entry = std::function<unsigned short(int channel, int index)>;
+  const auto ramp = [](int i) { return static_cast<unsigned short>(i * 257); };
+  struct Case {
+    const char* what;
+    Entry entry;
+    const char* defect;  // empty: a calibration
+  };
+  const Case cases[] = {
+      {"identity", [&](int, int i) { return ramp(i); }, ""},
+      {"bluish, rising to 80 %", [&](int c, int i) { return c == 2 ? ramp(i) : ramp(i * 4 / 5); }, ""},
+      {"green rising by 257, the others fully",
+       [&](int c, int i) { return c == 1 ? static_cast<unsigned short>(30000 + i * 257 / 255) : ramp(i); },
+       ""},
+      {"every entry 0", [](int, int) { return static_cast<unsigned short>(0); }, "every entry is 0"},
+      {"blue flat at 0", [&](int c, int i) { return c == 2 ? static_cast<unsigned short>(0) : ramp(i); },
+       "its blue channel rises by 0 only, from 0 to 0; a calibration's rises by 257 or more"},
+      {"green stuck at 65535",
+       [&](int c, int i) { return c == 1 ? static_cast<unsigned short>(65535) : ramp(i); },
+       "its green channel rises by 0 only, from 65535 to 65535; a calibration's rises by 257 or more"},
+      {"three channels rising by 300 each",
+       [](int, int i) { return static_cast<unsigned short>(30000 + i * 300 / 255); },
+       "its channels rise by 900 together, a calibration's by 1000 or more"},
+      {"red rising by 256", [](int, int i) { return static_cast<unsigned short>(30000 + i * 256 / 255); },
+       "its red channel rises by 256 only, from 30000 to 30256; a calibration's rises by 257 or more"},
+      {"a hump in green",
+       [&](int c, int i) { return c == 1 && i > 128 && i < 160 ? ramp(256 - i) : ramp(i); },
+       "its green channel falls, from 32896 at entry 128 to 32639 at entry 129"},
+      {"red turned over", [&](int c, int i) { return c == 0 ? ramp(255 - i) : ramp(i); },
+       "its red channel falls, from 65535 at entry 0 to 65278 at entry 1"},
+      {"one step down in blue",
+       [&](int c, int i) {
+         return static_cast<unsigned short>(c == 2 && i == 200 ? ramp(i) - 300 : ramp(i));
+       },
+       "its blue channel falls, from 51143 at entry 199 to 51100 at entry 200"},
+  };
+  auto g = NewGamma();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int channel = 0; channel < 3; ++channel) {
+      for (int i = 0; i < 256; ++i) g->SetValue(channel, i, c.entry(channel, i));
+    }
+    EXPECT_EQ(g->CalibrationDefect(), c.defect);
+  }
+}
+
+// A formula is refused as it is read when it lies outside what a table
+// can hold (a gamma of 0 or below, a minimum or maximum outside 0 to 1),
+// naming the channel; one that falls or hardly rises is named as a table
+// is, and one that rises too little for the card says by how much.
+TEST_F(ZtGammaTest, AFormulaIsACalibrationOnlyWhenEveryChannelRisesInRange) {
+  struct Case {
+    const char* what;
+    double formula[9];    // gamma, minimum, maximum per channel
+    const char* refused;  // part of the reading's refusal; empty: read
+    const char* defect;   // the table's defect once read
+  };
+  const Case cases[] = {
+      {"gamma 2.2 and 1.8", {2.2, 0, 1, 1.8, 0.05, 0.95, 1, 0.1, 0.9}, "", ""},
+      {"gamma -1 in red",
+       {-1, 0, 1, 1, 0, 1, 1, 0, 1},
+       "its red channel's formula lies outside the range of a calibration (gamma -1, minimum 0, maximum 1",
+       ""},
+      {"gamma 0 in blue", {1, 0, 1, 1, 0, 1, 0, 0, 1}, "its blue channel's formula lies outside", ""},
+      {"maximum 1.5 in green", {1, 0, 1, 1, 0, 1.5, 1, 0, 1}, "maximum 1.5", ""},
+      {"minimum -0.5 in green", {1, 0, 1, 1, -0.5, 1, 1, 0, 1}, "minimum -0.5", ""},
+      {"green falling", {1, 0, 1, 1, 1, 0, 1, 0, 1}, "", "its green channel falls, from 65535 at entry 0"},
+      {"blue flat", {1, 0, 1, 1, 0, 1, 1, 0.5, 0.5}, "", "its blue channel rises by 0 only"},
+      {"all flat", {1, 0.5, 0.5, 1, 0.5, 0.5, 1, 0.5, 0.5}, "its channels rise by 0 together", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto record = ztgamma_test::FormulaRecord(c.formula);
+    auto g = NewGamma();
+    const ZtError error = zttest::ErrorOf([&] { g->SetData(record.data(), 40); });
+    if (*c.refused) {
+      EXPECT_EQ(error.GetErr(), ZtErr::InvalidGammaTable);
+      EXPECT_NE(std::string(error.GetDetail()).find(c.refused), std::string::npos) << error.GetDetail();
+      continue;
+    }
+    ASSERT_EQ(error.GetErr(), 0u) << error.what();
+    const std::string defect = g->CalibrationDefect();
+    if (*c.defect) {
+      EXPECT_NE(defect.find(c.defect), std::string::npos) << defect;
+    } else {
+      EXPECT_EQ(defect, "");
+    }
+  }
+}
+
+// The tables of Debian's colord profiles are calibrations.
+TEST_F(ZtGammaTest, ColordProfilesTablesAreCalibrations) {
+  for (const char* name : {"Bluish.icc", "Gamma5000K.icc", "Gamma5500K.icc", "Gamma6500K.icc"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string("/usr/share/color/icc/colord/") + name;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!profile) ZT_SKIP_WITHOUT_TOOL() << "colord-data is needed: " << path;
+    const cmsUInt32Number size = cmsReadRawTag(profile, cmsSigVcgtTag, nullptr, 0);
+    ASSERT_GT(size, 8u);
+    std::vector<uint8_t> tag(size);
+    cmsReadRawTag(profile, cmsSigVcgtTag, tag.data(), size);
+    cmsCloseProfile(profile);
+    auto g = NewGamma();
+    g->SetData(tag.data() + 8, static_cast<long>(size) - 8);
+    EXPECT_EQ(g->CalibrationDefect(), "");
   }
 }

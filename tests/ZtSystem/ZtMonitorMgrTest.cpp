@@ -291,7 +291,8 @@ TEST_F(ZtMonitorMgrTest, UpdateLoadsEachDisplaysTableAndLogsFailures) {
   FakeICC icc;
   ZtGamma* gamma = ZtGamma::New();
   gamma->Fill(nullptr);
-  gamma->SetValue(1, 255, 40000);
+  // A calibration whose green rises to 40000 only.
+  for (int i = 0; i < 256; ++i) gamma->SetValue(1, i, static_cast<unsigned short>(i * 40000 / 255));
   long length = 0;
   const auto* data = static_cast<const uint8_t*>(gamma->GetData(length));
   icc.tags["Office.icc"] = std::vector<uint8_t>(data, data + length);

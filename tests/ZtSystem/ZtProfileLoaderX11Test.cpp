@@ -231,10 +231,17 @@ TEST_F(ZtProfileLoaderX11Test, ADamagedTableChangesNothingAndItsLineNamesTheFile
   const auto rising = [](int i) { return i * 257; };
   const auto falling = [](int i) { return (255 - i) * 257; };
   const auto zero = [](int) { return 0; };
+  const auto stuck = [](int) { return 65535; };
+  const auto hump = [](int i) { return (i > 128 && i < 160 ? 256 - i : i) * 257; };
   // lcms2 writes three parametric curves of type 5 as a 'vcgt' formula: y =
   // (a x)^gamma + e, its minimum e and maximum a^gamma + e.
   const auto flatFormula = [] {
     const double parameters[7] = {1.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0};
+    return cmsBuildParametricToneCurve(nullptr, 5, parameters);
+  };
+  // A gamma of -1 from 0 to 1.
+  const auto negativeFormula = [] {
+    const double parameters[7] = {-1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     return cmsBuildParametricToneCurve(nullptr, 5, parameters);
   };
   struct Case {
@@ -253,18 +260,45 @@ TEST_F(ZtProfileLoaderX11Test, ADamagedTableChangesNothingAndItsLineNamesTheFile
          return ProfileWithCurves(home, "Falling.icc", TableCurve(falling), TableCurve(falling),
                                   TableCurve(falling));
        },
-       "its 'vcgt' table is damaged (its red channel falls, from 65535 to 0)"},
+       "its 'vcgt' table is damaged (its red channel falls, from 65535 at entry 0 to 65278 at entry 1)"},
       {"BlueFalls.icc",
        [&](const zttest::TempHome& home) {
          return ProfileWithCurves(home, "BlueFalls.icc", TableCurve(rising), TableCurve(rising),
                                   TableCurve(falling));
        },
-       "its 'vcgt' table is damaged (its blue channel falls, from 65535 to 0)"},
+       "its 'vcgt' table is damaged (its blue channel falls, from 65535 at entry 0 to 65278 at entry 1)"},
+      {"BlueFlat.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "BlueFlat.icc", TableCurve(rising), TableCurve(rising),
+                                  TableCurve(zero));
+       },
+       "its 'vcgt' table is damaged (its blue channel rises by 0 only, from 0 to 0; a calibration's rises by "
+       "257 or more)"},
+      {"GreenStuck.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "GreenStuck.icc", TableCurve(rising), TableCurve(stuck),
+                                  TableCurve(rising));
+       },
+       "its 'vcgt' table is damaged (its green channel rises by 0 only, from 65535 to 65535; a calibration's "
+       "rises by 257 or more)"},
+      {"Hump.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "Hump.icc", TableCurve(hump), TableCurve(rising), TableCurve(rising));
+       },
+       "its 'vcgt' table is damaged (its red channel falls, from 32896 at entry 128 to 32639 at entry 129)"},
+      {"NegativeGamma.icc",
+       [&](const zttest::TempHome& home) {
+         return ProfileWithCurves(home, "NegativeGamma.icc", negativeFormula(), negativeFormula(),
+                                  negativeFormula());
+       },
+       "its 'vcgt' table is damaged (its red channel's formula lies outside the range of a calibration "
+       "(gamma -1, minimum 0, maximum 1; a calibration's gamma lies above 0, its minimum and maximum within "
+       "0 to 1))"},
       {"FlatFormula.icc",
        [&](const zttest::TempHome& home) {
          return ProfileWithCurves(home, "FlatFormula.icc", flatFormula(), flatFormula(), flatFormula());
        },
-       "its 'vcgt' table is damaged"},
+       "its 'vcgt' table is damaged (its channels rise by 0 together, a calibration's by 1000 or more)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

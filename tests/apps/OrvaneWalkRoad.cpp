@@ -4,10 +4,14 @@
 // on, the display's stored speed 2 (support/ZtOrvaneWalk.h). For start the
 // simulated display is as large as the X screen; the walk's is 1920 x 1080.
 //   OrvaneWalkRoad start <folder>            starts Orvane for the user
-//   OrvaneWalkRoad walk <folder> <script>    runs the walk script, then prints
-//                                            where the screenshots, the profile
-//                                            and the report went, what stays in
-//                                            force after a login, and the figures
+//   OrvaneWalkRoad walk <folder> <script> [profile name]
+//                                            runs the walk script, which saves the
+//                                            profile under the name given
+//                                            ("Simulated display" by default), then
+//                                            prints where the screenshots, the
+//                                            profile and the report went, what
+//                                            stays in force after a login, and the
+//                                            figures
 // Both run on the current X display; the walk needs a window manager, a
 // session bus and the accessibility bus there. Neither reaches the machine's
 // colord: the run has its own on a private system bus where it can (as
@@ -23,6 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuideSaveProfile.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtString.h"
 #include "support/ZtColordBus.h"
 #include "support/ZtOrvaneWalk.h"
 
@@ -67,9 +74,9 @@ void PrintWhatStaysInForce(const zttest::OrvaneWalk& layout, const std::string& 
               named.empty() ? "(none)" : named.c_str());
 }
 
-int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std::string& script) {
+int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std::string& script,
+         const std::string& name) {
   const std::string out = folder + "/walk";
-  const std::string name = "Simulated display";
   std::printf(
       "Walking a calibration through Orvane on simulated display 0 (%s): 6500 K, gamma 2.2, "
       "100 cd/m\xc2\xb2, speed %d ...\n",
@@ -131,7 +138,15 @@ std::string ScreenRect() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[1] : "";
   if ((mode != "start" && mode != "walk") || (mode == "walk" && argc < 4)) {
-    std::fprintf(stderr, "usage: %s start <folder> | walk <folder> <walk script>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s start <folder> | walk <folder> <walk script> [profile name]\n", argv[0]);
+    return 2;
+  }
+  const std::string name = mode == "walk" && argc > 4 ? argv[4] : "Simulated display";
+  // A name Save Profile would refuse is refused before the run, in its words.
+  try {
+    MCProfileFileName(ZtString(name.c_str()));
+  } catch (const ZtError& refusal) {
+    std::fprintf(stderr, "%s: the profile name %s: %s\n", argv[0], name.c_str(), refusal.what());
     return 2;
   }
   if (!std::filesystem::exists(Road::kSRGB)) {
@@ -150,7 +165,7 @@ int main(int argc, char** argv) {
   const bool colord = zttest::ColordBus::Start().empty();
   if (colord) env.Set("DBUS_SYSTEM_BUS_ADDRESS", zttest::ColordBus::Address());
   layout.Simulate(std::string(), mode == "start" ? ScreenRect() : "0 0 1920 1080");
-  if (mode == "walk") return Walk(layout, folder, std::filesystem::absolute(argv[3]).string());
+  if (mode == "walk") return Walk(layout, folder, std::filesystem::absolute(argv[3]).string(), name);
   std::printf("Starting %s (home %s)\n", layout.Program().c_str(), layout.Home().c_str());
   std::fflush(stdout);
   const std::string program = layout.Program();

@@ -6,6 +6,8 @@
 // 120.0 cd/m², black 0.1 cd/m²) and the targets are 6500 K, gamma 2.2 and
 // 100 cd/m²; options choose another target set or display.
 // Usage: PravikMonitorAppRoad FOLDER [speed] [options]   (speed 0 to 2, default 2)
+// --name gives the profile's name (the file's name without ".icc"), in any
+// script; a name Save Profile would refuse is refused before the run.
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "MCLib/MCGuideSaveProfile.h"
+#include "ZtCore/ZtError.h"
+#include "ZtCore/ZtString.h"
 #include "support/ZtMonitorAppRoad.h"
 
 namespace {
@@ -32,7 +37,8 @@ constexpr const char* kUsage =
     "         [--type matrix | --type lut | --type primaries]\n"
     "         [--adaptation bradford | --adaptation cat02 | --adaptation vonkries | --adaptation lms |\n"
     "          --adaptation none]\n"
-    "         [--display realistic | --display srgb | --display wide]\n";
+    "         [--display realistic | --display srgb | --display wide]\n"
+    "         [--name \"Café – Bildschirm ≥ 2 €\"]   (the profile's name; default \"Simulated display\")\n";
 
 // What the command line asked for.
 struct Request {
@@ -40,6 +46,7 @@ struct Request {
   int speed = 2;
   Road::Targets targets;
   zttest::RoadDisplay display = zttest::RoadDisplay::kRealistic;
+  std::string name = "Simulated display";
 };
 
 // A refused option: its words, printed with the usage; the program exits 2.
@@ -138,6 +145,17 @@ void ParseBlack(const std::string& value, Road::Targets& t) {
   t.black = value;
 }
 
+// The profile's name, refused before the run in the words Save Profile
+// would refuse it with.
+std::string ParseName(const std::string& value) {
+  try {
+    MCProfileFileName(ZtString(value.c_str()));
+  } catch (const ZtError& refusal) {
+    throw Refusal{std::string("--name: ") + refusal.what()};
+  }
+  return value;
+}
+
 int Choice(const std::string& option, const std::string& value,
            const std::vector<std::pair<const char*, int>>& choices) {
   std::string names;
@@ -178,6 +196,8 @@ Request Parse(int argc, char** argv) {
     } else if (option == "--adaptation") {
       t.adaptation =
           Choice(option, value, {{"none", 0}, {"vonkries", 1}, {"bradford", 2}, {"lms", 3}, {"cat02", 4}});
+    } else if (option == "--name") {
+      request.name = ParseName(value);
     } else if (option == "--display") {
       request.display = static_cast<zttest::RoadDisplay>(
           Choice(option, value,
@@ -253,7 +273,7 @@ int main(int argc, char** argv) {
   Road::Simulate(home + "/data", display, "");
   std::printf("Calibrating simulated display 0 (%s) to %s, speed %d ...\n", Road::Name(display),
               Road::TargetText(targets).c_str(), request.speed);
-  const Road::Run run = road.Calibrate(request.speed, "Simulated display", 2, targets);
+  const Road::Run run = road.Calibrate(request.speed, request.name, 2, targets);
   for (const std::string& alert : run.alerts) std::printf("  alert: %s\n", alert.c_str());
   if (run.refused) {
     std::printf("The library refused a target: nothing was calibrated.\n");

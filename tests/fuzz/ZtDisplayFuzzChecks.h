@@ -117,7 +117,7 @@ inline std::string CheckGammaRecord(const uint8_t* data, size_t size) {
     for (int i = 0; i < 256; ++i) taken.push_back(gamma->GetValue(c, i));
   }
   // A table the calibration check takes rises: it passes Validate, and no
-  // channel ends below where it starts.
+  // entry of a channel lies below the one before it.
   if (gamma->CalibrationDefect().empty()) {
     try {
       gamma->Validate();
@@ -125,8 +125,10 @@ inline std::string CheckGammaRecord(const uint8_t* data, size_t size) {
       problem = "a table without a calibration defect fails Validate";
     }
     for (int c = 0; c < 3; ++c) {
-      if (taken[static_cast<size_t>(c * 256 + 255)] < taken[static_cast<size_t>(c * 256)])
-        problem = "a table without a calibration defect falls";
+      for (int i = 1; i < 256; ++i) {
+        if (taken[static_cast<size_t>(c * 256 + i)] < taken[static_cast<size_t>(c * 256 + i - 1)])
+          problem = "a table without a calibration defect falls";
+      }
     }
   }
   long length = 0;

@@ -153,6 +153,51 @@ class GuiRunOutputTest(unittest.TestCase):
         self.assertIn("log to " + os.path.join("b", "gui-run", "log"), out)
 
 
+class ProfileNameTest(unittest.TestCase):
+    """bash scripts/run.sh --profile-name TEXT hands the name, as one
+    argument whatever it holds, to the driver of either road; without it the
+    drivers get none."""
+
+    def run_with(self, args):
+        tree = tempfile.mkdtemp(prefix="zt-profile-name-")
+        self.addCleanup(shutil.rmtree, tree)
+        os.makedirs(os.path.join(tree, "scripts"))
+        shutil.copy(os.path.join(ROOT, "scripts", "run.sh"), os.path.join(tree, "scripts", "run.sh"))
+        with open(os.path.join(tree, "scripts", "install-deps.sh"), "w", encoding="utf-8") as out:
+            out.write("exit 0\n")
+        tools = os.path.join(tree, "bin")
+        os.makedirs(tools)
+        recorder = 'printf "%s|" "$(basename "$0")" "$@" >> "$RECORD"\necho >> "$RECORD"\n'
+        scripts = dict(HELPERS, cmake="exit 0\n", nproc="echo 2\n")
+        for driver in ("OrvaneWalkRoad", "PravikMonitorAppRoad", "ZtDisplayEvaluationRoad"):
+            scripts[os.path.join("..", "b", "tests", "apps", driver)] = recorder
+        for name, body in scripts.items():
+            path = os.path.normpath(os.path.join(tools, name))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write("#!/bin/sh\n" + body)
+            os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        record = os.path.join(tree, "record")
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(PATH=tools + os.pathsep + env.get("PATH", ""), RECORD=record)
+        run = subprocess.run(["bash", "scripts/run.sh"] + args, cwd=tree, env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, timeout=120, check=False, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        with open(record, encoding="utf-8") as f:
+            return [line.rstrip("|\n").split("|") for line in f if "|" in line]
+
+    def test_the_name_reaches_the_driver_of_either_road(self):
+        name = "Монитор 显示器 – \"quoted\" $HOME"
+        calls = self.run_with(["--headless", "--profile-name", name, "b"])
+        self.assertEqual(calls[0], ["PravikMonitorAppRoad", "b/road", "--name", name])
+        calls = self.run_with(["--profile-name", name, "b"])
+        self.assertEqual(calls[0], ["OrvaneWalkRoad", "walk", "b/gui-run", "scripts/orvane-walk.py", name])
+
+    def test_without_a_name_the_drivers_get_none(self):
+        self.assertEqual(self.run_with(["--headless", "b"])[0], ["PravikMonitorAppRoad", "b/road"])
+        self.assertEqual(self.run_with(["b"])[0], ["OrvaneWalkRoad", "walk", "b/gui-run", "scripts/orvane-walk.py"])
+
+
 class DocsTest(unittest.TestCase):
     def test_every_markdown_file_the_docs_name_exists(self):
         pages = [os.path.join(ROOT, "README.md"), os.path.join(ROOT, "tests", "README.md")]

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
-#include "ZtIO/ZtFileLocation.h"
-#include "ZtMath/ZtVector.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtDocWriters/ZtNullWriter.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtMath/ZtVector.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtTestKit.h"
 
 // An outside program the test needs (see ZT_SKIP_WITHOUT_TOOL).
@@ -23,10 +24,6 @@
   if (!::zttest::HaveTool(tool)) ZT_SKIP_WITHOUT_TOOL() << tool << " is missing (scripts/install-deps.sh)"
 
 namespace zttest {
-
-inline ZtVector RGB(double r, double g, double b) {
-  return ZtVector(3, ZtSpace::RGB, r, g, b);
-}
 
 // Texts that break markup or substitution when a writer forgets to escape
 // them, and characters that Mac Roman holds.
@@ -141,6 +138,45 @@ for problem in p.problems:
     print("PROBLEM " + problem)
 print("\n".join(p.out))
 sys.exit(1 if p.problems else 0)
+)PY";
+
+// python3 over a page on standard input: every picture (img element), one
+// line each, as "img <source> alt=<alt>", the source being "data:<media
+// type>" for a picture the page holds itself (its payload decoded, an SVG
+// picture also parsed as XML and written to picture-<n>.svg in the folder
+// given as the first argument) or the link as written for any other. Ends
+// with status 1 when a data URI does not decode or an SVG picture does not
+// parse.
+inline const char* const kPageImagesScript = R"PY(
+import base64, os, sys, xml.etree.ElementTree as ET
+from html.parser import HTMLParser
+folder, failed, count = sys.argv[1], False, 0
+class Images(HTMLParser):
+    def handle_starttag(self, tag, attrs):
+        global failed, count
+        if tag != "img":
+            return
+        a = dict(attrs)
+        src, alt = a.get("src", ""), a.get("alt")
+        shown = src
+        if src.startswith("data:"):
+            head, _, payload = src.partition(",")
+            shown = head.split(";")[0]
+            try:
+                data = base64.b64decode(payload, validate=True)
+                if shown == "data:image/svg+xml":
+                    ET.fromstring(data)
+                    count += 1
+                    with open(os.path.join(folder, "picture-%d.svg" % count), "wb") as f:
+                        f.write(data)
+            except Exception as e:
+                print("bad picture:", e)
+                failed = True
+        print("img %s alt=%s" % (shown, alt))
+p = Images()
+p.feed(sys.stdin.buffer.read().decode("utf-8"))
+p.close()
+sys.exit(1 if failed else 0)
 )PY";
 
 // Runs the program named by the arguments and prints its standard error on

@@ -236,6 +236,83 @@ inline std::vector<std::string> WordsTouchingFrames(const std::string& pdf, doub
   return touching;
 }
 
+// python3 with fontTools over qpdf's JSON of a file (streams inline and
+// decoded) on standard input: for each composite font (Type0) embedded, a
+// line "font <subset tag>+<name> glyphs=<count of its program's glyphs>
+// <the characters of its ToUnicode map>", then a line for every character
+// whose glyph differs from the glyph the whole font (read from the folder
+// given, "<name>.ttf") has for it, or for U+FFFD where it has none: outline
+// (composites drawn out), advance width, or the width the PDF declares for
+// its code ("/W"). A subset's glyph of code c is glyph c of its program
+// (CIDToGIDMap /Identity, checked).
+inline const char* const kEmbeddedFontsScript = R"PY(
+import base64, io, json, re, sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+objs = json.load(sys.stdin)["qpdf"][1]
+def entry(ref): return objs["obj:" + ref]
+def value(ref):
+    o = entry(ref)
+    return o["value"] if "value" in o else o["stream"]["dict"]
+def data(ref): return base64.b64decode(entry(ref)["stream"]["data"])
+def outline(font, name):
+    pen = DecomposingRecordingPen(font.getGlyphSet())
+    font.getGlyphSet()[name].draw(pen)
+    return pen.value
+for key in sorted(objs):
+    v = objs[key].get("value")
+    if not isinstance(v, dict) or v.get("/Subtype") != "/Type0":
+        continue
+    base = v["/BaseFont"][1:]
+    name = base.partition("+")[2]
+    descendant = value(v["/DescendantFonts"][0])
+    if descendant.get("/CIDToGIDMap") != "/Identity":
+        print("no identity CIDToGIDMap in", base)
+    widths = descendant["/W"][1]
+    program = TTFont(io.BytesIO(data(value(descendant["/FontDescriptor"])["/FontFile2"])))
+    whole = TTFont(sys.argv[1] + "/" + name + ".ttf")
+    best = whole.getBestCmap()
+    units = whole["head"].unitsPerEm
+    order = program.getGlyphOrder()
+    blocks = re.findall(r"beginbfchar(.*?)endbfchar", data(v["/ToUnicode"]).decode("ascii"), re.S)
+    pairs = [p for b in blocks for p in re.findall(r"<([0-9A-F]{4})> <([0-9A-F]+)>", b)]
+    chars = "".join(bytes.fromhex(u).decode("utf-16-be") for _, u in pairs)
+    print("font %s glyphs=%d %s" % (base, len(order), chars))
+    for code, u in pairs:
+        c = bytes.fromhex(u).decode("utf-16-be")
+        cid = int(code, 16)
+        mine, theirs = order[cid], best.get(ord(c), best.get(0xFFFD, ".notdef"))
+        if outline(program, mine) != outline(whole, theirs):
+            print("outline differs: U+%04X" % ord(c))
+        advance = whole["hmtx"][theirs][0]
+        if program["hmtx"][mine][0] != advance:
+            print("advance differs: U+%04X" % ord(c))
+        if abs(widths[cid] - advance * 1000.0 / units) > 0.5:
+            print("declared width differs: U+%04X" % ord(c))
+)PY";
+
+// The python3 that imports fontTools (Debian's python3-fonttools belongs to
+// the system's python3); empty when none does.
+inline std::string FontToolsPython() {
+  for (const char* python : {"python3", "/usr/bin/python3"})
+    if (RunTool({python, "-c", "import fontTools"}, "", 60).exitCode == 0) return python;
+  return std::string();
+}
+
+// The lines kEmbeddedFontsScript prints for pdf, the whole fonts read from
+// fontFolder; the script's errors fail the caller.
+inline std::string EmbeddedFonts(const std::string& pdf, const std::string& fontFolder,
+                                 const std::source_location where = std::source_location::current()) {
+  const ToolResult json = RunOnPdf(
+      "qpdf", {"--json=2", "--json-key=qpdf", "--json-stream-data=inline", "--decode-level=generalized"},
+      pdf);
+  const ToolResult fonts =
+      RunTool({FontToolsPython(), "-c", kEmbeddedFontsScript, fontFolder}, json.out, 120, true);
+  if (fonts.exitCode != 0)
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << fonts.out << fonts.err;
+  return fonts.out;
+}
+
 // Page 1 rendered by pdftoppm at dpi, anti-aliasing off: a binary PPM (P6)
 // with one RGB byte triple per pixel, rows from the top; empty on failure.
 struct PpmImage {
@@ -255,15 +332,16 @@ struct PpmImage {
 inline PpmImage PdfToPpm(const std::string& pdf, int dpi) {
   TempFolder folder;
   const std::string in = folder.WriteFile("in.pdf", pdf);
-  const ToolResult result = RunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile",
-                                     "-aa", "no", "-aaVector", "no", in, folder.Path("out")},
+  const ToolResult result = RunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1",
+                                     "-singlefile", "-aa", "no", "-aaVector", "no", in, folder.Path("out")},
                                     std::string(), 60);
   PpmImage image;
   if (!result.started || result.exitCode != 0) return image;
   const std::string ppm = ReadFile(folder.Path("out.ppm"));
   int maxValue = 0;
   int consumed = 0;
-  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &consumed) != 3) return image;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &consumed) != 3)
+    return image;
   image.pixels = ppm.substr(static_cast<size_t>(consumed) + 1);
   return image;
 }
