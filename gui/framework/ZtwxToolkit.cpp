@@ -76,6 +76,12 @@ void RealizeWithStyles(wxWindow* window) {
   ApplyStyles(widget);
 }
 
+void SetListColumns(wxWindow* list, int columns) {
+  GtkWidget* widget = WidgetOf(list);
+  if (!widget || !GTK_IS_COMBO_BOX(widget) || columns < 1) return;
+  gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(widget), columns);
+}
+
 wxSize NaturalSize(wxWindow* control) {
   GtkWidget* widget = WidgetOf(control);
   if (!widget) return wxSize();
@@ -465,7 +471,8 @@ void OnFilterChosen(GObject* chooser, GParamSpec* /*property*/, gpointer /*data*
 // Runs before any handler of a dialog's response: an accepted chooser with
 // a rename names its file before the toolkit checks whether it exists and
 // before the program reads it.
-gboolean RenameOnAccept(GSignalInvocationHint* /*hint*/, guint count, const GValue* values, gpointer /*data*/) {
+gboolean RenameOnAccept(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                        gpointer /*data*/) {
   GObject* dialog = count > 1 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
   if (!dialog || !GTK_IS_FILE_CHOOSER(dialog) || !g_object_get_data(dialog, kRenameKey)) return TRUE;
   const int response = g_value_get_int(&values[1]);
@@ -484,8 +491,8 @@ bool RenameWithFilter(wxWindow* fileDialog, FilterRename rename) {
   if (!widget || !GTK_IS_FILE_CHOOSER(widget) ||
       gtk_file_chooser_get_action(GTK_FILE_CHOOSER(widget)) != GTK_FILE_CHOOSER_ACTION_SAVE)
     return false;
-  static const gulong hook =
-      g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0, RenameOnAccept, nullptr, nullptr);
+  static const gulong hook = g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0,
+                                                        RenameOnAccept, nullptr, nullptr);
   (void)hook;
   const bool connected = g_object_get_data(G_OBJECT(widget), kRenameKey) != nullptr;
   g_object_set_data_full(G_OBJECT(widget), kRenameKey, new FilterRename(std::move(rename)), DeleteRename);

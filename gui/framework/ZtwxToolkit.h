@@ -33,6 +33,12 @@ XWindow XWindowOf(wxWindow* window);
 // starts or on a display that is not X11).
 _XDisplay* ToolkitDisplay();
 
+// Lays a drop-down list's entries out in columns when it opens, that many
+// to a row, left to right: a long list then opens no taller than a small
+// screen. Nothing for a window that is no drop-down list or for columns
+// below 1.
+void SetListColumns(wxWindow* list, int columns);
+
 // Makes the widget's own resources (its X window) without showing it, and
 // applies the styles of the widget and every widget inside it now (the
 // fonts set on controls, the theme's rules): the toolkit otherwise applies
