@@ -25,6 +25,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxDialogs.h"
@@ -422,7 +423,16 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
   ZtwxItem info(this, 10172);
-  if (wxWindow* text = info.GetWindow()) text->SetBackgroundColour(kBackground);
+  if (wxWindow* text = info.GetWindow()) {
+    text->SetBackgroundColour(kBackground);
+    // A text longer than the line can grow shows its scroll bar.
+    ZtwxToolkit::ShowScrollBarWhenNeeded(text);
+  }
+  // The line's height follows its text and its width.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    FitInformationLineLater();
+  });
   SetBackgroundColour(kBackground);
   // The window's text colour is white, but nothing of its own is drawn in
   // it. On GTK a window's text colour becomes a style colour that every
@@ -581,10 +591,8 @@ void ZtwxOrvGuideDlg::UpdateUI() {
 void ZtwxOrvGuideDlg::WidenCalculatorFields() {
   // The information text shows four lines whole: the longest help texts
   // take four beside the calculator of a 1024-pixel screen.
-  if (auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172))) {
-    constexpr int kInformationLines = 4;
-    info->SetMinSize(wxSize(-1, info->GetSizeFromTextSize(-1, kInformationLines * info->GetCharHeight()).y));
-  }
+  if (auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172)))
+    info->SetMinSize(wxSize(-1, LeastInformationHeight()));
   for (const CalculatorField& field : kCalculator) {
     auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field.id));
     if (!value) continue;
@@ -594,6 +602,48 @@ void ZtwxOrvGuideDlg::WidenCalculatorFields() {
     // room it was last given, so that it would differ after the show.
     value->SetMinSize(wxSize(width, ZtwxNaturalSize(value).y));
   }
+}
+
+int ZtwxOrvGuideDlg::LeastInformationHeight() {
+  constexpr int kInformationLines = 4;
+  auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172));
+  return info ? info->GetSizeFromTextSize(-1, kInformationLines * info->GetCharHeight()).y : 0;
+}
+
+void ZtwxOrvGuideDlg::FitInformationLineLater() {
+  if (mFitInformationQueued) return;
+  mFitInformationQueued = true;
+  CallAfter([this] {
+    mFitInformationQueued = false;
+    FitInformationLine();
+  });
+}
+
+// The information line is as high as its text needs at its width, four
+// lines at least, as far as the window has room: the book's beyond what
+// its pages need, and the work area's below the window, into which the
+// window grows. A text longer still shows the line's scroll bar.
+void ZtwxOrvGuideDlg::FitInformationLine() {
+  auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172));
+  wxSizer* sizer = GetSizer();
+  if (!info || !sizer || !mFittedWhenShown || info->GetSize().x <= 0) return;
+  const int least = LeastInformationHeight();
+  const int text = ZtwxToolkit::WrappedTextHeight(info, info->GetValue(), info->GetClientSize().x);
+  int wanted = std::max(least, info->GetSizeFromTextSize(-1, std::max(text, 0)).y);
+  if (wanted > info->GetSize().y) {
+    const int bookRoom = GetClientSize().y - sizer->CalcMin().y;
+    const int displayIndex = wxDisplay::GetFromWindow(this);
+    const int screenRoom = displayIndex == wxNOT_FOUND
+                               ? 0
+                               : wxDisplay(static_cast<unsigned>(displayIndex)).GetClientArea().GetBottom() +
+                                     1 - ZtwxScreenRect(this).GetBottom() - 1 - mFrame.bottom;
+    wanted = std::min(wanted, info->GetSize().y + std::max(0, bookRoom) + std::max(0, screenRoom));
+  }
+  wanted = std::max(wanted, least);
+  if (wanted == info->GetMinSize().y) return;
+  info->SetMinSize(wxSize(-1, wanted));
+  Layout();
+  KeepRoomForControls();
 }
 
 // The window's minimum from what its controls need as they will be shown:
@@ -749,6 +799,7 @@ void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   WidenForOneRowOfPoints(display);
   LayOutMeasuringAreaPage();
   Place(display);
+  FitInformationLineLater();
 }
 
 // The window's least width lets the finetuning page wrap its five points
@@ -1028,6 +1079,22 @@ void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
   if (data >= 86 && data <= 88) return;
   ZtwxItem(this, 10172).SetText(text, static_cast<int>(data));
   UpdateUI();
+  // What the library says is told to screen readers too, but for a page's
+  // own help, which a page sends as it opens.
+  if (!IsPageHelp(data)) SayInformation();
+}
+
+bool ZtwxOrvGuideDlg::IsPageHelp(long key) {
+  if (key == 0) return false;
+  const ZtString number = ZtString().ltoa(key);
+  for (const PageMessage& entry : kPageMessages) {
+    if (entry.key && number == entry.key) return true;
+  }
+  return false;
+}
+
+void ZtwxOrvGuideDlg::SayInformation() {
+  ZtwxAnnouncer::Say(this, WxText(ZtwxItem(this, 10172).GetText()));
 }
 
 void ZtwxOrvGuideDlg::CalculatorValue(long code, const ZtString& text) {
@@ -1187,6 +1254,7 @@ void ZtwxOrvGuideDlg::TargetRefused(const ZtMessage& message) {
   if (!mRefusalShown) mInfoBeforeRefusal = info.GetText();
   mRefusalShown = true;
   info.SetText(mLastRefusal, 0);
+  SayInformation();
 }
 
 void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
@@ -1337,10 +1405,15 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
   if (failed == 0) {
     const ZtString done = Translate("SupportDataSavedStr", "The support data was saved to %1.");
     ZtwxItem(this, 10172).SetText(done.replace("%1", path), 0);
+    SayInformation();
   }
 }
 
 void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {
+  if (event.GetId() == 10172) {
+    FitInformationLineLater();
+    return;
+  }
   // A value the library's message writes is no user input.
   if (IsProcessing()) return;
   for (const CalculatorField& field : kCalculator) {

@@ -153,6 +153,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The last refusal's words in a box: the page is being left and the
   // information line goes with it.
   void ShowLastRefusalInBox();
+  // Tells screen readers what the information line shows now: a result
+  // (what a run, a button or the library did, a refusal), which a reader
+  // speaks whole wherever the keyboard is.
+  void SayInformation();
   ZtString mDisplayName;
   ZtString mDisplaySerial;
   ZtString mSavedProfilePath;
@@ -166,6 +170,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // the information text four lines high.
   void WidenCalculatorFields();
   void FitMinimumToShownControls();
+  int LeastInformationHeight();
+  void FitInformationLine();
+  // Fits the line once the window is laid out anew (after this event).
+  void FitInformationLineLater();
   void KeepRoomForControls();
   void PlaceForFirstShow();
   void Place(int display);
@@ -179,6 +187,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void ShowLibraryPage(long command);
   void KeepWelcomeText();
   void InformationMessage(const ZtMessage& message);
+  // Whether a language key is that of a page's own help text.
+  static bool IsPageHelp(long key);
   void CalculatorValue(long code, const ZtString& text);
   void MeasuredValue(long kind, const ZtString& text);
   void KeepRunWhite(long kind, const ZtString& text);
@@ -229,6 +239,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The window's minimum taken again from its controls, realized, before
   // its first show.
   bool mFittedWhenShown = false;
+  bool mFitInformationQueued = false;
   // The frame asked for before the first show.
   ZtwxFrameSides mFrame;
   // A calculator field's text that names no colour.

@@ -211,6 +211,7 @@ void wxZtOrvStartDialog::OnButton(wxCommandEvent& event) {
               "The measurement methods and instruments were looked for again: the list shows those the "
               "display and the instruments connected now allow.",
               "MethodsUpdatedStr");
+      if (GetGuide()) GetGuide()->SayInformation();
       break;
     }
     case kDeviceChoice: {
