@@ -904,6 +904,21 @@ void ZtwxOrvGuideDlg::DoTranslation() {
       finetuning->NamePoints();
   }
   NameUnlabelledControls();
+  DescribeCalculatorRGB();
+}
+
+// The calculator's RGB is its own, not the display's (255 0 0 is not the
+// display's red): its label and field say which, as their tooltip and as
+// the description a screen reader reads with them.
+void ZtwxOrvGuideDlg::DescribeCalculatorRGB() {
+  const ZtString text = Translate("CalculatorRGBNote", "Not the display's RGB: the calculator's own, %1.")
+                            .replace("%1", ZtAppColorCalcWindow::RGBPrimariesText());
+  for (const int id : {10175, 10176}) {
+    wxWindow* window = FindWindow(id);
+    if (!window) continue;
+    window->SetToolTip(WxText(text));
+    ZtwxToolkit::SetAccessibleDescription(window, WxText(text));
+  }
 }
 
 namespace {
@@ -947,6 +962,14 @@ const NamedControl kNamedControls[] = {
     {10238, 10237, nullptr, 0},
 };
 
+// Spot Color's three Measure buttons: the white's, the reference's and the
+// sample's.
+const NamedControl kContextNamedButtons[] = {
+    {10244, 0, &OrvWhiteXYZSizer, 0},
+    {10253, 10245, nullptr, 0},
+    {10254, 10246, nullptr, 0},
+};
+
 }  // namespace
 
 void ZtwxOrvGuideDlg::NameUnlabelledControls() {
@@ -965,6 +988,22 @@ void ZtwxOrvGuideDlg::NameUnlabelledControls() {
     name = wxControl::RemoveMnemonics(name);
     name.Replace("\n", " ");
     ZtwxSetAccessibleName(control, name.Strip(wxString::both));
+  }
+  // Buttons of one page that bear the same words but do different things
+  // are named by them and by what they act on (the caption above or the
+  // group around them): "Measure Reference", "Measure Sample".
+  for (const NamedControl& named : kContextNamedButtons) {
+    wxWindow* button = FindWindow(named.id);
+    if (!button) continue;
+    wxString context;
+    if (named.label != 0) {
+      if (wxWindow* label = FindWindow(named.label)) context = label->GetLabel();
+    } else if (named.group && *named.group) {
+      context = ZtStringTowxString(ZtwxItem(*named.group).GetText());
+    }
+    wxString name = wxControl::RemoveMnemonics(button->GetLabel() + " " + context);
+    name.Replace("\n", " ");
+    ZtwxSetAccessibleName(button, name.Strip(wxString::both));
   }
   // The information line, in a box without a title, says what the program
   // did: a reader names it as the Calibration page's box of the same role.

@@ -93,6 +93,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // Mode's luminance and black fields, the wide-gamut check box, Spot
   // Color's sliders) bear the words beside them as accessible names.
   void NameUnlabelledControls();
+  void DescribeCalculatorRGB();
 
   // A library page's opening message shows its information text and book
   // page; on the start page the welcome text stays; information messages

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,35 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
     // Every control is said by some words: its name or its caption.
     EXPECT_FALSE(f[2].empty() && f[3].empty()) << control;
   }
+  // Within a page, push buttons that do different things bear different
+  // names (a navigation entry's button aside, named by its entry: the
+  // Calibration page's Start beside the Start entry); the Profiling
+  // method's entry is named as its label reads.
+  std::map<std::string, std::vector<std::string>> buttons;
+  for (const std::string& control : controls) {
+    const std::vector<std::string> f = Fields(control);
+    if (f.size() == 4 && f[1] == "push button") buttons[f[0]].push_back(f[2]);
+  }
+  const std::set<std::string> entries = {"Start", "Settings", "Gamma", "White-Point", "Calibration",
+                                         "Profiling", "Finetuning", "Save Profile", "Test Profile",
+                                         "a*b*-Gamut", "Select Profile", "Edit Whitepoint",
+                                         "Spot Color / Color Differences", "Lightbox", "Brightness / Contrast",
+                                         "Colorspace Simulation"};
+  for (const auto& [page, names] : buttons) {
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+      if (!seen.insert(name).second) {
+        EXPECT_EQ(entries.count(name), 1u) << page << ": two buttons '" << name << "'";
+      }
+    }
+    if (page.rfind("Profiling: ", 0) == 0) {
+      EXPECT_EQ(seen.count("Calibration"), 0u) << page;
+      EXPECT_EQ(seen.count("Profiling"), 1u) << page;
+    }
+  }
+  const std::vector<std::string>& spot = buttons["Spot Color / Color Differences"];
+  for (const char* name : {"Measure White XYZ", "Measure Reference", "Measure Sample"})
+    EXPECT_NE(std::find(spot.begin(), spot.end(), name), spot.end()) << name;
   for (const char* page : {"Settings", "Settings / Advanced Mode", "Settings / Reference Mode",
                            "Test Profile", "a*b*-Gamut", "Select Profile", "Edit Whitepoint", "Lightbox",
                            "Software calibration on CRT displays: Settings / Easy Mode",
