@@ -4,6 +4,8 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 // Last: Xlib's macros (None, Bool, Status), which GDK's X11 header brings,
 // would clash with the headers above.
@@ -565,8 +567,44 @@ bool NamesFolder(GtkFileChooser* chooser, const std::string& name) {
   return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
 }
 
-// The chooser's name as its rename makes it for the filter chosen.
-void FollowFilter(GtkFileChooser* chooser) {
+void NoteEntryOfText(GtkWidget* widget, gpointer data) {
+  auto* wanted = static_cast<std::pair<const char*, GtkWidget*>*>(data);
+  if (wanted->second) return;
+  if (GTK_IS_ENTRY(widget) && g_strcmp0(gtk_entry_get_text(GTK_ENTRY(widget)), wanted->first) == 0) {
+    wanted->second = widget;
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), NoteEntryOfText, data);
+  }
+}
+
+// The chooser's name field made to read renamed from name, only the end of
+// it that differs replaced: the toolkit's own way to set the name empties
+// the field first, and a name with a folder part ("reports/plain") then
+// has its folder read anew, which the chooser waits for, so that the Return
+// that accepted it saves nothing.
+void RenameTypedName(GtkFileChooser* chooser, const std::string& name, const std::string& renamed) {
+  std::pair<const char*, GtkWidget*> wanted{name.c_str(), nullptr};
+  gtk_container_forall(GTK_CONTAINER(chooser), NoteEntryOfText, &wanted);
+  if (!wanted.second) {
+    gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+    return;
+  }
+  size_t same = 0;
+  while (same < name.size() && same < renamed.size() && name[same] == renamed[same]) ++same;
+  // Back to the start of a character.
+  while (same > 0 && (static_cast<unsigned char>(name[same]) & 0xC0) == 0x80) --same;
+  GtkEditable* field = GTK_EDITABLE(wanted.second);
+  const gint from = static_cast<gint>(g_utf8_strlen(name.c_str(), static_cast<gssize>(same)));
+  gtk_editable_delete_text(field, from, -1);
+  gint at = from;
+  gtk_editable_insert_text(field, renamed.c_str() + same, static_cast<gint>(renamed.size() - same), &at);
+  gtk_editable_set_position(field, -1);
+}
+
+// The chooser's name as its rename makes it for the filter chosen; as the
+// chooser is accepted, the name field is only changed where the name
+// changes, the chooser saving it on that same Return.
+void FollowFilter(GtkFileChooser* chooser, bool accepting) {
   const auto* rename = static_cast<const FilterRename*>(g_object_get_data(G_OBJECT(chooser), kRenameKey));
   if (!rename || gtk_file_chooser_get_action(chooser) != GTK_FILE_CHOOSER_ACTION_SAVE) return;
   gchar* typed = gtk_file_chooser_get_current_name(chooser);
@@ -577,11 +615,16 @@ void FollowFilter(GtkFileChooser* chooser) {
   const int filter = g_slist_index(filters, gtk_file_chooser_get_filter(chooser));
   g_slist_free(filters);
   const std::string renamed = (*rename)(name, filter);
-  if (renamed != name) gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+  if (renamed == name) return;
+  if (accepting) {
+    RenameTypedName(chooser, name, renamed);
+  } else {
+    gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+  }
 }
 
 void OnFilterChosen(GObject* chooser, GParamSpec* /*property*/, gpointer /*data*/) {
-  FollowFilter(GTK_FILE_CHOOSER(chooser));
+  FollowFilter(GTK_FILE_CHOOSER(chooser), false);
 }
 
 // Runs before any handler of a dialog's response: an accepted chooser with
@@ -591,7 +634,7 @@ gboolean RenameOnAccept(GSignalInvocationHint* /*hint*/, guint count, const GVal
   GObject* dialog = count > 1 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
   if (!dialog || !GTK_IS_FILE_CHOOSER(dialog) || !g_object_get_data(dialog, kRenameKey)) return TRUE;
   const int response = g_value_get_int(&values[1]);
-  if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK) FollowFilter(GTK_FILE_CHOOSER(dialog));
+  if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK) FollowFilter(GTK_FILE_CHOOSER(dialog), true);
   return TRUE;
 }
 

@@ -1116,11 +1116,14 @@ void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
   }
   const long data = message.GetData();
   if (data >= 86 && data <= 88) return;
-  ZtwxItem(this, 10172).SetText(text, static_cast<int>(data));
+  ZtwxItem line(this, 10172);
+  const ZtString before = line.GetText();
+  line.SetText(text, static_cast<int>(data));
   UpdateUI();
-  // What the library says is told to screen readers too, but for a page's
-  // own help, which a page sends as it opens.
-  if (!IsPageHelp(data)) SayInformation();
+  // What the library says is told to screen readers too as it appears (a
+  // status sent again while the line shows it is not told again), but for
+  // a page's own help, which a page sends as it opens.
+  if (!IsPageHelp(data) && !(line.GetText() == before)) SayInformation();
 }
 
 bool ZtwxOrvGuideDlg::IsPageHelp(long key) {

@@ -220,10 +220,12 @@ class HeardWalk:
         self.stop_told()
 
     def reader_results_report(self):
-        """The profile test, its report saved under "reports/plain" typed
-        into the chooser's name field in the walk's folder, sent with one
-        Return: the name the chooser proposed, and the file written."""
-        os.makedirs(os.path.join(self.out, "reports"), exist_ok=True)
+        """The profile test, its report saved under "reports/plain" (a folder
+        of the user's home, where the chooser opens) typed into the chooser's
+        name field and sent with one Return: the name the chooser proposed,
+        and the file written."""
+        folder = os.path.join(os.environ["HOME"], "reports")
+        os.makedirs(folder, exist_ok=True)
         self.go_to("Test Profile")
         self.click(self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile"), "the Test Profile mode")
         panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
@@ -236,27 +238,21 @@ class HeardWalk:
         field = self.chooser_name_field()
         self.note("report_proposed", self.settled(lambda: field.queryText().getText(0, -1),
                                                   self.args.step_timeout))
-        # The walk's folder first: its path and Return open it.
-        self.keys("ctrl+a")
-        self.type_text(self.out + "/")
-        self.until("the folder in the name field", lambda: field.queryText().getText(0, -1) == self.out + "/",
-                   self.args.step_timeout)
-        self.keys("Return")
-        self.until("the chooser in the walk's folder", lambda: field.queryText().getText(0, -1) == "",
-                   self.args.step_timeout)
         name = "reports/plain"
+        self.keys("ctrl+a")
         self.type_text(name)
         self.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
                    self.args.step_timeout)
         self.keys("Return")
-        path = os.path.join(self.out, "reports", "plain.pdf")
+        path = os.path.join(folder, "plain.pdf")
         try:
             self.until("the report written on the first Return",
                        lambda: os.path.exists(path) and os.path.getsize(path) > 0, self.args.step_timeout)
             self.note("report_first_return", path)
         except WalkError:
             self.note("report_first_return", "")
-            self.note("report_folder", " ".join(sorted(os.listdir(os.path.join(self.out, "reports")))))
+            self.note("report_field", field.queryText().getText(0, -1))
+            self.keys("Escape")
             self.keys("Escape")
 
     def chooser_name_field(self):

@@ -213,8 +213,8 @@ TEST(OrvaneWalkResultsHeardTest, TheCalibrationsAndTheSavesResultsAreToldWhole) 
 }
 
 // The profile test's report: the chooser proposes the one form of a dated
-// name, and "reports/plain" typed into its name field (a folder part, no
-// extension) saves reports/plain.pdf on the first Return.
+// name, and "reports/plain" typed into its name field (a folder of the home
+// it opens in, no extension) saves reports/plain.pdf on the first Return.
 TEST(OrvaneWalkResultsHeardTest, AReportNamedWithAFolderIsSavedOnTheFirstReturn) {
   ZT_REQUIRE_HEARD_WALK();
   const HeardWalk& w = ResultsWalked();
@@ -223,9 +223,10 @@ TEST(OrvaneWalkResultsHeardTest, AReportNamedWithAFolderIsSavedOnTheFirstReturn)
   ASSERT_EQ(proposed.size(), std::string("CalibrationLog-20261217-09-40.pdf").size()) << proposed;
   EXPECT_EQ(proposed.rfind("CalibrationLog-", 0), 0u) << proposed;
   EXPECT_EQ(proposed.find(' '), std::string::npos) << proposed;
-  EXPECT_EQ(w.facts.Get("report_first_return"), w.out + "/reports/plain.pdf")
-      << "the folder holds: " << w.facts.Get("report_folder");
-  const zttest::ToolResult info = zttest::RunTool({"pdfinfo", w.out + "/reports/plain.pdf"}, "", 60);
+  const std::string report = w.walk.Home() + "/reports/plain.pdf";
+  EXPECT_EQ(w.facts.Get("report_first_return"), report)
+      << "the chooser's name field read then: " << w.facts.Get("report_field");
+  const zttest::ToolResult info = zttest::RunTool({"pdfinfo", report}, "", 60);
   EXPECT_EQ(info.exitCode, 0) << info.out;
 }
 
