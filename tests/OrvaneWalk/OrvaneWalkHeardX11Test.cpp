@@ -202,13 +202,15 @@ TEST(OrvaneWalkResultsHeardTest, TheCalibrationsAndTheSavesResultsAreToldWhole) 
   const HeardWalk& w = ResultsWalked();
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
   const std::string calibration = w.facts.Get("calibration_info");
-  EXPECT_EQ(calibration.rfind("The calibration has ended without reaching its targets:", 0), 0u) << calibration;
+  EXPECT_EQ(calibration.rfind("The calibration has ended without reaching its targets:", 0), 0u)
+      << calibration;
   const std::vector<std::string> told = Split(w.facts.Get("told_calibration"), '|');
   EXPECT_EQ(std::count(told.begin(), told.end(), calibration), 1) << w.facts.Get("told_calibration");
   EXPECT_EQ(told.back(), calibration);
 
   const std::string save = w.facts.Get("save_info");
-  EXPECT_EQ(save.rfind("The profile is in use now, but the desktop's colour manager was not told", 0), 0u) << save;
+  EXPECT_EQ(save.rfind("The profile is in use now, but the desktop's colour manager was not told", 0), 0u)
+      << save;
   EXPECT_EQ(w.facts.Get("told_save"), "ICC-Profile saved successfully! " + save);
 }
 
@@ -238,7 +240,8 @@ TEST(OrvaneWalkInfoLineTest, OnA1024By768ScreenTheInformationLineIsWholeOnEveryP
   std::unique_ptr<HeardWalk> w;
   {
     const zttest::ScopedWorkArea small({0, 0, 1024, 768});
-    ASSERT_TRUE(small.Ok()) << "the window manager's work area was " << zttest::ScopedWorkArea::Current().Text();
+    ASSERT_TRUE(small.Ok()) << "the window manager's work area was "
+                            << zttest::ScopedWorkArea::Current().Text();
     w = std::make_unique<HeardWalk>("info-line", std::vector<std::string>{"--info-line"}, "0 0 1024 768");
   }
   ASSERT_EQ(w->facts.Get("walk"), "passed") << w->facts.Get("failed_step") << "\n" << w->result.out;
