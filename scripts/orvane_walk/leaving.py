@@ -161,6 +161,10 @@ class LeavingWalk:
             self.note("uniformity_escape_closed", 0)
             self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Close", root=window), "the measuring window's Close")
             self.until("the measuring window closed", lambda: measuring_window() is None, self.args.step_timeout)
+        # The guide window has the keyboard again before the next click.
+        self.until("the guide window active again",
+                   lambda: self.tool(["xdotool", "getactivewindow"]).strip() == str(int(self.window)),
+                   self.args.step_timeout)
         mark = len(self.told_lines())
         self.click(uniformity, "Uniformity")
         window = self.until("the measuring window", measuring_window, self.args.step_timeout)

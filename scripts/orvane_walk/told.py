@@ -230,8 +230,8 @@ class Told:
 
     def run(self):
         pyatspi.Registry.registerEventListener(self.heard, FOCUS, SHOWING, "window:activate", *CARET)
-        # The states a reader keeps follow the program's state events.
-        pyatspi.Registry.registerEventListener(lambda e: None, "object:state-changed")
+        # The states and names a reader keeps follow the program's events.
+        pyatspi.Registry.registerEventListener(lambda e: None, "object:state-changed", "object:property-change")
 
         def stop():
             self.flush_focus()

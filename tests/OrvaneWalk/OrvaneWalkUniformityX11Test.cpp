@@ -51,8 +51,11 @@ TEST(OrvaneWalkUniformityTest, TheResultIsShownAndNoVerdictBeforeATest) {
       << info;
   EXPECT_EQ(f.Get("uniformity_verdict_after"), "Not tested yet");
   EXPECT_EQ(f.Get("uniformity_escape_closed"), "1");
-  EXPECT_EQ(f.Get("told_uniformity_opened"),
-            "Place the instrument on the circle and press Measure: place 1 of 9.");
+  // As the window opens its line is told, after what was said with it.
+  const std::string opened = f.Get("told_uniformity_opened");
+  const std::string first = "Place the instrument on the circle and press Measure: place 1 of 9.";
+  ASSERT_GE(opened.size(), first.size()) << opened;
+  EXPECT_EQ(opened.substr(opened.size() - first.size()), first) << opened;
   // Each place asked for, each once, in turn, then the result.
   const std::vector<std::string> told = f.All("told_uniformity");
   std::string all;
