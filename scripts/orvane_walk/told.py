@@ -59,6 +59,7 @@ class Told:
         self.out = out
         # The focus not told yet: [object, line, caret moved, told again].
         self.pending = None
+        self.last_told = None
         self.timer = 0
         self.held = []
 
@@ -116,6 +117,7 @@ class Told:
             return
         acc, line, moved, again = self.pending
         self.pending = None
+        self.last_told = acc
         if moved and again:
             self.write("caret", line[0], line[1], line[2], line[3])
         else:
@@ -143,6 +145,10 @@ class Told:
         if self.pending is not None and self.pending[0] == acc:
             if self.pending[2]:
                 self.pending[3] = True
+            return
+        # The toolkit's second telling of a focus already written (a loaded
+        # program tells it late): no new focus.
+        if self.pending is None and acc == self.last_told:
             return
         self.flush_focus()
         line = [acc.getRoleName(), self.said_name(acc), self.states(acc), self.content(acc)]
