@@ -42,13 +42,17 @@ ZtwxAnnouncer* ZtwxAnnouncer::Of(wxWindow* within) {
   return nullptr;
 }
 
+ZtwxAnnouncer* ZtwxAnnouncer::In(wxWindow* within) {
+  wxWindow* top = within ? wxGetTopLevelParent(within) : nullptr;
+  if (!top || top->IsBeingDeleted()) return nullptr;
+  ZtwxAnnouncer* announcer = Of(top);
+  return announcer ? announcer : new ZtwxAnnouncer(top);
+}
+
 void ZtwxAnnouncer::Say(wxWindow* within, const wxString& text) {
   const wxString words = OneLine(text);
-  wxWindow* top = within ? wxGetTopLevelParent(within) : nullptr;
-  if (words.empty() || !top || top->IsBeingDeleted()) return;
-  ZtwxAnnouncer* announcer = Of(top);
-  if (!announcer) announcer = new ZtwxAnnouncer(top);
-  announcer->Add(words);
+  if (words.empty()) return;
+  if (ZtwxAnnouncer* announcer = In(within)) announcer->Add(words);
 }
 
 void ZtwxAnnouncer::Add(const wxString& words) {

@@ -25,6 +25,10 @@ class ZtwxAnnouncer : public wxStaticText {
   static void Say(wxWindow* within, const wxString& text);
   // The top-level window's announcer; null while it has said nothing.
   static ZtwxAnnouncer* Of(wxWindow* within);
+  // Makes the top-level window's announcer now, for a window that says
+  // something as it opens: screen readers have met the announcer before it
+  // first tells (one met as it tells can be read without its words).
+  static ZtwxAnnouncer* In(wxWindow* within);
 
   // What was told last, and how many times texts were told.
   const wxString& Told() const { return mTold; }

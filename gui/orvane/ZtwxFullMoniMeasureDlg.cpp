@@ -77,6 +77,8 @@ wxBEGIN_EVENT_TABLE(ZtwxFullMoniMeasureDlg, ZtwxDialog) EVT_BUTTON(wxID_ANY, Ztw
   ZtwxItem(this, kMeasureButton).SetText("Measure", "MeasureBtnStr");
   ZtwxItem(this, kCloseButton).SetText("Close", "CloseBtnStr");
   ZtwxItem(this, kMeasureButton).SetFocus();
+  // The window's line is told to screen readers from its first words on.
+  ZtwxAnnouncer::In(this);
   ShowMenuBar(false);
 }
 

@@ -160,9 +160,15 @@ class Told:
             self.pending[2] = True
 
     def shown(self, acc):
+        """A notification shown, told by its words. A reader that meets the
+        object first as it is shown can hold no words of it yet (the
+        bridge's properties of a new object come after the event): it asks
+        the program for them, as a reader does for what it holds nothing of."""
         parent = acc.parent
         if parent is None or parent.getRole() == pyatspi.ROLE_APPLICATION:
             return
+        if not acc.name:
+            acc.clearCache()
         text = acc.name or " ".join(l.name for l in self.labels(acc, 1))
         self.write("notification", acc.getRoleName(), text)
 
