@@ -14,12 +14,12 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtObjectDeleter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtNewDocWriter.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
-#include "ZtDocWriters/ZtNewDocWriter.h"
 
 namespace {
 

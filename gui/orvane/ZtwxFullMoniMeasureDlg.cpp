@@ -100,7 +100,8 @@ ZtwxFullMoniMeasureDlg* ZtwxFullMoniMeasureDlg::OpenFor(long commId) {
   for (wxWindow* window : wxTopLevelWindows) {
     auto* dialog = dynamic_cast<ZtwxFullMoniMeasureDlg*>(window);
     // A closed one waits for the toolkit to delete it.
-    if (dialog && dialog->GetRefID() == commId && !dialog->IsBeingDeleted() && !wxPendingDelete.Member(dialog))
+    if (dialog && dialog->GetRefID() == commId && !dialog->IsBeingDeleted() &&
+        !wxPendingDelete.Member(dialog))
       return dialog;
   }
   return nullptr;

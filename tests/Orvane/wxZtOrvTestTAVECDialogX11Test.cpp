@@ -187,7 +187,8 @@ TEST(wxZtOrvTestTAVECDialogTest, TheOpenUniformityDialogAskedForAgainComesToTheF
 
   f.guide.Deliver(ZtOpenFullMoniMeasure, kDialogId, "0", 0);
   EXPECT_EQ(MeasuringDialogs(), std::vector<ZtwxFullMoniMeasureDlg*>{dialog});
-  EXPECT_TRUE(zttest::RunEventsUntil([&] { return zttest::StackedAbove(dialogX, guideX) && dialog->IsActive(); }));
+  EXPECT_TRUE(
+      zttest::RunEventsUntil([&] { return zttest::StackedAbove(dialogX, guideX) && dialog->IsActive(); }));
   EXPECT_EQ(zttest::FocusedWindow(dialog), dialog->FindWindow(5100));
   EXPECT_EQ(zttest::SearchWindows({"--onlyvisible", "--name", "^Monitor Measuring$"}).size(), 1u);
 

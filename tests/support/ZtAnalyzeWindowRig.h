@@ -84,7 +84,8 @@ class AnalyzeWindowRig : public QuietTest {
   // (4920 with its id and display, which brings an open one forward) and is
   // told again what to do there; nothing of a new run (no second window, no
   // patch placed or shown again).
-  void ExpectAskingAgainKeepsTheOpenWindow(ZtAppAnalyzeMntrBase* window, long data, const std::string& display) {
+  void ExpectAskingAgainKeepsTheOpenWindow(ZtAppAnalyzeMntrBase* window, long data,
+                                           const std::string& display) {
     ZtAppMeasFullMonitor* measuring = window->GetUniformityWindow();
     ASSERT_NE(measuring, nullptr);
     const long id = measuring->GetRefID();
