@@ -142,6 +142,19 @@ int ZtString::CheckUTF8() const {
   return static_cast<int>(ZtUTF8::MalformedBytes(c_str(), TextLength(*this)));
 }
 
+ZtString ZtString::WellFormedUTF8() const {
+  if (!mData) return ZtString();
+  const long n = TextLength(*this);
+  if (ZtUTF8::FirstMalformed(c_str(), n) < 0) return *this;
+  std::string out;
+  for (long at = 0; at < n;) {
+    const ZtUTF8Char c = ZtUTF8::At(c_str(), n, at);
+    at += c.length;
+    ZtUTF8::Append(out, c.code);
+  }
+  return TextOf(out);
+}
+
 ZtString ZtString::UTF8ToWCHAR() const {
   if (!mData) return ZtString();
   std::string units;

@@ -404,11 +404,7 @@ wxString WordsFor(wxWindow* control) {
     if (auto* group = dynamic_cast<wxStaticBoxSizer*>(control->GetContainingSizer()))
       words = group->GetStaticBox()->GetLabel();
   }
-  words = wxControl::RemoveMnemonics(words);
-  words.Replace("\n", " ");
-  while (words.Replace("  ", " ") > 0) {
-  }
-  return words.Strip(wxString::both);
+  return ZtStringTowxString(wxStringToZtString(wxControl::RemoveMnemonics(words)).CollapsedBlanks(" \t\n\r"));
 }
 
 // Whether the toolkit takes a static text or group box title as the
