@@ -21,6 +21,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -29,6 +30,9 @@
 #include "support/ZtTestKit.h"
 
 namespace mcguidecalibrationpanel_test {
+
+// A display profile the activation forwards (Debian's colord package).
+constexpr const char* kColordSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 
 using mcguide_test::TestGuide;
 using Message = zttest::DeviceHost::Message;
@@ -65,7 +69,7 @@ class ScriptedCalibrator : public MCCalibrationBase {
   void SetGuideType(int type) override { guideType = type; }
   ZtCalibrationModes GetCalibrationMode() override { return kZtCalibrationIterative; }
   void CalcCalibration(ZtColorLinearization&) override { ++curveRequests; }
-  void SetMonitorProfile(const ZtFileSpec&, ZtProgress*) override { ++profileActivations; }
+  void SetMonitorProfile(const ZtICCProfileCopy&, ZtProgress*) override { ++profileActivations; }
   void SetProfileTrafo(ZtICCProfileMntr&, int adaptation, int) override { profileAdaptation = adaptation; }
   ZtCalibrationModes GetTargetCalibrationMode() override { return kZtCalibrationIterative; }
 
@@ -305,7 +309,7 @@ TEST_F(MCGuideCalibrationPanelTest, ProfileTextsDependOnTheGuideType) {
   for (int type : {MCGuideFendral, MCGuideOrvane}) {
     mGuide->SetGuideType(type);
     mHost.ClearSent();
-    mPage->SetMonitorProfile(ZtFileSpec(ZtString("/tmp/x.icc")), nullptr);
+    mPage->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(kColordSRGB))), nullptr);
     const std::vector<Message> status = mHost.SentOf(ZtInfoBox);
     ASSERT_EQ(status.size(), 2u);
     if (type == MCGuideFendral) {
@@ -338,7 +342,8 @@ TEST_F(MCGuideCalibrationPanelTest, WithoutCalibrator) {
   mPage->SetCalibrator(nullptr);
   mPage->Activate();
   EXPECT_ZT_ERROR(mPage->Start(), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(mPage->SetMonitorProfile(ZtFileSpec(ZtString("/tmp/x.icc")), nullptr), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(mPage->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(kColordSRGB))), nullptr),
+                  ZtErr::UndefProc);
   auto* profile = new ZtICCProfileMntr();
   EXPECT_ZT_ERROR(mPage->SetProfileTrafo(*profile, 0, 0), ZtErr::UndefProc);
   profile->Delete();
