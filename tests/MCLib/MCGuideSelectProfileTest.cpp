@@ -780,8 +780,12 @@ TEST_F(ActivationTest, AFileChangedBetweenTheCheckAndTheInstallCannotGetPastTheC
     SCOPED_TRACE(change.what);
     const std::string path = Profile("bent.icc", {.bentTable = true});
     zttest::LoadVideoCardTable(0, 0, true);
-    // A calibration of this run that no profile holds: activating asks.
+    // A calibration of this run that no profile holds (a linear one):
+    // activating asks.
     ZtColorLinearization linear(ZtSpace::RGB);
+    ZtVector ramp(256);
+    for (int i = 0; i < 256; ++i) ramp[i] = i / 255.0;
+    for (int c = 0; c < 3; ++c) linear.GetCurve(c).SetInterpolationCurve(ramp);
     guide->GetRecord().SetCalibrationBase(linear, true);
     page->UpdateProfileList();
     const int entry = page->GetProfileList().FindName("bent.icc");
