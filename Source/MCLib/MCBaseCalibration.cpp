@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "MCLib/MCGuideMeasPanelBase.h"
 #include "ZtAppClasses/ZtCommObject.h"
@@ -15,6 +16,7 @@
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTypes.h"
@@ -25,18 +27,23 @@
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
 #include "ZtModels/ZtRGBXYZTrafo.h"
+#include "ZtModels/ZtTargetLimits.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 
 namespace {
 
-// A white patch or a model whose light sums (X + Y + Z) below this is no
-// usable measurement of a display.
-constexpr double kMinWhiteSum = 60.0;
+// The share of the dimmest white the targets can leave below which a white
+// reading is no display's white but a fault (the instrument off the screen,
+// the display dark).
+constexpr double kPlausibleShare = 0.5;
 // The RGB distance within which a shown patch counts as white.
 constexpr double kWhiteDistance = 1.0;
 constexpr int kTRCSamples = 256;
+// The most of the black, in units of its own light, a channel's curve
+// carries: its curve then spans one step of 65535.
+constexpr double kMostBlackShare = 65535.0;
 constexpr int kLUTGridPoints = 9;
 constexpr int kTargetPrecision = 5;
 
@@ -45,6 +52,22 @@ ZtVector NearestXYZ(const ZtMatrix& rgb, const ZtMatrix& xyz, const ZtVector& de
   ZtVector column = xyz.GetColVector(FindNextColVector(rgb, device, nullptr));
   if (column.GetType() == 0) column.SetType(ZtSpace::XYZ);
   return ZtCIEConversion(ZtSpace::XYZ, column);
+}
+
+// The dimmest white, in cd/m2, the targets can leave on a display: the
+// luminance asked, or (a display that cannot reach it is calibrated to its
+// own white) no brighter than the lowest luminance a target may ask; a
+// relative brightness of that lowest luminance.
+double DimmestWhite(const ZtMonitorCalibrationSettings& settings) {
+  const double lowest = ZtTargetLimits::kMinLuminance;
+  if (settings.GetLuminance() > 0) return std::min(settings.GetLuminance(), lowest);
+  return std::clamp(settings.GetBrightness(), 0.0, 1.0) * lowest;
+}
+
+// A luminance in the words of a refusal: to the tenth, or to the thousandth
+// below 1 cd/m2.
+std::string Luminance(double value) {
+  return ZtFormat(std::fabs(value) < 1 ? "%.3f" : "%.1f", value);
 }
 
 // Releases a reference-counted object when the scope ends.
@@ -134,8 +157,15 @@ ZtVector MCBaseCalibration::MeasureXYZ() {
     const ZtVector xyz = mPage->MeasureXYZ();
     ZtDebugPrintfImpl(1, "MeasureXYZ: RGB %s -> XYZ %s\n", rgb.GetString("%4.1f ").c_str(),
                       xyz.GetString("%5.2f ").c_str());
-    if (rgb.Distance(WhiteRGB()) <= kWhiteDistance && xyz.Sum() < kMinWhiteSum)
-      ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "the white patch measures too dark");
+    const double least = LeastPlausibleWhite();
+    if (rgb.Distance(WhiteRGB()) <= kWhiteDistance && !(xyz[1] >= least)) {
+      ZT_THROW_MSG(
+          ZtErr::IllegalMeasurementData,
+          ZtFormat("the white patch measures %s cd/m\xc2\xb2, and the targets make no white below %s "
+                   "cd/m\xc2\xb2 plausible",
+                   Luminance(xyz[1]).c_str(), Luminance(least).c_str())
+              .c_str());
+    }
     return xyz;
   } catch (...) {
     Stop();
@@ -170,8 +200,14 @@ void MCBaseCalibration::CalcMonitorTrafo(const ZtMatrix& rgbIn, const ZtMatrix& 
   const ZtMatrix rgb = rgbIn, xyz = xyzIn;
   const ZtVector black = NearestXYZ(rgb, xyz, BlackRGB());
   const ZtVector white = NearestXYZ(rgb, xyz, WhiteRGB());
-  if (std::fabs(white.Sum() - black.Sum()) < kMinWhiteSum)
-    ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "white and black of the display measure alike");
+  const double least = LeastPlausibleContrast();
+  if (!(white[1] - black[1] > least)) {
+    ZT_THROW_MSG(ZtErr::IllegalMeasurementData,
+                 ZtFormat("the white measures %s cd/m\xc2\xb2 and the black %s cd/m\xc2\xb2, and the targets "
+                          "make no white less than %s cd/m\xc2\xb2 above the black plausible",
+                          Luminance(white[1]).c_str(), Luminance(black[1]).c_str(), Luminance(least).c_str())
+                     .c_str());
+  }
   mModelRGB = rgb;
   mModelXYZ = xyz;
   mModelCalibrated = calibrated;
@@ -189,6 +225,15 @@ void MCBaseCalibration::CalcMonitorTrafo(const ZtMatrix& rgbIn, const ZtMatrix& 
   }
   if (optimize) mModel.OptimizeColorants(rgb, xyz, false);
   mModel.CalcCorrection(rgb, xyz);
+}
+
+double MCBaseCalibration::LeastPlausibleWhite() const {
+  return kPlausibleShare * DimmestWhite(mSettings);
+}
+
+double MCBaseCalibration::LeastPlausibleContrast() const {
+  const double raised = std::max(mSettings.GetBlackXYZ()[1], 0.0);
+  return kPlausibleShare * std::max(DimmestWhite(mSettings) - raised, 0.0);
 }
 
 bool MCBaseCalibration::GetReachedWhite(ZtVector& xyz) {
@@ -256,8 +301,11 @@ void MCBaseCalibration::AddBlackCarryingTRCs(ZtICCProfileMntr& profile, const Zt
   ZtVector untyped = black;
   untyped.SetType(0);
   ZtVector b = (!primaries) * untyped;
-  // A black outside the primaries' reach keeps what they can show of it.
-  b.Limit(0.0, 1.0);
+  // A black outside the primaries' reach keeps what they can show of it. A
+  // channel whose own light is a sliver of the black's (green at a magenta
+  // white) carries many times its light: up to where its curve spans one
+  // step of a 16-bit curve, below which its own light is lost anyway.
+  b.Limit(0.0, kMostBlackShare);
   const uint32_t signatures[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
   for (int c = 0; c < 3; ++c) {
     ZtVector trc(kTRCSamples, 0);

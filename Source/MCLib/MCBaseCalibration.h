@@ -54,9 +54,10 @@ class MCBaseCalibration : public MCCalibrationBase {
   virtual void DrawColorAgain(const ZtVector& rgb);
   // Whether the page still draws its new patch (false without a page).
   virtual bool IsDrawing();
-  // The XYZ of the patch the page shows. A white patch summing below 60 is
-  // "ZtIllegalMeasurementData". Whatever the error, the calibrator and the
-  // page are stopped before it goes on.
+  // The XYZ of the patch the page shows. A white patch whose luminance lies
+  // below LeastPlausibleWhite is "ZtIllegalMeasurementData", in words that
+  // give both. Whatever the error, the calibrator and the page are stopped
+  // before it goes on.
   virtual ZtVector MeasureXYZ();
   // The message goes to the GUI unchanged.
   virtual void CallUI(const ZtMessage& message);
@@ -69,9 +70,18 @@ class MCBaseCalibration : public MCCalibrationBase {
   // measured response seen through the calibration's table (SetResponse),
   // not the target curve the calibration aimed at, which the display follows
   // only where it could be corrected, and its black adds to every colour (as
-  // the response was measured). Black and white summing within 60 of each
-  // other: "ZtIllegalMeasurementData".
+  // the response was measured). A white whose luminance stands less than
+  // LeastPlausibleContrast above the black's: "ZtIllegalMeasurementData".
   virtual void CalcMonitorTrafo(const ZtMatrix& rgb, const ZtMatrix& xyz, bool calibrated, bool optimize);
+  // What the targets make plausible of a reading, in cd/m2: a white (shown
+  // at full drive, through the card) no dimmer than half the dimmest white
+  // the targets can leave on a display (the luminance asked, or a display
+  // that cannot reach it, down to the lowest luminance a target may ask; a
+  // relative brightness of that lowest luminance), and standing above the
+  // black by no less than half of what separates that white from the black
+  // the targets ask.
+  double LeastPlausibleWhite() const;
+  double LeastPlausibleContrast() const;
   // The TRC tags from the model's curves (after the table change, when one
   // is set), the model's black carried in them (so that a matrix profile
   // shows the display's black), and 'vcgt' from the gamma table; with a

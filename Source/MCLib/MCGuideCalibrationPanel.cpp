@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCTargets.h"
@@ -29,6 +30,9 @@
 namespace {
 
 constexpr unsigned long kCopyChunk = 1024;
+
+// Remote calibration loads nothing into this display.
+constexpr int kRemoteCalibrationMode = 16;
 
 bool MeasuresWhiteFirst(int guideType) {
   return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
@@ -86,8 +90,16 @@ ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtV
       const std::string targetText = settings.GetWhiteMode() > 0
                                          ? ZtFormat("%d K", settings.GetWhiteMode())
                                          : ZtFormat("u'v' %.4f %.4f", target[0], target[1]);
-      say(" The white point is %@ K (u'v' %@ %@), the target %@.",
-          {Number("%.0f", kelvin[0]), Number("%.4f", measured[0]), Number("%.4f", measured[1]), targetText});
+      // A white far from the light of any temperature (a magenta one) has
+      // none: its chromaticity alone.
+      if (std::isfinite(kelvin[0]) && kelvin[0] > 0) {
+        say(" The white point is %@ K (u'v' %@ %@), %@ in u'v' from the target %@.",
+            {Number("%.0f", kelvin[0]), Number("%.4f", measured[0]), Number("%.4f", measured[1]),
+             Number("%.4f", distance), targetText});
+      } else {
+        say(" The white point is u'v' %@ %@, %@ in u'v' from the target %@.",
+            {Number("%.4f", measured[0]), Number("%.4f", measured[1]), Number("%.4f", distance), targetText});
+      }
     }
   }
   // A raised black: its luminance, at the white's chromaticity (the white
@@ -234,7 +246,8 @@ void MCGuideCalibrationPanel::SendRecordedTargets() {
     return;
   }
   MCGuideSaveProfile* save = nullptr;
-  for (int i = 0; i < guide.GetPanelCount() && !save; ++i) save = ZtCastTo<MCGuideSaveProfile>(guide.GetPanel(i));
+  for (int i = 0; i < guide.GetPanelCount() && !save; ++i)
+    save = ZtCastTo<MCGuideSaveProfile>(guide.GetPanel(i));
   // Nothing measured yet: no values to show as the profile's.
   const bool measured = save && guide.GetCalibrator().IsValid();
   const ZtMonitorCalibrationSettings recorded = measured ? save->RecordedTargets() : guide.GetSettings();
@@ -308,12 +321,25 @@ void MCGuideCalibrationPanel::Stop() {
   SendToGUI(MCAutoProgress, 0, ZtString());
   if (mCalibrator && mCalibrator->GetState() == -1) return;
   SendToGUI(ZtTranslationString, ZtInfoBox, ZtString("Calibration stopped."));
+  GiveBackWhatWasInForce();
+}
+
+void MCGuideCalibrationPanel::GiveBackWhatWasInForce() {
   // Partial curves must not stay in the video card: the display gets back
-  // those of its profile, and the record what that profile holds. A display
-  // without a profile keeps what it has.
+  // the table in force before the run (an earlier calibration not yet saved,
+  // or the profile's table with its finetuning), and the record stays as it
+  // was. Without a record of it, the display gets its profile's curves and
+  // the record what that profile holds; a display without a profile keeps
+  // what it has.
+  MCGuide& guide = GetGuide();
   try {
-    ZtSetIndexedICCVideoCardTag(nullptr, GetGuide().GetMonitorIndex());
-    GetGuide().TakeActiveProfile();
+    if (guide.GetRecord().GetBaseKind() != MCCalibrationRecord::Base::kNone &&
+        guide.GetCalibrationMode() != kRemoteCalibrationMode) {
+      guide.LoadInForce();
+      return;
+    }
+    ZtSetIndexedICCVideoCardTag(nullptr, guide.GetMonitorIndex());
+    guide.TakeActiveProfile();
   } catch (...) {
   }
 }
@@ -339,6 +365,12 @@ void MCGuideCalibrationPanel::DoIdle() {
     try {
       GetGuide().TakeNewCalibration();
     } catch (...) {
+      // Its curves or its model could not be made: the run has no
+      // calibration to keep, and the display keeps what was in force.
+      GetGuide().GetCalibrator().SetValid(false);
+      GiveBackWhatWasInForce();
+      SendToGUI(MCAutoSuccess, 0, ZtString());
+      throw;
     }
     SendToGUI(MCAutoSuccess, GetGuide().GetCalibrator().IsValid() ? 1 : 0, ZtString());
     GetGuide().SaveSettings();

@@ -82,6 +82,9 @@ class MCGuideCalibrationPanel : public MCGuideMeasPanelBase {
   void StartDebugCapture();
   void EndDebugCapture();
   void ReportSuccess();
+  // After a run that ended without a calibration to keep: the table in
+  // force before it back into the card, the record as it was.
+  void GiveBackWhatWasInForce();
   // While profiling only, what a profile made now records for the GUI
   // page's Information (MCAutoRecordedTarget), not the targets, which
   // profiling does not aim at; otherwise that the page shows the targets.

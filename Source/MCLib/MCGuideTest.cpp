@@ -7,6 +7,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideTestBase.h"
+#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -17,14 +18,14 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtObjectDeleter.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtNewDocWriter.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtStatistic.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtTriangle.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
-#include "ZtDocWriters/ZtNewDocWriter.h"
 
 namespace {
 
@@ -265,17 +266,15 @@ void MCGuideTest::DoStatus() {
   ZtString tone("        X     Y     Z    Kelvin Gamma\n\n");
   ZtString line;
   tone += line.printf("  0%%  %5.1f %5.1f %5.1f   -      -\n", K[0], K[1], K[2]);
-  if (v.targetGamma > 0) {
-    tone += line.printf(" 50%%  %5.1f %5.1f %5.1f %5.0f %5.1f\n", G[0], G[1], G[2], v.grayKelvin, v.gamma);
-  } else {
-    tone += line.printf(" 50%%  %5.1f %5.1f %5.1f %5.0f -\n", G[0], G[1], G[2], v.grayKelvin);
-  }
+  tone += line.printf(" 50%%  %5.1f %5.1f %5.1f %5.0f %5.1f\n", G[0], G[1], G[2], v.grayKelvin, v.gamma);
   tone += line.printf("100%%  %5.1f %5.1f %5.1f %5.0f   -", W[0], W[1], W[2], v.whiteKelvin);
   SendToGUI(MCTestSetText, 0, tone);
 
-  // 2. The summary.
-  ZtString summary =
-      v.targetGamma > 0 ? NumberText("Gamma       %3.1f\n", v.gamma) : ZtString("Gamma       -\n");
+  // 2. The summary: the measured gamma of a gamma target; a tone curve of
+  // another kind (L*, sRGB, HDTV) by its name, which no gamma equals.
+  ZtString summary = v.targetGamma > 0
+                         ? NumberText("Gamma       %3.1f\n", v.gamma)
+                         : ZtString("Gamma       ") + MCTargets::ToneCurveText(v.targetGamma) + "\n";
   summary += NumberText("Kelvin    %5.0f\n", v.whiteKelvin);
   summary += NumberText("cd/m\xc2\xb2     %5.0f", W[1]);
   SendToGUI(MCTestSetMoreText, 0, summary);
@@ -285,7 +284,7 @@ void MCGuideTest::DoStatus() {
   if (v.targetGamma > 0) {
     targets += line.printf("        %.6f        %.6f\n", v.targetGamma, v.gamma);
   } else {
-    targets += "           -           -\n";
+    targets += line.printf("%16s        %.6f\n", MCTargets::ToneCurveText(v.targetGamma).c_str(), v.gamma);
   }
   targets += "Kelvin  ";
   targets += line.printf("       %5.0f       %5.0f\n", v.targetKelvin, v.whiteKelvin);
@@ -302,7 +301,7 @@ void MCGuideTest::DoStatus() {
 
   // 4. Measured values alone.
   ZtString measured("Gamma   ");
-  measured += v.targetGamma > 0 ? NumberText("         %3.1f\n", v.gamma) : ZtString("         -\n");
+  measured += NumberText("         %3.1f\n", v.gamma);
   measured += "Kelvin  ";
   measured += NumberText("       %5.0f\n", v.whiteKelvin);
   measured += "cd/m\xc2\xb2   ";

@@ -7,6 +7,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCGuideTestBase.h"
+#include "MCLib/MCTargets.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorTrafo.h"
@@ -87,8 +88,9 @@ void MCGuideTest::WriteGammaCells(ZtDocWriter& w, const Values& v) const {
     w.TableCell(NumberText("%.1f", v.gamma));
     w.TableCell(NumberText("%+.0f %%", target > 0 ? (current - target) / target * 100 : 0.0));
   } else {
-    w.TableCell("-");
-    w.TableCell("-");
+    // A tone curve of another kind by its name; no gamma to deviate from.
+    w.TableCell(MCTargets::ToneCurveText(v.targetGamma));
+    w.TableCell(NumberText("%.1f", v.gamma));
     w.TableCell("-");
   }
 }

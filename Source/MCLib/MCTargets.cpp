@@ -403,14 +403,9 @@ ZtString MCTargets::WhiteDefText() const {
   return ZtString(text.c_str());
 }
 
-ZtString MCTargets::BlackText() const {
-  return blackLuminance < 0 ? ZtString("-1") : NumberText(blackLuminance);
-}
-
-namespace {
-
-std::string ShownToneCurve(int code) {
-  switch (code) {
+ZtString MCTargets::ToneCurveText(double curve) {
+  if (curve > 0) return NumberText(curve);
+  switch (static_cast<int>(std::lround(curve))) {
     case 0:
     case -2:
       return "L*";
@@ -423,8 +418,18 @@ std::string ShownToneCurve(int code) {
     case -14:
       return "HDTV";
     default:
-      return code > 0 ? MCTargets::NumberText(code / 1000.0).c_str() : std::to_string(code);
+      return NumberText(curve);
   }
+}
+
+ZtString MCTargets::BlackText() const {
+  return blackLuminance < 0 ? ZtString("-1") : NumberText(blackLuminance);
+}
+
+namespace {
+
+std::string ShownToneCurve(int code) {
+  return MCTargets::ToneCurveText(code > 0 ? code / 1000.0 : static_cast<double>(code)).c_str();
 }
 
 std::string ShownWhite(const MCTargets& t) {

@@ -79,6 +79,10 @@ class MCTargets {
   ZtString LuminanceText() const { return NumberText(luminance); }
   // "-1" for the lowest black.
   ZtString BlackText() const;
+  // A tone curve as the calibration settings hold it (a gamma, or a curve's
+  // code at or below 0) by the name the pages give it: "2.2", "L*", "auto",
+  // "sRGB", "DICOM", "HDTV".
+  static ZtString ToneCurveText(double curve);
   // The targets that differ from before, as the pages show them, in words
   // for the information line: "gamma 2.4 (was 1.8), luminance 80 cd/m²
   // (was 50 cd/m²)"; empty when none does.

@@ -5,6 +5,7 @@
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppMeasMonitor.h"
+#include "ZtAppClasses/ZtDatedFileName.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
@@ -364,15 +365,10 @@ void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
 }
 
 void ZtAppAnalyzeMntrBase::SaveReport() {
-  const ZtString date = ZtSystem::GetDate().GetFileNameString(false);
-  ZtString name;
-  if (gTAVECVersion < 3) {
-    name = ZtString("\tReport") + date + ".pdf";
-  } else {
-    name = ZtString("\tReport ") + date;
-    if (mReportMode == 1) name += ZtString(" ") + Translate("full");
-    name += ".pdf";
-  }
+  // A full report of the certification's third version says so.
+  const bool full = gTAVECVersion >= 3 && mReportMode == 1;
+  const ZtString name =
+      ZtString("\t") + ZtDatedFileName("Report", ".pdf", false, full ? Translate("full") : ZtString());
   const ZtString path = AskSaveFile(SaveRequest(name), GetRefID());
   if (path.isEmpty()) return;
   WriteReportFile(path, [this](ZtDocWriter& writer) { GenerateReport(writer); });

@@ -77,6 +77,25 @@ ZtVector ZtAppColorCalcWindow::TypedColour(unsigned long space, const ZtString& 
   return ZtVector(count, space, values.data());
 }
 
+ZtString ZtAppColorCalcWindow::RGBPrimariesText() {
+  const ZtDefaultColorTrafo trafo(0, 0);
+  const struct {
+    const char* name;
+    double rgb[3];
+  } primaries[] = {{"red", {255, 0, 0}}, {"green", {0, 255, 0}}, {"blue", {0, 0, 255}}};
+  std::string text;
+  for (const auto& primary : primaries) {
+    const ZtVector yxy = trafo.Convert(
+        ZtSpace::Yxy, ZtVector(3, ZtSpace::RGB, primary.rgb[0], primary.rgb[1], primary.rgb[2]));
+    text += ZtFormat("%s%s x %.3f y %.3f", text.empty() ? "" : ", ", primary.name, yxy[1], yxy[2]);
+  }
+  // Half of 255 is a quarter of the white's luminance: the gamma.
+  const ZtVector half = trafo.Convert(ZtSpace::XYZ, ZtVector(3, ZtSpace::RGB, 127.5, 127.5, 127.5));
+  const ZtVector white = trafo.Convert(ZtSpace::XYZ, ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
+  text += ZtFormat(", white D50, gamma %.1f", std::log(half[1] / white[1]) / std::log(0.5));
+  return Text(text);
+}
+
 const unsigned long ZtAppColorCalcWindow::kSpaces[kSpaceCount] = {
     ZtSpace::Kelvin, ZtSpace::XYZ,  ZtSpace::Yxy, ZtSpace::Yuv, ZtSpace::Lab, ZtSpace::LCh,
     ZtSpace::Luv,    ZtSpace::LChu, ZtSpace::RGB, ZtSpace::HLS, ZtSpace::HSV};

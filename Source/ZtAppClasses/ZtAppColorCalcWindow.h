@@ -31,6 +31,10 @@ class ZtAppColorCalcWindow : public ZtCommObject {
   static ZtVector TypedColour(unsigned long space, const ZtString& text);
   static constexpr double kMinKelvin = 1000;
   static constexpr double kMaxKelvin = 30000;
+  // What the calculator's RGB is, which is not the display's: its own
+  // primaries as chromaticities x y relative to D50 and its gamma, from the
+  // conversion itself ("red x 0.642 y 0.340, ..."), in English.
+  static ZtString RGBPrimariesText();
 
   // D50 as the colour, 6000 to the GUI, the white choices, every space.
   virtual void Init();

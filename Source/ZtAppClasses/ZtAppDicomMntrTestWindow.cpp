@@ -6,6 +6,7 @@
 
 #include "ZtAppClasses/ZtAppMeasMonitor.h"
 #include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtDatedFileName.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -276,7 +277,7 @@ void ZtAppDicomMntrTestWindow::ReportUniformity(ZtDocWriter& writer) {
 
 void ZtAppDicomMntrTestWindow::WriteShadeTable() {
   const ZtString text = GetTestMgr().GetValue("DicomExportCsv", ZtString());
-  const ZtString name = ZtString("Report") + ZtSystem::GetDate().GetFileNameString(true) + ".csv";
+  const ZtString name = ZtDatedFileName("Report", ".csv", true);
   if (ZtDataBase* settings = Settings()) mCsvDirectory = settings->GetString(kCsvKey, ZtString());
   const ZtString path = mCsvDirectory.isEmpty() ? name : mCsvDirectory + "/" + name;
   try {
@@ -311,7 +312,7 @@ void ZtAppDicomMntrTestWindow::LogReport() {
 }
 
 void ZtAppDicomMntrTestWindow::SaveReport() {
-  const ZtString name = ZtString("\tReport") + ZtSystem::GetDate().GetFileNameString(false) + ".pdf";
+  const ZtString name = ZtString("\t") + ZtDatedFileName("Report", ".pdf");
   const ZtString path = AskSaveFile(SaveRequest(name), 0);
   if (path.isEmpty()) return;
   WriteReportFile(path, [this](ZtDocWriter& writer) { GenerateReport(writer); });

@@ -36,6 +36,23 @@ ZtVector GrayRGB(double level) {
   return ZtVector(3, ZtSpace::RGB, level, level, level);
 }
 
+// Whether a channel's points (x rising in 0..1) are lit at their top only:
+// no point between the ends above 0.
+bool DarkBetweenEnds(const ZtVector& x, const ZtVector& y) {
+  if (!(y.Max() > 0)) return false;
+  for (int k = 0; k < x.GetDim(); ++k) {
+    if (x[k] > 0 && x[k] < 1 && y[k] > 0) return false;
+  }
+  return true;
+}
+
+// n samples over 0..1 of the straight lines between the points (x rising).
+ZtVector ThroughPoints(const ZtVector& x, const ZtVector& y, int n) {
+  ZtVector samples(n);
+  for (int i = 0; i < n; ++i) samples[i] = y.InterpolateValue(x.InterpolateIndex(i / double(n - 1)));
+  return samples;
+}
+
 // The white scaled to the brightness target, or else to the luminance
 // target: up or down, or (without scaleUp) only down.
 void ScaleToTarget(ZtVector& white, const ZtMonitorCalibrationSettings& s, bool scaleUp) {
@@ -247,12 +264,22 @@ void MonitorCalibrator::CalcTargetTrafo(ZtRGBXYZCurveTrafo& target, ZtColorTrafo
 void MonitorCalibrator::CalcCurve(ZtCurveLinearization& curve, const ZtVector& x, const ZtVector& y) {
   if (x.GetDim() > 9) {
     curve.CalcSmoothCurve(x, y, 0, kCurveSamples);
+  } else if (x.GetDim() > 2 && DarkBetweenEnds(x, y)) {
+    // A white far from the display's own can leave a channel unlit at every
+    // gray below it: no exponent fits, and the curve follows the points.
+    curve.SetInterpolationCurve(ThroughPoints(x, y, kCurveSamples));
   } else {
     curve.CalcGammaCurve(x, y, kCurveSamples);
   }
   const ZtVector table = curve.GetInterpolationCurve();
   const int n = table.GetDim();
-  if (n >= 2) curve.SetInterpolationCurve(ZtCurve::LimitDelta(table, 0.1 / n, 10.0 / n));
+  if (n < 2) return;
+  // A channel that rises less than the least step allows over the curve (a
+  // white driving it at a few steps of 255) gets even steps: forcing the
+  // least step would push the curve below its start.
+  const double rise = table[n - 1] - table[0];
+  const double least = std::clamp(rise / (n - 1), 0.0, 0.1 / n);
+  curve.SetInterpolationCurve(ZtCurve::LimitDelta(table, least, 10.0 / n));
 }
 
 void MonitorCalibrator::TrafoToLinearization(ZtMonitorTrafo& model, ZtColorLinearization& lin,

@@ -84,7 +84,9 @@ class MonitorCalibrator {
   // Reads the display's video-card curves into lin (three channels).
   virtual void GetCalibration(ZtColorLinearization& lin);
   // One channel's curve from sample pairs (x, y in 0..1): a smoothing spline
-  // above 9 samples, else a fitted gamma; steps kept within 0.1/n .. 10/n.
+  // above 9 samples, else a fitted gamma (straight lines through the points
+  // when none between the ends is above 0); steps kept within 0.1/n .. 10/n,
+  // or even where the curve rises less than that.
   virtual void CalcCurve(ZtCurveLinearization& curve, const ZtVector& x, const ZtVector& y);
 
   bool IsValid() const { return mValid; }

@@ -119,6 +119,10 @@ ZtVector ZtIterateRGB::GetMaxRGB(const ZtVector& measured, eZtColorDifference mo
   double scale = m[0] / mTarget[0];
   for (int k = 1; k < 3; ++k) scale = std::min(scale, m[k] / mTarget[k]);
   mTarget *= scale;
+  // A factor grown while the readings stood still (steps towards a white
+  // brighter than the display, each scaled back to full drive) is no measure
+  // of the model: the brightest search starts from at most the model's step.
+  mFactor = std::min(mFactor, 1.0);
   GetNextRGB(measured, mode);
   ScaleToFullDrive(mRGB);
   return mRGB;

@@ -20,6 +20,7 @@
 #include "framework/ZtwxInfoWin.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxLink.h"
+#include "framework/ZtwxToolkit.h"
 
 bool gInWXUpdateUI = false;
 ZtwxApp* ZtwxApp::mInstance = nullptr;
@@ -64,6 +65,9 @@ ZtwxApp::~ZtwxApp() {
 }
 
 bool ZtwxApp::OnInit() {
+  // What a screen reader hears of fields and enabled controls.
+  ZtwxToolkit::SelectFieldsAfterTheirFocusIsTold();
+  ZtwxToolkit::TellEnablingOfInnerControls();
   mTimer.SetOwner(this, wxWindow::NewControlId());
   mTimer.Start(kHeartbeatMs, wxTIMER_CONTINUOUS);
   return true;

@@ -3,6 +3,10 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "ZtCore/ZtString.h"
 
 // Last: Xlib's macros (None, Bool, Status), which GDK's X11 header brings,
@@ -76,6 +80,12 @@ void RealizeWithStyles(wxWindow* window) {
   if (!widget) return;
   gtk_widget_realize(widget);
   ApplyStyles(widget);
+}
+
+void SetListColumns(wxWindow* list, int columns) {
+  GtkWidget* widget = WidgetOf(list);
+  if (!widget || !GTK_IS_COMBO_BOX(widget) || columns < 1) return;
+  gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(widget), columns);
 }
 
 wxSize NaturalSize(wxWindow* control) {
@@ -227,6 +237,90 @@ std::string AccessibleDescription(wxWindow* window) {
   return description ? description : "";
 }
 
+bool MakeNotification(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  if (!accessible) return false;
+  atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
+  return true;
+}
+
+namespace {
+
+gboolean SelectIfStillFocused(gpointer data) {
+  GtkWidget* field = GTK_WIDGET(data);
+  if (gtk_widget_has_focus(field)) gtk_editable_select_region(GTK_EDITABLE(field), 0, -1);
+  return G_SOURCE_REMOVE;
+}
+
+// Whether the event the toolkit handles now is a click (a focus it brings
+// puts the caret where the pointer is).
+bool HandlingAClick() {
+  GdkEvent* event = gtk_get_current_event();
+  if (!event) return false;
+  const GdkEventType type = gdk_event_get_event_type(event);
+  gdk_event_free(event);
+  return type == GDK_BUTTON_PRESS || type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS ||
+         type == GDK_BUTTON_RELEASE || type == GDK_TOUCH_BEGIN;
+}
+
+// Runs as a widget is given the keyboard: an editable field's text is
+// selected once the toolkit has told of the focus both times. Its second
+// telling waits for two idle turns of the toolkit; an idle call of lower
+// priority runs after both.
+gboolean SelectAfterFocusTold(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                              gpointer /*data*/) {
+  GObject* object = count > 0 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+  if (!object || !GTK_IS_ENTRY(object)) return TRUE;
+  GtkWidget* field = GTK_WIDGET(object);
+  if (!gtk_editable_get_editable(GTK_EDITABLE(field)) || HandlingAClick()) return TRUE;
+  g_idle_add_full(G_PRIORITY_LOW, SelectIfStillFocused, g_object_ref(field), g_object_unref);
+  return TRUE;
+}
+
+// Runs as the toolkit changes a widget's state flags, which it does for
+// every widget inside one it enables or disables: a widget enabled or
+// disabled by its holder (its own flag unchanged, set) tells readers, as
+// the toolkit does only for the widget whose own flag changed.
+gboolean TellEnablingByHolder(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                              gpointer /*data*/) {
+  GObject* object = count > 1 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+  if (!object || !GTK_IS_WIDGET(object)) return TRUE;
+  GtkWidget* widget = GTK_WIDGET(object);
+  const auto before = static_cast<GtkStateFlags>(g_value_get_flags(&values[1]));
+  const bool wasEnabled = (before & GTK_STATE_FLAG_INSENSITIVE) == 0;
+  const bool enabled = gtk_widget_is_sensitive(widget) != FALSE;
+  if (enabled == wasEnabled || !gtk_widget_get_sensitive(widget)) return TRUE;
+  if (AtkObject* accessible = gtk_widget_get_accessible(widget)) {
+    atk_object_notify_state_change(accessible, ATK_STATE_SENSITIVE, enabled);
+    atk_object_notify_state_change(accessible, ATK_STATE_ENABLED, enabled);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void SelectFieldsAfterTheirFocusIsTold() {
+  static bool installed = false;
+  if (installed) return;
+  GtkSettings* settings = gtk_settings_get_default();
+  const guint grab = g_signal_lookup("grab-focus", GTK_TYPE_WIDGET);
+  if (!settings || grab == 0) return;
+  g_object_set(settings, "gtk-entry-select-on-focus", FALSE, nullptr);
+  g_signal_add_emission_hook(grab, 0, SelectAfterFocusTold, nullptr, nullptr);
+  installed = true;
+}
+
+void TellEnablingOfInnerControls() {
+  static bool installed = false;
+  if (installed) return;
+  g_type_class_ref(GTK_TYPE_WIDGET);
+  const guint changed = g_signal_lookup("state-flags-changed", GTK_TYPE_WIDGET);
+  if (changed == 0) return;
+  g_signal_add_emission_hook(changed, 0, TellEnablingByHolder, nullptr, nullptr);
+  installed = true;
+}
+
 int RelateAsGroup(const std::vector<wxWindow*>& members) {
   std::vector<AtkObject*> accessibles;
   for (wxWindow* member : members) {
@@ -351,6 +445,42 @@ std::vector<WXWidget> FocusChain(wxTopLevelWindow* top) {
   return chain;
 }
 
+int WrappedTextHeight(wxWindow* multiLineText, const wxString& text, int width) {
+  GtkWidget* widget = WidgetOf(multiLineText);
+  GtkWidget* inside = widget && GTK_IS_SCROLLED_WINDOW(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : widget;
+  if (!inside || !GTK_IS_TEXT_VIEW(inside)) return -1;
+  GtkTextView* view = GTK_TEXT_VIEW(inside);
+  PangoLayout* layout = gtk_widget_create_pango_layout(inside, text.utf8_str());
+  const int wrapWidth = width - gtk_text_view_get_left_margin(view) - gtk_text_view_get_right_margin(view);
+  pango_layout_set_width(layout, std::max(1, wrapWidth) * PANGO_SCALE);
+  switch (gtk_text_view_get_wrap_mode(view)) {
+    case GTK_WRAP_CHAR:
+      pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+      break;
+    case GTK_WRAP_WORD:
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+      break;
+    case GTK_WRAP_NONE:
+      pango_layout_set_width(layout, -1);
+      break;
+    default:
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      break;
+  }
+  int textWidth = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layout, &textWidth, &height);
+  g_object_unref(layout);
+  return height + gtk_text_view_get_top_margin(view) + gtk_text_view_get_bottom_margin(view);
+}
+
+bool ShowScrollBarWhenNeeded(wxWindow* scrolled) {
+  GtkWidget* widget = WidgetOf(scrolled);
+  if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return false;
+  gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+  return true;
+}
+
 void LayOutPending(wxWindow* window) {
   GtkWidget* widget = WidgetOf(window);
   GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
@@ -439,8 +569,44 @@ bool NamesFolder(GtkFileChooser* chooser, const std::string& name) {
   return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
 }
 
-// The chooser's name as its rename makes it for the filter chosen.
-void FollowFilter(GtkFileChooser* chooser) {
+void NoteEntryOfText(GtkWidget* widget, gpointer data) {
+  auto* wanted = static_cast<std::pair<const char*, GtkWidget*>*>(data);
+  if (wanted->second) return;
+  if (GTK_IS_ENTRY(widget) && g_strcmp0(gtk_entry_get_text(GTK_ENTRY(widget)), wanted->first) == 0) {
+    wanted->second = widget;
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), NoteEntryOfText, data);
+  }
+}
+
+// The chooser's name field made to read renamed from name, only the end of
+// it that differs replaced: the toolkit's own way to set the name empties
+// the field first, and a name with a folder part ("reports/plain") then
+// has its folder read anew, which the chooser waits for, so that the Return
+// that accepted it saves nothing.
+void RenameTypedName(GtkFileChooser* chooser, const std::string& name, const std::string& renamed) {
+  std::pair<const char*, GtkWidget*> wanted{name.c_str(), nullptr};
+  gtk_container_forall(GTK_CONTAINER(chooser), NoteEntryOfText, &wanted);
+  if (!wanted.second) {
+    gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+    return;
+  }
+  size_t same = 0;
+  while (same < name.size() && same < renamed.size() && name[same] == renamed[same]) ++same;
+  // Back to the start of a character.
+  while (same > 0 && (static_cast<unsigned char>(name[same]) & 0xC0) == 0x80) --same;
+  GtkEditable* field = GTK_EDITABLE(wanted.second);
+  const gint from = static_cast<gint>(g_utf8_strlen(name.c_str(), static_cast<gssize>(same)));
+  gtk_editable_delete_text(field, from, -1);
+  gint at = from;
+  gtk_editable_insert_text(field, renamed.c_str() + same, static_cast<gint>(renamed.size() - same), &at);
+  gtk_editable_set_position(field, -1);
+}
+
+// The chooser's name as its rename makes it for the filter chosen; as the
+// chooser is accepted, the name field is only changed where the name
+// changes, the chooser saving it on that same Return.
+void FollowFilter(GtkFileChooser* chooser, bool accepting) {
   const auto* rename = static_cast<const FilterRename*>(g_object_get_data(G_OBJECT(chooser), kRenameKey));
   if (!rename || gtk_file_chooser_get_action(chooser) != GTK_FILE_CHOOSER_ACTION_SAVE) return;
   gchar* typed = gtk_file_chooser_get_current_name(chooser);
@@ -451,21 +617,28 @@ void FollowFilter(GtkFileChooser* chooser) {
   const int filter = g_slist_index(filters, gtk_file_chooser_get_filter(chooser));
   g_slist_free(filters);
   const std::string renamed = (*rename)(name, filter);
-  if (renamed != name) gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+  if (renamed == name) return;
+  if (accepting) {
+    RenameTypedName(chooser, name, renamed);
+  } else {
+    gtk_file_chooser_set_current_name(chooser, renamed.c_str());
+  }
 }
 
 void OnFilterChosen(GObject* chooser, GParamSpec* /*property*/, gpointer /*data*/) {
-  FollowFilter(GTK_FILE_CHOOSER(chooser));
+  FollowFilter(GTK_FILE_CHOOSER(chooser), false);
 }
 
 // Runs before any handler of a dialog's response: an accepted chooser with
 // a rename names its file before the toolkit checks whether it exists and
 // before the program reads it.
-gboolean RenameOnAccept(GSignalInvocationHint* /*hint*/, guint count, const GValue* values, gpointer /*data*/) {
+gboolean RenameOnAccept(GSignalInvocationHint* /*hint*/, guint count, const GValue* values,
+                        gpointer /*data*/) {
   GObject* dialog = count > 1 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
   if (!dialog || !GTK_IS_FILE_CHOOSER(dialog) || !g_object_get_data(dialog, kRenameKey)) return TRUE;
   const int response = g_value_get_int(&values[1]);
-  if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK) FollowFilter(GTK_FILE_CHOOSER(dialog));
+  if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK)
+    FollowFilter(GTK_FILE_CHOOSER(dialog), true);
   return TRUE;
 }
 
@@ -480,8 +653,8 @@ bool RenameWithFilter(wxWindow* fileDialog, FilterRename rename) {
   if (!widget || !GTK_IS_FILE_CHOOSER(widget) ||
       gtk_file_chooser_get_action(GTK_FILE_CHOOSER(widget)) != GTK_FILE_CHOOSER_ACTION_SAVE)
     return false;
-  static const gulong hook =
-      g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0, RenameOnAccept, nullptr, nullptr);
+  static const gulong hook = g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0,
+                                                        RenameOnAccept, nullptr, nullptr);
   (void)hook;
   const bool connected = g_object_get_data(G_OBJECT(widget), kRenameKey) != nullptr;
   g_object_set_data_full(G_OBJECT(widget), kRenameKey, new FilterRename(std::move(rename)), DeleteRename);

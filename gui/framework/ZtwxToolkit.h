@@ -33,6 +33,12 @@ XWindow XWindowOf(wxWindow* window);
 // starts or on a display that is not X11).
 _XDisplay* ToolkitDisplay();
 
+// Lays a drop-down list's entries out in columns when it opens, that many
+// to a row, left to right: a long list then opens no taller than a small
+// screen. Nothing for a window that is no drop-down list or for columns
+// below 1.
+void SetListColumns(wxWindow* list, int columns);
+
 // Makes the widget's own resources (its X window) without showing it, and
 // applies the styles of the widget and every widget inside it now (the
 // fonts set on controls, the theme's rules): the toolkit otherwise applies
@@ -42,6 +48,19 @@ void RealizeWithStyles(wxWindow* window);
 // The size the toolkit asks for the control as its theme and font make it,
 // with no size the program gave it; none for no control.
 wxSize NaturalSize(wxWindow* control);
+
+// The height a multi-line text control needs to show the text, wrapped as
+// the control wraps it, when it is width pixels wide (its margins and the
+// toolkit's font for it included); -1 for a window that is no multi-line
+// text control. (A frozen control's toolkit widget holds no text: the text
+// is given.)
+int WrappedTextHeight(wxWindow* multiLineText, const wxString& text, int width);
+// Has a scrolled control (a multi-line text control) draw its scroll bar
+// whenever its content is larger than it, rather than the theme's overlay
+// bar, which shows only while the pointer moves over it: a user whose
+// pointer is elsewhere sees that there is more. False for a window that
+// does not scroll.
+bool ShowScrollBarWhenNeeded(wxWindow* scrolled);
 
 // Carries out now what the toolkit would lay out of the window's top-level
 // window before its next drawing: the places of widgets whose content moved
@@ -63,6 +82,28 @@ std::string AccessibleName(wxWindow* window);
 bool SetAccessibleDescription(wxWindow* window, const wxString& description);
 // The window's accessible description ("" when it has none).
 std::string AccessibleDescription(wxWindow* window);
+
+// Makes the window's accessible object a notification, which a screen
+// reader speaks, by its name, whenever the object is shown; false for no
+// window or one without an accessible object.
+bool MakeNotification(wxWindow* window);
+
+// From now on a field whose text the toolkit selects as the keyboard comes
+// to it (Tab, a mnemonic, the program moving the focus; not a click, which
+// puts the caret where it points) has its text selected only after the
+// toolkit has told screen readers of the focus. The toolkit tells of a
+// field's focus twice, once at once and once when it is next idle; a
+// selection between the two moves the caret, and a reader busy with the
+// first then takes the caret's move for the focus and reads the text alone,
+// never the field's name. Installed once; later calls do nothing.
+void SelectFieldsAfterTheirFocusIsTold();
+// From now on, when the toolkit enables or disables a widget, the controls
+// inside it (a slider's scale in the box that holds it with its figures)
+// tell screen readers of their new state too: the toolkit tells only of
+// the widget whose own flag changed, and a reader keeps reading the
+// controls inside as it last heard of them ("grayed" while enabled).
+// Installed once.
+void TellEnablingOfInnerControls();
 
 // The texts of the labels a screen reader's bridge gives as the window's
 // labels (the relation "labelled by"), in order, each with its line ends

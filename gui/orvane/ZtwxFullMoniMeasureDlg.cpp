@@ -10,6 +10,7 @@
 
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtSystem/ZtSystem.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
@@ -65,7 +66,7 @@ wxSizer* FullMoniMeasureDialogFunc(wxWindow* parent, bool callFit, bool setSizer
 }
 
 wxBEGIN_EVENT_TABLE(ZtwxFullMoniMeasureDlg, ZtwxDialog) EVT_BUTTON(wxID_ANY, ZtwxFullMoniMeasureDlg::OnButton)
-    wxEND_EVENT_TABLE()
+    EVT_CHAR_HOOK(ZtwxFullMoniMeasureDlg::OnCharHook) wxEND_EVENT_TABLE()
 
         ZtwxFullMoniMeasureDlg::ZtwxFullMoniMeasureDlg(wxWindow* parent, long commId)
     : ZtwxDialog(commId, parent, wxID_ANY, "Monitor Measuring", wxDefaultPosition, wxSize(400, 400),
@@ -76,6 +77,8 @@ wxBEGIN_EVENT_TABLE(ZtwxFullMoniMeasureDlg, ZtwxDialog) EVT_BUTTON(wxID_ANY, Ztw
   ZtwxItem(this, kMeasureButton).SetText("Measure", "MeasureBtnStr");
   ZtwxItem(this, kCloseButton).SetText("Close", "CloseBtnStr");
   ZtwxItem(this, kMeasureButton).SetFocus();
+  // The window's line is told to screen readers from its first words on.
+  ZtwxAnnouncer::In(this);
   ShowMenuBar(false);
 }
 
@@ -87,6 +90,16 @@ void ZtwxFullMoniMeasureDlg::ShowMenuBar(bool show) {
 void ZtwxFullMoniMeasureDlg::DoClose() {
   ShowMenuBar(true);
   ZtwxDialog::DoClose();
+}
+
+// Escape, as in a dialog box, does what Close does, wherever the keyboard
+// is in the window.
+void ZtwxFullMoniMeasureDlg::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+    SendTo(*this, ZtClose, 0);
+    return;
+  }
+  event.Skip();
 }
 
 void ZtwxFullMoniMeasureDlg::OnButton(wxCommandEvent& event) {
@@ -110,6 +123,9 @@ void ZtwxFullMoniMeasureDlg::DoMessage(const ZtMessage& message) {
       // line (what to do next), not in a box over the patch.
       ZtwxItem(this, kInstruction).SetText(text, static_cast<int>(message.GetData()));
       if (mTopSizer) mTopSizer->Layout();
+      // Said to screen readers too: the place to measure next, wherever
+      // the keyboard is.
+      ZtwxAnnouncer::Say(this, ZtStringTowxString(ZtwxItem(this, kInstruction).GetText()));
       return;
     case ZtMeasureMonitorColor:
       ZtwxUpdateUI();

@@ -6,6 +6,7 @@
 #include "framework/ZtwxFrame.h"
 
 class wxCommandEvent;
+class wxKeyEvent;
 class wxSizer;
 class ZtwxMeasurePane;
 
@@ -20,8 +21,8 @@ extern wxSizer* dButtonBox;
 // that display at several places of its surface (uniformity, DICOM): one
 // oval patch that the library colours (4103) and moves over a grid of
 // positions (4921, with count and method by 4922, the patch size by 4923),
-// the line of what to do next (the library's 1000), and the buttons Measure
-// (4101) and Close (1101). The system menu bar stays
+// the line of what to do next (the library's 1000, told to screen readers
+// too), and the buttons Measure (4101) and Close (1101, or Escape). The system menu bar stays
 // hidden while at least one such dialog is open.
 class ZtwxFullMoniMeasureDlg : public ZtwxDialog {
  public:
@@ -32,6 +33,7 @@ class ZtwxFullMoniMeasureDlg : public ZtwxDialog {
   void DoMessage(const ZtMessage& message) override;
   void DoClose() override;
   void OnButton(wxCommandEvent& event);
+  void OnCharHook(wxKeyEvent& event);
 
   // The top-left corner of the patch at position index, on the client
   // area; method 1 sets the patch size to 300 x 300.

@@ -27,6 +27,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxDialogs.h"
@@ -420,7 +421,16 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   new wxStaticBitmap(this, 10171, Logo());
   wxSizer* top = wxOrvMainGuide(this, false, false);
   ZtwxItem info(this, 10172);
-  if (wxWindow* text = info.GetWindow()) text->SetBackgroundColour(kBackground);
+  if (wxWindow* text = info.GetWindow()) {
+    text->SetBackgroundColour(kBackground);
+    // A text longer than the line can grow shows its scroll bar.
+    ZtwxToolkit::ShowScrollBarWhenNeeded(text);
+  }
+  // The line's height follows its text and its width.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    FitInformationLineLater();
+  });
   SetBackgroundColour(kBackground);
   // The window's text colour is white, but nothing of its own is drawn in
   // it. On GTK a window's text colour becomes a style colour that every
@@ -582,10 +592,8 @@ void ZtwxOrvGuideDlg::UpdateUI() {
 void ZtwxOrvGuideDlg::WidenCalculatorFields() {
   // The information text shows four lines whole: the longest help texts
   // take four beside the calculator of a 1024-pixel screen.
-  if (auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172))) {
-    constexpr int kInformationLines = 4;
-    info->SetMinSize(wxSize(-1, info->GetSizeFromTextSize(-1, kInformationLines * info->GetCharHeight()).y));
-  }
+  if (auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172)))
+    info->SetMinSize(wxSize(-1, LeastInformationHeight()));
   for (const CalculatorField& field : kCalculator) {
     auto* value = dynamic_cast<wxTextCtrl*>(FindWindow(field.id));
     if (!value) continue;
@@ -595,6 +603,48 @@ void ZtwxOrvGuideDlg::WidenCalculatorFields() {
     // room it was last given, so that it would differ after the show.
     value->SetMinSize(wxSize(width, ZtwxNaturalSize(value).y));
   }
+}
+
+int ZtwxOrvGuideDlg::LeastInformationHeight() {
+  constexpr int kInformationLines = 4;
+  auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172));
+  return info ? info->GetSizeFromTextSize(-1, kInformationLines * info->GetCharHeight()).y : 0;
+}
+
+void ZtwxOrvGuideDlg::FitInformationLineLater() {
+  if (mFitInformationQueued) return;
+  mFitInformationQueued = true;
+  CallAfter([this] {
+    mFitInformationQueued = false;
+    FitInformationLine();
+  });
+}
+
+// The information line is as high as its text needs at its width, four
+// lines at least, as far as the window has room: the book's beyond what
+// its pages need, and the work area's below the window, into which the
+// window grows. A text longer still shows the line's scroll bar.
+void ZtwxOrvGuideDlg::FitInformationLine() {
+  auto* info = dynamic_cast<wxTextCtrl*>(FindWindow(10172));
+  wxSizer* sizer = GetSizer();
+  if (!info || !sizer || !mFittedWhenShown || info->GetSize().x <= 0) return;
+  const int least = LeastInformationHeight();
+  const int text = ZtwxToolkit::WrappedTextHeight(info, info->GetValue(), info->GetClientSize().x);
+  int wanted = std::max(least, info->GetSizeFromTextSize(-1, std::max(text, 0)).y);
+  if (wanted > info->GetSize().y) {
+    const int bookRoom = GetClientSize().y - sizer->CalcMin().y;
+    const int displayIndex = wxDisplay::GetFromWindow(this);
+    const int screenRoom = displayIndex == wxNOT_FOUND
+                               ? 0
+                               : wxDisplay(static_cast<unsigned>(displayIndex)).GetClientArea().GetBottom() +
+                                     1 - ZtwxScreenRect(this).GetBottom() - 1 - mFrame.bottom;
+    wanted = std::min(wanted, info->GetSize().y + std::max(0, bookRoom) + std::max(0, screenRoom));
+  }
+  wanted = std::max(wanted, least);
+  if (wanted == info->GetMinSize().y) return;
+  info->SetMinSize(wxSize(-1, wanted));
+  Layout();
+  KeepRoomForControls();
 }
 
 // The window's minimum from what its controls need as they will be shown:
@@ -735,10 +785,9 @@ bool ZtwxOrvGuideDlg::Show(bool show) {
 // shown with: realized hidden with the theme's styles and the fonts set on
 // its controls applied (the toolkit applies them only when it first shows
 // a window: a heading measures 54 pixels wide before and 59 after), its
-// minimum fitted to them, and the window manager's frame asked for; centred with all that on the display MoveToMonitor
-// chose, and kept on it. Nothing follows its size after the show: a later
-// size change (a page's text that needs more room, the user's) leaves the
-// window where it is.
+// minimum fitted to them, and the window manager's frame asked for; centred with all that on the display
+// MoveToMonitor chose, and kept on it. Nothing follows its size after the show: a later size change (a page's
+// text that needs more room, the user's) leaves the window where it is.
 void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   ZtwxRealizeHidden(this);
   mFittedWhenShown = true;
@@ -751,6 +800,7 @@ void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   WidenForOneRowOfPoints(display);
   LayOutMeasuringAreaPage();
   Place(display);
+  FitInformationLineLater();
 }
 
 // The window's least width lets the finetuning page wrap its five points
@@ -855,6 +905,22 @@ void ZtwxOrvGuideDlg::DoTranslation() {
       finetuning->NamePoints();
   }
   NameUnlabelledControls();
+  DescribeCalculatorRGB();
+}
+
+// The calculator's RGB is its own, not the display's (255 0 0 is not the
+// display's red): its label and field say which, as their tooltip and as
+// the description a screen reader reads with them.
+void ZtwxOrvGuideDlg::DescribeCalculatorRGB() {
+  const ZtString text =
+      ZtLanguage::TextAddingKey("CalculatorRGBNote", "Not the display's RGB: the calculator's own, %1.")
+          .replace("%1", ZtAppColorCalcWindow::RGBPrimariesText());
+  for (const int id : {10175, 10176}) {
+    wxWindow* window = FindWindow(id);
+    if (!window) continue;
+    window->SetToolTip(WxText(text));
+    ZtwxToolkit::SetAccessibleDescription(window, WxText(text));
+  }
 }
 
 namespace {
@@ -898,6 +964,14 @@ const NamedControl kNamedControls[] = {
     {10238, 10237, nullptr, 0},
 };
 
+// Spot Color's three Measure buttons: the white's, the reference's and the
+// sample's.
+const NamedControl kContextNamedButtons[] = {
+    {10244, 0, &OrvWhiteXYZSizer, 0},
+    {10253, 10245, nullptr, 0},
+    {10254, 10246, nullptr, 0},
+};
+
 }  // namespace
 
 void ZtwxOrvGuideDlg::NameUnlabelledControls() {
@@ -916,6 +990,22 @@ void ZtwxOrvGuideDlg::NameUnlabelledControls() {
     name = wxControl::RemoveMnemonics(name);
     name.Replace("\n", " ");
     ZtwxSetAccessibleName(control, name.Strip(wxString::both));
+  }
+  // Buttons of one page that bear the same words but do different things
+  // are named by them and by what they act on (the caption above or the
+  // group around them): "Measure Reference", "Measure Sample".
+  for (const NamedControl& named : kContextNamedButtons) {
+    wxWindow* button = FindWindow(named.id);
+    if (!button) continue;
+    wxString context;
+    if (named.label != 0) {
+      if (wxWindow* label = FindWindow(named.label)) context = label->GetLabel();
+    } else if (named.group && *named.group) {
+      context = ZtStringTowxString(ZtwxItem(*named.group).GetText());
+    }
+    wxString name = wxControl::RemoveMnemonics(button->GetLabel() + " " + context);
+    name.Replace("\n", " ");
+    ZtwxSetAccessibleName(button, name.Strip(wxString::both));
   }
   // The information line, in a box without a title, says what the program
   // did: a reader names it as the Calibration page's box of the same role.
@@ -1036,8 +1126,27 @@ void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
   }
   const long data = message.GetData();
   if (data >= 86 && data <= 88) return;
-  ZtwxItem(this, 10172).SetText(text, static_cast<int>(data));
+  ZtwxItem line(this, 10172);
+  const ZtString before = line.GetText();
+  line.SetText(text, static_cast<int>(data));
   UpdateUI();
+  // What the library says is told to screen readers too as it appears (a
+  // status sent again while the line shows it is not told again), but for
+  // a page's own help, which a page sends as it opens.
+  if (!IsPageHelp(data) && !(line.GetText() == before)) SayInformation();
+}
+
+bool ZtwxOrvGuideDlg::IsPageHelp(long key) {
+  if (key == 0) return false;
+  const ZtString number = ZtString().ltoa(key);
+  for (const PageMessage& entry : kPageMessages) {
+    if (entry.key && number == entry.key) return true;
+  }
+  return false;
+}
+
+void ZtwxOrvGuideDlg::SayInformation() {
+  ZtwxAnnouncer::Say(this, WxText(ZtwxItem(this, 10172).GetText()));
 }
 
 void ZtwxOrvGuideDlg::CalculatorValue(long code, const ZtString& text) {
@@ -1199,6 +1308,7 @@ void ZtwxOrvGuideDlg::TargetRefused(const ZtMessage& message) {
   if (!mRefusalShown) mInfoBeforeRefusal = info.GetText();
   mRefusalShown = true;
   info.SetText(mLastRefusal, 0);
+  SayInformation();
 }
 
 void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
@@ -1352,10 +1462,15 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
     const ZtString done =
         ZtLanguage::TextAddingKey("SupportDataSavedStr", "The support data was saved to %1.");
     ZtwxItem(this, 10172).SetText(done.replace("%1", path), 0);
+    SayInformation();
   }
 }
 
 void ZtwxOrvGuideDlg::OnTextInput(wxCommandEvent& event) {
+  if (event.GetId() == 10172) {
+    FitInformationLineLater();
+    return;
+  }
   // A value the library's message writes is no user input.
   if (IsProcessing()) return;
   for (const CalculatorField& field : kCalculator) {

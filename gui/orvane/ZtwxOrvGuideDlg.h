@@ -95,6 +95,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // Mode's luminance and black fields, the wide-gamut check box, Spot
   // Color's sliders) bear the words beside them as accessible names.
   void NameUnlabelledControls();
+  void DescribeCalculatorRGB();
 
   // A library page's opening message shows its information text and book
   // page; on the start page the welcome text stays; information messages
@@ -155,6 +156,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The last refusal's words in a box: the page is being left and the
   // information line goes with it.
   void ShowLastRefusalInBox();
+  // Tells screen readers what the information line shows now: a result
+  // (what a run, a button or the library did, a refusal), which a reader
+  // speaks whole wherever the keyboard is.
+  void SayInformation();
   ZtString mDisplayName;
   ZtString mDisplaySerial;
   ZtString mSavedProfilePath;
@@ -168,6 +173,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // the information text four lines high.
   void WidenCalculatorFields();
   void FitMinimumToShownControls();
+  int LeastInformationHeight();
+  void FitInformationLine();
+  // Fits the line once the window is laid out anew (after this event).
+  void FitInformationLineLater();
   void KeepRoomForControls();
   void PlaceForFirstShow();
   void Place(int display);
@@ -183,6 +192,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   static bool IsPageCommand(long command);
   void KeepWelcomeText();
   void InformationMessage(const ZtMessage& message);
+  // Whether a language key is that of a page's own help text.
+  static bool IsPageHelp(long key);
   void CalculatorValue(long code, const ZtString& text);
   void MeasuredValue(long kind, const ZtString& text);
   void KeepRunWhite(long kind, const ZtString& text);
@@ -236,6 +247,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // The window's minimum taken again from its controls, realized, before
   // its first show.
   bool mFittedWhenShown = false;
+  bool mFitInformationQueued = false;
   // The frame asked for before the first show.
   ZtwxFrameSides mFrame;
   // A calculator field's text that names no colour.

@@ -1,5 +1,6 @@
 #include "ZtwxOrvRangeNote.h"
 
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxItem.h"
 
 namespace {
@@ -10,9 +11,12 @@ constexpr int kInformationLine = 10172;
 
 void ZtwxOrvRangeNote::Refuse(wxWindow* scope, const Text& range) {
   ZtwxItem line(scope, kInformationLine);
-  if (!mShown) mBefore = line.GetText();
-  mShown = true;
+  const ZtString shown = line.GetText();
+  if (!mShown) mBefore = shown;
   line.SetText(ZtString(range.text), ZtString(range.key));
+  // Told once as it appears, not again for each key typed while it stays.
+  if (!mShown || !(line.GetText() == shown)) ZtwxAnnouncer::Say(scope, ZtStringTowxString(line.GetText()));
+  mShown = true;
 }
 
 void ZtwxOrvRangeNote::Taken(wxWindow* scope) {

@@ -6,8 +6,8 @@
 class wxWindow;
 
 // The guide window's information line while a typed value is refused: it
-// names the range the field takes, and once a value is taken it gets back
-// what it said before the first refusal.
+// names the range the field takes (told to screen readers too), and once a
+// value is taken it gets back what it said before the first refusal.
 class ZtwxOrvRangeNote {
  public:
   // A range's text: its string-table key and its default wording.

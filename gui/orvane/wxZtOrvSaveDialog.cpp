@@ -7,6 +7,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxItem.h"
 #include "wxOrvProfilePanels.h"
 
@@ -43,7 +44,9 @@ class SavingStatus {
     mLine.SetText(kSaving, kSaving);
   }
   ~SavingStatus() {
-    if (!mWritten) mLine.SetText(kNotSaved, kNotSavedKey);
+    if (mWritten) return;
+    mLine.SetText(kNotSaved, kNotSavedKey);
+    ZtwxAnnouncer::Say(mLine.GetWindow(), ZtStringTowxString(mLine.GetText()));
   }
   SavingStatus(const SavingStatus&) = delete;
   SavingStatus& operator=(const SavingStatus&) = delete;

@@ -27,8 +27,6 @@ constexpr int kBlackLuminance = 10118;
 constexpr int kCreationDate = 10120;
 constexpr int kAgeNote = 10121;
 constexpr int kActivateButton = 10122;
-// The guide window's information line.
-constexpr int kInformationLine = 10172;
 constexpr const char* kDamaged = "This profile is damaged and cannot be used:";
 constexpr const char* kRemoved = "This profile cannot be activated:";
 // 10447's data for a profile whose file was removed.
@@ -240,9 +238,9 @@ void wxZtOrvSelectProfileDialog::Activate() {
   }
   mProfileChoice->Enable(true);
   ZtwxItem(this, kActivateButton).Enable(mUsable);
-  // The keyboard goes to the line that says what happened, which a screen
-  // reader then reads: the button it was on went off meanwhile, and a
-  // reader says nothing of a line that changes away from the keyboard.
-  const ZtwxItem line(Scope(), kInformationLine);
-  if (line.GetWindow() && !line.GetText().isEmpty()) line.GetWindow()->SetFocus();
+  // The keyboard comes back to the button it was on, which went off
+  // meanwhile (or to the list while it stays off); the information line
+  // says what happened, and a screen reader is told it whole.
+  wxWindow* back = mUsable ? FindWindow(kActivateButton) : mProfileChoice;
+  if (back) back->SetFocus();
 }

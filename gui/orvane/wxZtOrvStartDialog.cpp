@@ -207,6 +207,7 @@ void wxZtOrvStartDialog::OnButton(wxCommandEvent& event) {
               "The measurement methods and instruments were looked for again: the list shows those the "
               "display and the instruments connected now allow.",
               "MethodsUpdatedStr");
+      if (GetGuide()) GetGuide()->SayInformation();
       break;
     }
     case kDeviceChoice: {
@@ -267,6 +268,9 @@ void wxZtOrvStartDialog::SetNavigationItems(int method) {
   const ZtString label = method == kProfiling ? ZtLanguage::Instance()->GetString(283, "Profiling")
                                               : ZtLanguage::Instance()->GetString(21, "Calibration");
   ZtwxItem(Scope(), 10151).SetText(label, 0);
+  // The entry's button is named by its label, which the method changes.
+  if (wxWindow* button = Scope() ? Scope()->FindWindow(10150) : nullptr)
+    ZtwxNameAfterLabel(button, Scope()->FindWindow(10151));
   ShowItems(10158, 10157, true);
   ShowItems(10160, 10159, true);
   ShowItems(10162, 10161, true);

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 
+#include "ZtAppClasses/ZtDatedFileName.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
-#include "ZtCore/ZtFormat.h"
-#include "ZtData/ZtDate.h"
-#include "ZtSystem/ZtSystem.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxDialogs.h"
@@ -128,10 +126,10 @@ void wxZtOrvTestProfileDialog::OnButton(wxCommandEvent& event) {
 }
 
 ZtString wxZtOrvTestProfileDialog::ReportFileRequest() {
-  // The chooser's title says what is saved; the name has no blank (a dash
-  // between date and time), which would need quoting wherever it is typed.
-  return ZtString("Save Report\tCalibrationLog-") + ZtSystem::GetDate().GetFileNameString("-", false) +
-         ZtString(".pdf\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
+  // The chooser's title says what is saved; the name is the one form of a
+  // proposed name.
+  return ZtString("Save Report\t") + ZtDatedFileName("CalibrationLog", ".pdf") +
+         ZtString("\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
 }
 
 void wxZtOrvTestProfileDialog::SaveReport() {

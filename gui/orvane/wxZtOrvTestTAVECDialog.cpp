@@ -5,6 +5,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxFullMoniMeasureDlg.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxPlacement.h"
@@ -115,6 +116,8 @@ void wxZtOrvTestTAVECDialog::Result(long criterion, const ZtString& text) {
   }
   ZtwxItem(Scope(), 10172).SetText("Measuring finished.", "Measuring finished.");
   Layout();
+  // The verdict, then why (ShowReasons), told together to screen readers.
+  ZtwxAnnouncer::Say(this, ZtStringTowxString(verdict.GetText()));
 }
 
 // After the verdict the information line says why the display has not
@@ -124,6 +127,7 @@ void wxZtOrvTestTAVECDialog::ShowReasons(const ZtString& reasons) {
       .SetText(reasons.isEmpty() ? ZtString("The display has passed the certification.")
                                  : "Not passed: " + reasons.replace('\n', ' '),
                0);
+  if (ZtwxOrvGuideDlg* guide = GetGuide()) guide->SayInformation();
 }
 
 void wxZtOrvTestTAVECDialog::OnButton(wxCommandEvent& event) {

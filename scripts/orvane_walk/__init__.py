@@ -13,6 +13,8 @@ the others as self.<name> wherever they live. The modules, plumbing first:
   desktop         X windows, the pointer and the keys (xdotool, xprop, wmctrl)
   accessibility   the program and its controls found on the accessibility bus
   screen_reader   a screen reader of its own process, started by accessibility
+  told            what a screen reader is told, recorded by a process of its
+                  own, started by heard
   controls        navigation entries, lists, fields and buttons driven
   boxes           alerts and questions answered, the file chooser
   guide_window    the program started, the guide window awaited, captured, closed
@@ -38,6 +40,8 @@ and the walks, by the page or the job they exercise:
   saving          Save Profile's refused names and its profile types
   reader          what a screen reader names every control, and the program's
                   output while one reads past the About window
+  heard           what a screen reader is told of fields, controls and
+                  results, and the information line whole on every page
 
 A new walk goes into the module of its page (or a new module beside them, its
 class added to Walk's bases), its option into command.py and its steps into

@@ -68,7 +68,9 @@ More walks of what a user meets (each option's help says more):
   certification and then clicks the navigation's Start, --uniformity measures
   T-AVEC's uniformity at every place, --reader-names notes every control as a
   screen reader names it, --reader-about reads along past the About window
-  and a file chooser, --remember first
+  and a file chooser, --reader-told and --reader-results note what a screen
+  reader is told of fields, controls and results (told.py), --info-line
+  notes whether the information line is whole on every page, --remember first
   and then --remember again start the program
   twice in one home (a preset whose name holds a "/", the method and the
   settings mode kept, a running calibration left);
@@ -147,6 +149,19 @@ def command_line():
                         help="with a screen reader of its own process reading along: Help, About, Escape, every "
                              "window read, then the first profile of FOLDER opened as the reference profile "
                              "through the file chooser; note the program's output lines after each; close")
+    parser.add_argument("--reader-told", action="store_true",
+                        help="without a calibration, with a recorder of what a screen reader is told (told.py): "
+                             "Tab through the calculator's fields, type a temperature it refuses, Tab to "
+                             "Finetuning's and Spot Color's controls and to the a*b*-Gamut L* slider once a gamut "
+                             "shows, Activate on Select Profile; note what was told each time, close")
+    parser.add_argument("--reader-results", action="store_true",
+                        help="with a recorder of what a screen reader is told: calibrate, note the result told; "
+                             "save the profile, note what was told; run the profile test and save its report as "
+                             "reports/plain typed into the chooser's name field with one Return; close")
+    parser.add_argument("--info-line", action="store_true",
+                        help="without a calibration: on every navigation entry and mode, and on the Calibration "
+                             "page of every method the display allows, note whether the information line shows "
+                             "its whole text; close")
     parser.add_argument("--targets", action="store_true",
                         help="without a calibration: type targets in Advanced Mode (a luminance and a black "
                              "beyond their ranges, one taken), choose Predefined 6500 and then Lab (D50), a "

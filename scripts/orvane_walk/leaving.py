@@ -129,12 +129,16 @@ class LeavingWalk:
         return self.find(pyatspi.ROLE_LABEL, "Not tested yet")
 
     def uniformity(self):
-        """T-AVEC's Uniformity: Measure pressed at every place of the
-        measuring window until it closes. Notes the verdict before, the line
-        once the window closed and the verdict after."""
+        """T-AVEC's Uniformity, with a recorder of what a screen reader is
+        told (told.py): the measuring window opened and left with Escape,
+        then opened again and Measure pressed at every place until it
+        closes. Notes the verdict before, whether Escape closed the window,
+        the line once the window closed, the verdict after and what a reader
+        was told while the window was open and once it closed."""
         verdict = self.tavec_page()
         self.note("uniformity_verdict_before", verdict.name)
-        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Uniformity", root=verdict.parent), "Uniformity")
+        self.start_told()
+        uniformity = self.find(pyatspi.ROLE_PUSH_BUTTON, "Uniformity", root=verdict.parent)
         app = self.application()
 
         def measuring_window():
@@ -144,6 +148,25 @@ class LeavingWalk:
                     return top
             return None
 
+        mark = len(self.told_lines())
+        self.click(uniformity, "Uniformity")
+        window = self.until("the measuring window", measuring_window, self.args.step_timeout)
+        self.note("told_uniformity_opened", "|".join(self.told_notifications(mark, "the measuring window")))
+        self.keys("Escape")
+        try:
+            self.until("the measuring window closed by Escape", lambda: measuring_window() is None,
+                       self.args.step_timeout)
+            self.note("uniformity_escape_closed", 1)
+        except WalkError:
+            self.note("uniformity_escape_closed", 0)
+            self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, "Close", root=window), "the measuring window's Close")
+            self.until("the measuring window closed", lambda: measuring_window() is None, self.args.step_timeout)
+        # The guide window has the keyboard again before the next click.
+        self.until("the guide window active again",
+                   lambda: self.tool(["xdotool", "getactivewindow"]).strip() == str(int(self.window)),
+                   self.args.step_timeout)
+        mark = len(self.told_lines())
+        self.click(uniformity, "Uniformity")
         window = self.until("the measuring window", measuring_window, self.args.step_timeout)
         places = 0
         while measuring_window() is not None:
@@ -167,6 +190,9 @@ class LeavingWalk:
         self.note("uniformity_places", places)
         self.note("uniformity_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
         self.note("uniformity_verdict_after", verdict.name)
+        for said in self.told_notifications(mark, "the uniformity"):
+            self.note("told_uniformity", said)
+        self.stop_told()
 
     def tavec_then_start(self):
         """The certification test: Factory calibration chosen on the start
@@ -176,13 +202,19 @@ class LeavingWalk:
         what the information line says then."""
         verdict = self.tavec_page()
         start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=verdict.parent)
+        self.start_told()
         self.click(start, "the certification's Start")
+        mark = len(self.told_lines())
         self.until("the certification to begin (its button reads 'Stop')", lambda: start.name != "Start",
                    self.args.step_timeout)
         self.until("the verdict", lambda: verdict.name in ("Passed!", "Failed!") and start.name == "Start",
                    self.args.run_timeout, interval=0.25)
         self.note("tavec_verdict", verdict.name)
         self.note("tavec_info", self.settled(self.info_text, self.args.step_timeout))
+        # What a reader was told from the certification's start on; its
+        # verdict and why come last.
+        self.note("told_tavec", "|".join(self.told_notifications(mark, "the verdict")))
+        self.stop_told()
         self.note("tavec_alerts_before", len(self.alerts))
         self.click(self.nav("Start"), "navigation 'Start' after the verdict")
         self.find(pyatspi.ROLE_RADIO_BUTTON, "Factory calibration (Dorniva displays)")

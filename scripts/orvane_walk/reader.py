@@ -22,7 +22,8 @@ class ReaderWalk:
         """Every navigation entry of both columns with every settings and test
         mode, then the CRT method's and the Profiling method's entries: the
         controls shown on each, as a reader names them."""
-        seen = set()
+        # The start page, shown now, is noted once, not again as an entry.
+        seen = {"Start"}
         self.visit_naming(seen, "")
         for method in ("Software calibration on CRT displays", "Profiling"):
             self.go_to("Start")
@@ -32,7 +33,7 @@ class ReaderWalk:
                 continue
             self.click(radio, "the method '%s'" % method)
             self.page_settled()
-            self.visit_naming(set(), method + ": ")
+            self.visit_naming({"Start"}, method + ": ")
         self.go_to("Start")
 
     def visit_naming(self, seen, prefix):

@@ -24,10 +24,12 @@ class ToolPagesWalk:
         as the sample, and notes what the page shows."""
         self.go_to_entry("Spot Color / Color Differences")
         page = self.page_of("White XYZ")
+        # Each Measure is named by what it measures ("Measure Reference").
         buttons = self.until(
             "the page's three Measure buttons",
             lambda: (lambda b: b if len(b) == 3 else None)(
-                self.on_page(page, self.find_all(page, pyatspi.ROLE_PUSH_BUTTON, "Measure"))),
+                [b for b in self.on_page(page, self.find_all(page, pyatspi.ROLE_PUSH_BUTTON))
+                 if b.name.startswith("Measure")]),
             self.args.step_timeout)
         # The white's field and button follow its group; the reference's and
         # the sample's buttons are the other two, left to right.

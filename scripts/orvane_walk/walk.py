@@ -16,6 +16,7 @@ from .every_page import EveryPageWalk
 from .files import Files
 from .finetuning import FinetuningWalk
 from .guide_window import GuideWindow
+from .heard import HeardWalk
 from .keyboard import KeyboardWalk
 from .leaving import LeavingWalk
 from .reader import ReaderWalk
@@ -31,7 +32,7 @@ from .window_fit import WindowFitWalk
 class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Files, CalibrationWalk,
            FinetuningWalk, SelectProfileWalk, SettingsWalk, RememberWalk, EveryPageWalk, KeyboardWalk,
            WindowFitWalk, ToolPagesWalk, LeavingWalk, RecordWalk,
-           SavingWalk, ReaderWalk):
+           SavingWalk, ReaderWalk, HeardWalk):
     """What every step shares: the command line's options (args), the output
     folder, the facts noted and the log, the program's process and its start,
     the guide window on the accessibility bus (frame) and on the X server
@@ -46,6 +47,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
         self.frame = None
         self.window = None
         self.reader = None
+        self.told_proc = None
+        self.told_file = os.path.join(self.out, "told.txt")
         self.alerts = []
         self.log = open(os.path.join(self.out, "walk-log.txt"), "w", encoding="utf-8")
 
@@ -57,7 +60,8 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
                  or self.args.quit_unsaved or self.args.tavec or self.args.finetune_restart
                  or self.args.close_during_test or self.args.record or self.args.screen_reader_list
                  or self.args.activate_checks or self.args.uniformity or self.args.reader_names
-                 or self.args.reader_about)
+                 or self.args.reader_about or self.args.reader_told or self.args.reader_results
+                 or self.args.info_line)
         return not short and self.args.profile_page is None
 
     def steps(self):
@@ -101,6 +105,16 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
         elif self.args.reader_about:
             steps += [("start page", self.start_page), ("About and a file chooser with a screen reader",
                                                         self.reader_about)]
+        elif self.args.reader_told:
+            steps += [("start page", self.start_page), ("what a screen reader is told", self.reader_told)]
+        elif self.args.reader_results:
+            steps += [("start page", self.start_page), ("settings", self.settings_page),
+                      ("calibration, heard", self.reader_results_calibration),
+                      ("save profile, heard", self.reader_results_save),
+                      ("a report named with a folder", self.reader_results_report)]
+        elif self.args.info_line:
+            steps += [("start page", self.start_page),
+                      ("every page's information line", self.info_line_whole)]
         elif self.args.uniformity:
             steps += [("start page", self.start_page), ("uniformity", self.uniformity)]
         elif self.args.tavec:
@@ -155,9 +169,10 @@ class Walk(Bookkeeping, Desktop, Accessibility, Controls, Boxes, GuideWindow, Fi
             self.note("walk", "failed: %s" % e, shown=True)
             return 1
         finally:
-            if self.reader and self.reader.poll() is None:
-                self.reader.kill()
-                self.reader.wait()
+            for helper in (self.reader, self.told_proc):
+                if helper and helper.poll() is None:
+                    helper.kill()
+                    helper.wait()
             if self.proc and self.proc.poll() is None:
                 self.proc.kill()
                 self.proc.wait()

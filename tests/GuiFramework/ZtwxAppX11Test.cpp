@@ -347,6 +347,16 @@ TEST_F(ZtwxAppTest, FileDialogsReplyWithThePathAndFilter) {
        "rep-html.html",
        1},
       {"a name typed", ZtSaveFileDialog, report, {"ctrl+a", "type:rep", "Return"}, 1, "rep.pdf", 0},
+      // A name with a folder part and no extension is saved on the first
+      // Return, in that folder, with the filter's extension (the Escapes
+      // after it would only end a dialog that stayed).
+      {"a name with a folder part typed",
+       ZtSaveFileDialog,
+       report,
+       {"ctrl+a", "type:sub/rep", "Return", "sleep:1500", "Escape", "sleep:300", "Escape"},
+       1,
+       "sub/rep.pdf",
+       0},
       // A folder's name opens the folder, as it does in any chooser: the
       // dialog stays (no "sub.pdf" is chosen) until it is cancelled.
       {"a folder typed",

@@ -4,6 +4,7 @@
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>
@@ -74,6 +75,74 @@ TEST(ZtwxToolkitTest, AThemeRuleHoldsForItsScopeOnly) {
     EXPECT_TRUE(zttest::RunEventsUntil([&] { return height() >= 90; })) << height();
   }
   EXPECT_TRUE(zttest::RunEventsUntil([&] { return height() == themed; })) << height();
+  frame->Destroy();
+  zttest::RunEventsUntil([] { return true; });
+}
+
+// Two fields, one after the other, on a shown frame.
+struct TwoFields {
+  TwoFields() : frame(new wxFrame(nullptr, wxID_ANY, "Fields Probe")) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    first = new wxTextCtrl(frame, wxID_ANY, "first field");
+    second = new wxTextCtrl(frame, wxID_ANY, "second field");
+    sizer->Add(first, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(second, 0, wxEXPAND | wxALL, 5);
+    frame->SetSizerAndFit(sizer);
+    zttest::ShowSettled(frame);
+  }
+  ~TwoFields() {
+    frame->Destroy();
+    zttest::RunEventsUntil([] { return true; });
+  }
+  TwoFields(const TwoFields&) = delete;
+  TwoFields& operator=(const TwoFields&) = delete;
+
+  wxFrame* frame;
+  wxTextCtrl* first;
+  wxTextCtrl* second;
+};
+
+// A field the keyboard comes to with Tab has its text selected, as the
+// toolkit selects it (the selection now follows the toolkit's telling
+// screen readers of the focus).
+TEST(ZtwxToolkitTest, AFieldReachedWithTabHasItsTextSelected) {
+  ZT_REQUIRE_GUI();
+  ZtwxToolkit::SelectFieldsAfterTheirFocusIsTold();
+  TwoFields f;
+  ASSERT_TRUE(zttest::ActivateForKeys(f.frame));
+  f.first->SetFocus();
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return zttest::FocusedWindow(f.frame) == f.first; }));
+  EXPECT_EQ(zttest::FocusAfterKey(f.frame, "Tab", f.first), f.second);
+  EXPECT_TRUE(zttest::RunEventsUntil([&] {
+    long from = 0;
+    long to = 0;
+    f.second->GetSelection(&from, &to);
+    return from == 0 && to == f.second->GetLastPosition();
+  }));
+}
+
+// The height a multi-line text control needs for a text grows with the
+// lines the text wraps into at the width given: a long text in a narrow
+// control takes several lines, the same text in a wide one and a short
+// text one line each; a one-line control has no such height.
+TEST(ZtwxToolkitTest, AWrappedTextIsAsHighAsItsLines) {
+  ZT_REQUIRE_GUI();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Wrap Probe");
+  auto* text =
+      new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxSize(200, 100), wxTE_MULTILINE);
+  auto* line = new wxTextCtrl(frame, wxID_ANY, "one line");
+  ASSERT_TRUE(zttest::ShowSettled(frame));
+  const wxString longText =
+      "Place the instrument on the measurement field and press Start. The calibration measures the display "
+      "and sets the video card's tables; it ends on its own.";
+  const int one = ZtwxToolkit::WrappedTextHeight(text, "Start", 200);
+  const int narrow = ZtwxToolkit::WrappedTextHeight(text, longText, 200);
+  const int wide = ZtwxToolkit::WrappedTextHeight(text, longText, 5000);
+  std::printf("one line %d, the long text at 200 px %d, at 5000 px %d\n", one, narrow, wide);
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(wide, one);
+  EXPECT_GE(narrow, 4 * one);
+  EXPECT_EQ(ZtwxToolkit::WrappedTextHeight(line, longText, 200), -1);
   frame->Destroy();
   zttest::RunEventsUntil([] { return true; });
 }

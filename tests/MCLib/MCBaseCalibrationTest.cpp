@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,13 @@
 #include "ZtAppClasses/ZtScaledProgress.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "support/ZtCalibrationRig.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtTestKit.h"
 
 namespace mcbasecalibration_test {
@@ -35,11 +40,6 @@ class Recorder : public ZtProgress {
   void DoProgress(double fraction) override { values.push_back(fraction); }
   std::vector<double> values;
 };
-
-// A display too dark for a calibration: its white sums to about 45.
-const char kDarkDisplay[] =
-    "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
-    "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 15\n  Gamma = 2.2\n";
 
 class MCBaseCalibrationTest : public zttest::QuietTest {
  protected:
@@ -119,32 +119,150 @@ TEST_F(MCBaseCalibrationTest, ScaledProgressMapsOntoItsShare) {
   EXPECT_EQ(target.values, (std::vector<double>{0.25, 0.5, 0.75}));
 }
 
-TEST_F(MCBaseCalibrationTest, ModelNeedsWhiteAndBlackApart) {
-  Probe* probe = NewProbe();
-  ZtMatrix rgb(3, 2, ZtSpace::RGB), xyz(3, 2, ZtSpace::XYZ);
-  rgb.SetColVector(1, ZtVector(3, ZtSpace::RGB, 255, 255, 255));
-  xyz.SetColVector(0, ZtVector(3, ZtSpace::XYZ, 1, 1, 1));
-  xyz.SetColVector(1, ZtVector(3, ZtSpace::XYZ, 20, 21, 21));  // sums 62 against 3
-  EXPECT_ZT_ERROR(probe->CalcMonitorTrafo(rgb, xyz, false, false), ZtErr::IllegalMeasurementData);
-  probe->Delete();
+// The eleven characteristic patches of a calibration.
+ZtMatrix CharacteristicPatches() {
+  const double columns[11][3] = {{255, 255, 255}, {204, 204, 204}, {128, 128, 128}, {51, 51, 51},
+                                 {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+                                 {0, 255, 255},   {255, 0, 255},   {255, 255, 0}};
+  ZtMatrix rgb(3, 11, ZtSpace::RGB);
+  for (int i = 0; i < 11; ++i)
+    rgb.SetColVector(i, ZtVector(3, ZtSpace::RGB, columns[i][0], columns[i][1], columns[i][2]));
+  return rgb;
 }
 
-// A white that measures too dark stops the run and the page before the error
-// goes on.
-TEST(MCBaseCalibrationDarkTest, DarkWhiteStopsCalibratorAndPage) {
+// Readings of a display of sRGB's primaries and gamma 2.2 whose white is
+// D50 (5000 K, the white that sums least for its luminance) of whiteY over a
+// black of blackY at the same chromaticity, cd/m2.
+ZtMatrix ReadingsOf(const ZtMatrix& rgb, double whiteY, double blackY) {
+  const double primaries[3][3] = {
+      {0.4361, 0.2225, 0.0139}, {0.3851, 0.7169, 0.0971}, {0.1431, 0.0606, 0.7141}};
+  const double d50[3] = {0.9642, 1.0, 0.8249};
+  ZtMatrix xyz(3, rgb.Width(), ZtSpace::XYZ);
+  for (int i = 0; i < rgb.Width(); ++i) {
+    ZtVector v(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+    for (int k = 0; k < 3; ++k) {
+      v[k] = blackY * d50[k];
+      for (int c = 0; c < 3; ++c)
+        v[k] += (whiteY - blackY) * primaries[c][k] * std::pow(rgb.GetColVector(i)[c] / 255, 2.2);
+    }
+    xyz.SetColVector(i, v);
+  }
+  return xyz;
+}
+
+// The display model takes a white that stands above the black by what the
+// targets make plausible: half of what separates the dimmest white they can
+// leave (the luminance asked, down to the lowest a target may ask, 20
+// cd/m2; a relative brightness of that) from the black they ask. X + Y + Z
+// are no measure: a fixed least sum of 60 refused a white of 20 cd/m2 over a
+// raised black of 0.3 cd/m2, which the calibration had reached.
+TEST_F(MCBaseCalibrationTest, TheModelHoldsWhiteAboveBlackByWhatTheTargetsMakePlausible) {
+  struct Case {
+    const char* name;
+    double luminance;   // cd/m2; 0: a relative brightness
+    double brightness;  // of a relative target
+    double black;       // the black asked, cd/m2; 0: the display's own
+    double whiteY, blackY;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"20 cd/m2 over a raised black of 0.5", 20, 0, 0.5, 19.98, 0.488, true},
+      {"20 cd/m2 over the highest black, 10", 20, 0, 10, 20.0, 10.0, true},
+      {"a white 4 cd/m2 above a black of 10", 20, 0, 10, 14.0, 10.0, false},
+      {"a display dimmer than the 100 asked", 100, 0, 0, 15.0, 0.1, true},
+      {"a white 8.9 cd/m2 above its own black", 100, 0, 0, 9.0, 0.1, false},
+      {"half the display's white, 6 cd/m2 above its black", 0, 0.5, 0, 6.1, 0.1, true},
+      {"a tenth of it, all but equal to the black", 0, 0.1, 0, 0.15, 0.1, false},
+  };
+  for (const Case& c : cases) {
+    ZtMonitorCalibrationSettings& settings = mRig.Guide().GetSettings();
+    if (c.luminance > 0) {
+      settings.SetLuminance(c.luminance);
+    } else {
+      settings.SetBrightness(c.brightness);
+    }
+    const ZtVector white = settings.GetWhiteXYZ();
+    settings.SetBlackXYZ(white * (c.black / white[1]));
+    Probe* probe = NewProbe();
+    const ZtMatrix rgb = CharacteristicPatches();
+    const ZtMatrix xyz = ReadingsOf(rgb, c.whiteY, c.blackY);
+    if (c.taken) {
+      probe->CalcMonitorTrafo(rgb, xyz, false, false);
+    } else {
+      const ZtError error = zttest::ErrorOf([&] { probe->CalcMonitorTrafo(rgb, xyz, false, false); });
+      EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::IllegalMeasurementData)) << c.name;
+      // The words give the readings and what the targets make plausible.
+      const std::string words = error.GetErrName();
+      EXPECT_NE(words.find(ZtFormat(c.whiteY < 1 ? "%.3f" : "%.1f", c.whiteY)), std::string::npos)
+          << c.name << ": " << words;
+      EXPECT_NE(words.find("plausible"), std::string::npos) << c.name << ": " << words;
+    }
+    probe->Delete();
+  }
+}
+
+// A white patch is held to what the targets make plausible of it: no
+// dimmer than half the dimmest white they can leave. A white of 20 cd/m2 at
+// 5000 K (X + Y + Z 56) is a target met, not a reading "too dark"; a display
+// dimmer than the luminance asked is calibrated to its own white.
+struct WhiteCase {
+  const char* name;
+  const char* whitePoint;  // the display's white, x y
+  double displayLuminance;
+  double luminance;  // the target, cd/m2; 0: Maximum
+  bool taken;
+};
+
+void PrintTo(const WhiteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MCBaseCalibrationWhiteTest : public ::testing::TestWithParam<WhiteCase> {};
+
+TEST_P(MCBaseCalibrationWhiteTest, TheWhitePatchIsHeldToWhatTheTargetsMakePlausible) {
+  const WhiteCase& c = GetParam();
   const zttest::ScopedDebugLevel quiet(-1);
-  zttest::CalibrationRig rig(kDarkDisplay);
+  zttest::CalibrationRig rig(std::string("  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n"
+                                         "  BluePrimary = \"0.15 0.06\"\n  WhitePoint = \"") +
+                             c.whitePoint + "\"\n  Luminance = " + std::to_string(c.displayLuminance) +
+                             "\n  Gamma = 2.2\n");
+  ZtMonitorCalibrationSettings& settings = rig.Guide().GetSettings();
+  if (c.luminance > 0) {
+    settings.SetLuminance(c.luminance);
+  } else {
+    settings.SetBrightness(1.0);
+  }
   MCCalibrationBase* calibrator = rig.NewCalibratorFor(kZtCalibrationIterative);
   calibrator->Start();
   rig.Page().Start();
   ASSERT_TRUE(rig.Page().IsRunning());
   // The first patch is white, which the page already shows: measured at once.
-  EXPECT_ZT_ERROR(calibrator->Continue(), ZtErr::IllegalMeasurementData);
-  EXPECT_EQ(calibrator->GetState(), 0);
-  EXPECT_FALSE(rig.Page().IsRunning());
-  EXPECT_FALSE(rig.Guide().GetCalibrator().IsValid());
+  if (c.taken) {
+    calibrator->Continue();
+    EXPECT_EQ(calibrator->GetState(), 1) << c.name;
+    EXPECT_TRUE(rig.Page().IsRunning()) << c.name;
+  } else {
+    // Refused: the run and the page stop before the error goes on.
+    const ZtError error = zttest::ErrorOf([&] { calibrator->Continue(); });
+    EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::IllegalMeasurementData)) << c.name;
+    EXPECT_NE(std::string(error.GetErrName()).find("and the targets make no white below 10.0 cd/m"),
+              std::string::npos)
+        << error.GetErrName();
+    EXPECT_EQ(calibrator->GetState(), 0);
+    EXPECT_FALSE(rig.Page().IsRunning());
+    EXPECT_FALSE(rig.Guide().GetCalibrator().IsValid());
+  }
   calibrator->Delete();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MCBaseCalibrationWhiteTest,
+    ::testing::Values(WhiteCase{"5000 K at the 20 cd/m2 asked", "0.3457 0.3585", 20, 20, true},
+                      WhiteCase{"a display of 15 cd/m2 asked 120", "0.3127 0.3290", 15, 120, true},
+                      WhiteCase{"a display of 12 cd/m2 at Maximum", "0.3127 0.3290", 12, 0, true},
+                      WhiteCase{"a display of 8 cd/m2 asked 20", "0.3127 0.3290", 8, 20, false},
+                      WhiteCase{"a display of 8 cd/m2 at Maximum", "0.3457 0.3585", 8, 0, false}),
+    [](const ::testing::TestParamInfo<WhiteCase>& info) { return "Case" + std::to_string(info.index); });
 
 // --- The display profile, read back by lcms2 ------------------------------------------------
 
@@ -249,6 +367,60 @@ TEST_F(MCProfileTrafoTest, MatrixProfilesShowTheDisplaysBlackAndShadows) {
     cmsCloseProfile(xyzProfile);
     cmsCloseProfile(profile);
   }
+}
+
+// A display whose white lies all but on its red-blue edge (as a
+// calibration to a magenta white leaves it): its green adds a sliver of
+// light at full drive, and most of a neutral black must be carried by the
+// green curve, hundreds of times green's own light. The matrix profile
+// shows the black and the shadows as the display does (lcms2's relative
+// colorimetry taken back through the profile's 'chad'), not the part of
+// the black the green curve could carry at most once its light.
+TEST(MCProfileTrafoMagentaTest, MatrixProfilesCarryABlackFarBeyondAChannelsLight) {
+  const zttest::ScopedDebugLevel quiet(-1);
+  zttest::CalibrationRig rig(
+      "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+      "  WhitePoint = \"0.3990 0.1973\"\n  Luminance = 40\n  Gamma = 2.2\n  Black = 0.1\n"
+      "  BlackPoint = \"0.3127 0.3290\"\n");
+  MCCalibrationBase* calibrator = rig.NewCalibratorFor(kZtCalibrationProfileOnly);
+  rig.Run(*calibrator);
+  ASSERT_EQ(calibrator->GetState(), -1);
+  ZtColorLinearization curves(ZtSpace::RGB);
+  calibrator->CalcCalibration(curves);
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("magenta.icc");
+  ZtICCProfileMntr* built = new ZtICCProfileMntr();
+  calibrator->SetProfileTrafo(*built, 2, 0);
+  built->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+  built->Delete();
+  calibrator->Delete();
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXYZ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_NE(toXYZ, nullptr);
+  const zttest::Matrix3 unadapt = zttest::Inverse(zttest::LcmsAdaptation(profile));
+  const ZtVector white = rig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, 255, 255, 255));
+  const double colours[][3] = {{0, 0, 0},  {8, 8, 8},  {32, 32, 32},   {0, 0, 32},
+                               {32, 0, 0}, {0, 64, 0}, {128, 128, 128}};
+  for (const auto& c : colours) {
+    const double in[3] = {c[0] / 255, c[1] / 255, c[2] / 255};
+    cmsCIEXYZ out;
+    cmsDoTransform(toXYZ, in, &out, 1);
+    const double pcs[3] = {out.X, out.Y, out.Z};
+    ZtVector shown(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) shown[i] += unadapt[i][k] * pcs[k] * white[1];
+    const ZtVector measured = rig.Page().MeasureXYZ(ZtVector(3, ZtSpace::RGB, c[0], c[1], c[2]));
+    EXPECT_LT(zttest::DeltaE2000(shown, measured, white), 1.0)
+        << c[0] << " " << c[1] << " " << c[2] << ": the profile shows Y " << shown[1] << ", the display "
+        << measured[1];
+  }
+  cmsDeleteTransform(toXYZ);
+  cmsCloseProfile(xyzProfile);
+  cmsCloseProfile(profile);
 }
 
 // A card that takes no curves: the profile's 'vcgt' is linear, so that

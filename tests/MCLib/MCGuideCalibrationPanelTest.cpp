@@ -6,12 +6,14 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCCalibrationBase.h"
+#include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuideTestGuide.h"
 #include "MCOrvaneRig.h"
 #include "ZtAppClasses/ZtMessage.h"
@@ -25,6 +27,7 @@
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
@@ -68,7 +71,10 @@ class ScriptedCalibrator : public MCCalibrationBase {
   void SetMeasPanel(MCGuideMeasPanelBase* page) override { this->page = page; }
   void SetGuideType(int type) override { guideType = type; }
   ZtCalibrationModes GetCalibrationMode() override { return kZtCalibrationIterative; }
-  void CalcCalibration(ZtColorLinearization&) override { ++curveRequests; }
+  void CalcCalibration(ZtColorLinearization&) override {
+    ++curveRequests;
+    if (failCurves) ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "the model of the calibrated display failed");
+  }
   void SetMonitorProfile(const ZtICCProfileCopy&, ZtProgress*) override { ++profileActivations; }
   void SetProfileTrafo(ZtICCProfileMntr&, int adaptation, int) override { profileAdaptation = adaptation; }
   ZtCalibrationModes GetTargetCalibrationMode() override { return kZtCalibrationIterative; }
@@ -79,6 +85,7 @@ class ScriptedCalibrator : public MCCalibrationBase {
   int stops = 0;
   int steps = 0;
   int failAt = -100;
+  bool failCurves = false;
   int curveRequests = 0;
   int profileActivations = 0;
   int profileAdaptation = -1;
@@ -270,6 +277,26 @@ TEST_F(MCGuideCalibrationPanelTest, AFailingStepStopsThePageBeforeTheErrorGoesOn
   EXPECT_EQ(mCalibrator->steps, steps);
 }
 
+// The last step ends the run, and the guide takes its curves: when they or
+// the model of the calibrated display cannot be made, the run has no
+// calibration to keep. It says so (the error goes on to the alert), ends
+// without success and leaves the calibration invalid, never "successful".
+TEST_F(MCGuideCalibrationPanelTest, ARunWhoseCalibrationCannotBeTakenEndsWithoutSuccess) {
+  mPage->Activate();
+  mPage->Start();
+  Heartbeat();
+  Heartbeat();
+  mCalibrator->failCurves = true;
+  mHost.ClearSent();
+  const ZtError error = zttest::ErrorOf([&] { Heartbeat(); });  // the last step
+  EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::IllegalMeasurementData));
+  EXPECT_FALSE(mPage->IsRunning());
+  EXPECT_FALSE(mGuide->GetCalibrator().IsValid());
+  ASSERT_EQ(mHost.SentOf(MCAutoSuccess).size(), 1u);
+  EXPECT_EQ(mHost.SentOf(MCAutoSuccess)[0].data, 0);
+  for (const Message& m : mHost.SentOf(ZtInfoBox)) EXPECT_NE(m.data, 204) << m.text;
+}
+
 TEST_F(MCGuideCalibrationPanelTest, CapturesTheDebugOutputOfARun) {
   const zttest::ScopedDebugLevel level(0);
   zttest::DebugCapture outer;  // the output in place before the run
@@ -404,9 +431,9 @@ TEST(MCGuideCalibrationPanelProfilingTest, TheInformationShowsWhatTheProfileReco
   rig.ClearSent();
   rig.GoTo(MCCalibrationPanel);
   EXPECT_EQ(shown(), (std::map<long, std::string>{{MCSettingsGamma, "-"},
-                                                   {MCSettingsKelvin, "-"},
-                                                   {MCSettingsLuminance, "-"},
-                                                   {MCSettingsBlackLuminance, "-"}}));
+                                                  {MCSettingsKelvin, "-"},
+                                                  {MCSettingsLuminance, "-"},
+                                                  {MCSettingsBlackLuminance, "-"}}));
   rig.ClearSent();
   ASSERT_TRUE(rig.Run());
   const std::map<long, std::string> measured = shown();
@@ -428,6 +455,144 @@ TEST(MCGuideCalibrationPanelProfilingTest, TheInformationShowsWhatTheProfileReco
   rig.GoTo(MCCalibrationPanel);
   EXPECT_EQ(rig.SentOf(MCAutoRecordedTarget).size(), 1u);
   EXPECT_EQ(rig.SentOf(MCAutoRecordedTarget).back().data, 0);
+}
+
+// The lowest luminance with a raised black: the run reaches both, and the
+// calibration is one to keep. Its words are true (the white it reached,
+// not the display's own), Save Profile has it to save, and the saved
+// profile is of the display as it stands: its luminance the 20 cd/m2
+// reached, its black the raised one.
+TEST(MCGuideCalibrationPanelEdgeTest, TheLowestLuminanceOverARaisedBlackIsACalibrationToKeep) {
+  using R = MCCalibrationRecord;
+  const zttest::ScopedDebugLevel quiet(-1);
+  mcorvanerig::OrvaneRig rig;
+  rig.Send(MCSettingsBlackLuminance, 0, "0.5");
+  rig.ClearSent();
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 20));
+  EXPECT_EQ(rig.LastWork(), R::kCalibration | R::kProfileToSave);
+  for (const std::string& text : rig.TextsOf(ZtTranslationString))
+    EXPECT_EQ(text.find("The white reaches"), std::string::npos) << text;
+  EXPECT_NEAR(rig.MeasureGray(255)[1], 20, 0.6);
+  EXPECT_NEAR(rig.MeasureGray(0)[1], 0.5, 0.05);
+
+  rig.Save("Raised black");
+  const std::string path = rig.ProfilePath("Raised black");
+  ASSERT_FALSE(path.empty());
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigLuminanceTag));
+  ASSERT_NE(lumi, nullptr);
+  EXPECT_NEAR(lumi->Y, 20, 0.6);
+  // The profile's black, through lcms2's relative colorimetry and 'lumi'.
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXYZ =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(toXYZ, nullptr);
+  const double black[3] = {0, 0, 0};
+  cmsCIEXYZ out;
+  cmsDoTransform(toXYZ, black, &out, 1);
+  EXPECT_NEAR(out.Y * lumi->Y, 0.5, 0.05);
+  cmsDeleteTransform(toXYZ);
+  cmsCloseProfile(xyz);
+  cmsCloseProfile(profile);
+  EXPECT_EQ(rig.LastWork(), R::kProfileToSave);
+}
+
+// A run stopped before its end (by the user, or by a check of a reading)
+// leaves the earlier calibration in force and in the record: the card
+// holds its table again and Save Profile still has it to save.
+TEST(MCGuideCalibrationPanelEdgeTest, AStoppedRunLeavesTheEarlierCalibrationInForce) {
+  using R = MCCalibrationRecord;
+  const zttest::ScopedDebugLevel quiet(-1);
+  mcorvanerig::OrvaneRig rig;
+  ASSERT_TRUE(rig.Calibrate(5000, 1800, 100));
+  const std::vector<int> earlier = rig.Card();
+  ASSERT_FALSE(earlier.empty());
+  ASSERT_EQ(rig.LastWork(), R::kCalibration | R::kProfileToSave);
+
+  rig.Send(MCSettingsKelvin, 9000);
+  rig.Send(MCAutoStartStop);
+  for (int beat = 0; beat < 40; ++beat) zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+  ASSERT_GT(mcorvanerig::MostApart(rig.Card(), earlier), 1000) << "the run has its own table in the card";
+  rig.ClearSent();
+  rig.Send(MCAutoStartStop);
+  EXPECT_EQ(rig.TextsOf(ZtTranslationString), (std::vector<std::string>{"Calibration stopped."}));
+  EXPECT_LE(mcorvanerig::MostApart(rig.Card(), earlier), 1);
+  EXPECT_EQ(rig.LastWork() & (R::kCalibration | R::kProfileToSave), R::kCalibration | R::kProfileToSave);
+}
+
+// What a run that missed its targets says, filled as the GUI fills it: the
+// white, the white point and the black it reached beside what was asked,
+// with how far the white point lies from its target; a white of no colour
+// temperature (magenta, far from the light of any) by its chromaticity
+// alone, never as "0 K".
+TEST(MCMissedTargetsTest, TheWordsGiveWhatWasReachedBesideWhatWasAsked) {
+  const auto xyz = [](double x, double y, double luminance) {
+    return ZtVector(3, ZtSpace::XYZ, x / y * luminance, luminance, (1 - x - y) / y * luminance);
+  };
+  const auto filled = [](const ZtString& text) {
+    std::vector<std::string> parts;
+    std::string all = text.c_str();
+    for (size_t tab = all.find('\t'); tab != std::string::npos; tab = all.find('\t')) {
+      parts.push_back(all.substr(0, tab));
+      all = all.substr(tab + 1);
+    }
+    parts.push_back(all);
+    std::string words = parts[0];
+    for (size_t i = parts.size() - 1; i >= 1; --i) {
+      const std::string place = "%" + std::to_string(i);
+      for (size_t at = words.find(place); at != std::string::npos; at = words.find(place))
+        words.replace(at, place.size(), parts[i]);
+    }
+    return words;
+  };
+  struct Case {
+    const char* name;
+    int whiteMode;                  // kelvin, or -1 for the target's x y
+    double x, y, luminance;         // the target's
+    double reached[3];              // x y and luminance
+    std::vector<std::string> said;  // empty: nothing missed
+  };
+  // u'v' by CIE 1976's definition; 6500 K is x 0.3128 y 0.3292.
+  const Case cases[] = {
+      {"all reached", 6500, 0, 0, 100, {0.3128, 0.3292, 99.5}, {}},
+      {"a dim white",
+       6500,
+       0,
+       0,
+       100,
+       {0.3128, 0.3292, 47.6},
+       {"The white reaches 47.6 cd/m\xc2\xb2, 100.0 cd/m\xc2\xb2 were asked."}},
+      {"a warmer white",
+       6500,
+       0,
+       0,
+       100,
+       {0.3300, 0.3400, 100},
+       {"K (u'v' 0.2056 0.4766), 0.0113 in u'v' from the target 6500 K."}},
+      {"a magenta white outside the gamut",
+       -1,
+       0.4203,
+       0.2006,
+       100,
+       {0.4182, 0.2079, 29.4},
+       {"The white reaches 29.4 cd/m\xc2\xb2, 100.0 cd/m\xc2\xb2 were asked.",
+        "The white point is u'v' 0.3591 0.4017, 0.0110 in u'v' from the target u'v' 0.3682 0.3953."}},
+  };
+  for (const Case& c : cases) {
+    ZtMonitorCalibrationSettings settings;
+    settings.SetWhiteMode(c.whiteMode);
+    if (c.whiteMode < 0) settings.SetWhiteXYZ(xyz(c.x, c.y, 100));
+    settings.SetLuminance(c.luminance);
+    const std::string words =
+        filled(MCMissedTargets(settings, xyz(c.reached[0], c.reached[1], c.reached[2]), ZtVector()));
+    if (c.said.empty()) {
+      EXPECT_EQ(words, "") << c.name;
+    }
+    for (const std::string& part : c.said)
+      EXPECT_NE(words.find(part), std::string::npos) << c.name << ": " << words;
+    EXPECT_EQ(words.find(" 0 K"), std::string::npos) << c.name << ": " << words;
+  }
 }
 
 }  // namespace mcguidecalibrationpanel_test

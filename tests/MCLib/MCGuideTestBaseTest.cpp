@@ -758,8 +758,12 @@ TEST_F(EvaluationTest, TargetTextsByCase) {
     const char* summaryStart;
     const char* luminanceLine;
   };
+  // A tone curve that is no gamma is named: L* (0 or -2), sRGB (-4), HDTV
+  // (-14); the display's gamma is measured all the same.
   const Case cases[] = {
-      {0, 100, 1.0, "Gamma       -\n", "         100         120\n"},
+      {0, 100, 1.0, "Gamma       L*\n", "         100         120\n"},
+      {-4, 100, 1.0, "Gamma       sRGB\n", "         100         120\n"},
+      {-14, 100, 1.0, "Gamma       HDTV\n", "         100         120\n"},
       {2.2, 0, 1.0, "Gamma       2.2\n", "         Max         120\n"},
       {2.2, 0, 0.8, "Gamma       2.2\n", "         80%         120\n"},
   };
@@ -775,9 +779,16 @@ TEST_F(EvaluationTest, TargetTextsByCase) {
     const std::string targets = Field(MCTestSetMoreText, 3);
     EXPECT_NE(targets.find(std::string("cd/m\xc2\xb2   ") + c.luminanceLine), std::string::npos) << targets;
     const std::string tone = Field(MCTestSetText, 0);
-    if (c.gamma == 0) {
-      EXPECT_NE(tone.find(" -\n100%"), std::string::npos) << tone;
-      EXPECT_NE(targets.find("Gamma              -           -\n"), std::string::npos) << targets;
+    EXPECT_EQ(tone.find(" -\n100%"), std::string::npos) << tone;
+    EXPECT_EQ(summary.find('-'), std::string::npos) << summary;
+    if (c.gamma <= 0) {
+      const std::string name =
+          std::string(c.summaryStart).substr(12, std::string(c.summaryStart).size() - 13);
+      EXPECT_NE(targets.find("Gamma   " + std::string(16 - name.size(), ' ') + name + "        2.2"),
+                std::string::npos)
+          << targets;
+      EXPECT_EQ(Field(MCTestSetMoreText, 4).substr(0, 20), "Gamma            2.2")
+          << Field(MCTestSetMoreText, 4);
     }
     guide->DeletePanels();
   }
@@ -1016,16 +1027,27 @@ std::vector<std::string> CellsAfter(const std::string& dump, const std::string& 
 
 // The gamma row's deviation is that of the two figures it shows: a target
 // of 1.8 and the sRGB display's 2.23, shown as 2.2, deviate by +22 %
-// (current minus target, with its sign).
-TEST_F(ReportTest, TheGammaDeviationIsThatOfTheFiguresShown) {
-  guide->GetSettings().SetCurveParam(1.8);
-  Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
-  Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
-  page.SetMeasured(DisplayOfTheProfile(page.GetTestColors(), 1.0));
-  ZtDocWriterRecorder writer;
-  page.WriteReport(writer);
-  EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3),
-            (std::vector<std::string>{"1.8", "2.2", "+22 %"}));
+// (current minus target, with its sign). A tone curve that is no gamma is
+// named, beside the measured gamma, with no deviation from a gamma it does
+// not have.
+TEST_F(ReportTest, TheGammaRowShowsTheTargetBesideTheMeasuredGamma) {
+  const struct {
+    double curve;
+    std::vector<std::string> cells;
+  } cases[] = {{1.8, {"1.8", "2.2", "+22 %"}},
+               {-4, {"sRGB", "2.2", "-"}},
+               {-14, {"HDTV", "2.2", "-"}},
+               {-2, {"L*", "2.2", "-"}}};
+  for (const auto& c : cases) {
+    guide->GetSettings().SetCurveParam(c.curve);
+    Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);
+    Send(MCTestProfile, 0, ProfileWithInfo(kColordSRGB, "display.icc", nullptr));
+    page.SetMeasured(DisplayOfTheProfile(page.GetTestColors(), 1.0));
+    ZtDocWriterRecorder writer;
+    page.WriteReport(writer);
+    EXPECT_EQ(CellsAfter(Dump(writer, folder.Root()), "Gamma", 3), c.cells) << c.curve;
+    guide->DeletePanels();
+  }
 }
 
 // The distance to the assumed target white is the measured white's: a

@@ -388,14 +388,17 @@ TEST_F(SelvaneTest, TheMediaTableLeavesOutCriteriaWithoutLimit) {
 }
 
 TEST_F(SelvaneTest, TheCalibrationTableKeepsItsColumnsForEveryTarget) {
-  // The targets come from the tested profile's record; 0 means none.
+  // The targets come from the tested profile's record; a luminance of 0
+  // is none (Maximum), a gamma of 0 or below a tone curve's code, named.
   struct Case {
     double gamma, luminance;
     std::vector<std::string> gammaRow;
     std::vector<std::string> luminanceRow;
   };
-  for (const Case& c : {Case{2.2, 120, {"Gamma", "2.2"}, {"cd/m\xc2\xb2", "120", "120", "0 %", ""}},
-                        Case{0, 0, {"Gamma", "-", "-", "-", ""}, {"cd/m\xc2\xb2", "Max", "120", "", ""}}}) {
+  for (const Case& c :
+       {Case{2.2, 120, {"Gamma", "2.2"}, {"cd/m\xc2\xb2", "120", "120", "0 %", ""}},
+        Case{0, 0, {"Gamma", "L*", "2.2", "-", ""}, {"cd/m\xc2\xb2", "Max", "120", "", ""}},
+        Case{-4, 0, {"Gamma", "sRGB", "2.2", "-", ""}, {"cd/m\xc2\xb2", "Max", "120", "", ""}}}) {
     SCOPED_TRACE(c.gamma);
     const std::string profile = folder.Path("tested.icc");
     fs::copy_file(kColordSRGB, profile, fs::copy_options::overwrite_existing);

@@ -154,10 +154,10 @@ TEST_F(MCLumiCalibrationTest, ResultsAndStoredReadingsOnlyAfterARun) {
 }
 
 TEST_F(MCLumiCalibrationTest, ATooDarkWhiteStopsTheRun) {
-  // White at 15 cd/m2: X + Y + Z below 60.
+  // White at 8 cd/m2: below half the dimmest white any target leaves.
   zttest::CalibrationRig rig(
       "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
-      "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 15\n  Gamma = 2.2\n");
+      "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 8\n  Gamma = 2.2\n");
   MCLumiCalibration* lumi = NewLumi(rig, true);
   lumi->Start();
   unsigned long code = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxPlacement.h"
 #include "support/ZtGuiTestEnv.h"
@@ -104,23 +105,39 @@ TEST(ZtwxFullMoniMeasureDlgTest, TheLibrarysWordsStandInTheWindowsLine) {
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(zttest::Label(d.dialog, 5102),
             "Place the instrument on the circle and press Measure: place 1 of 9.");
+  // A screen reader is told each, where the keyboard is (on Measure): the
+  // two said in one step together, in turn.
+  EXPECT_TRUE(zttest::RunEventsUntil([&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(d.dialog);
+    return announcer && announcer->TellCount() > 0;
+  }));
+  EXPECT_EQ(
+      ZtwxAnnouncer::Of(d.dialog)->Told(),
+      "Measuring device connected! Place the instrument on the circle and press Measure: place 1 of 9.");
   EXPECT_EQ(zttest::AccessibleName(line),
             "Place the instrument on the circle and press Measure: place 1 of 9.");
   EXPECT_TRUE(zttest::RunEventsUntil([&] { return line->IsShownOnScreen() && line->GetSize().x > 100; }));
   d.Close();
 }
 
-TEST(ZtwxFullMoniMeasureDlgTest, ButtonsAskTheLibrary) {
+// Measure and Close ask the library; Escape, wherever the keyboard is in
+// the window, asks as Close does.
+TEST(ZtwxFullMoniMeasureDlgTest, ButtonsAndEscapeAskTheLibrary) {
   ZT_REQUIRE_GUI();
   Dialog d(902);
   zttest::TestGuide::Fire(d.dialog, 5100);
   zttest::TestGuide::Fire(d.dialog, 5101);
-  const auto calls = d.library.Calls();
-  std::vector<std::string> sent;
-  for (const auto& c : calls)
-    if (c.command != ZtHeartbeat) sent.push_back(zttest::M(c.command, c.target, c.data, c.text));
-  EXPECT_EQ(sent, (std::vector<std::string>{zttest::M(ZtMeasureMonitorStartStop, 902, 0),
-                                            zttest::M(ZtClose, 902, 0)}));
+  ASSERT_TRUE(zttest::ActivateForKeys(d.dialog));
+  const auto sent = [&] {
+    std::vector<std::string> messages;
+    for (const auto& c : d.library.Calls())
+      if (c.command != ZtHeartbeat) messages.push_back(zttest::M(c.command, c.target, c.data, c.text));
+    return messages;
+  };
+  zttest::PressKey("Escape");
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return sent().size() >= 3; }));
+  EXPECT_EQ(sent(), (std::vector<std::string>{zttest::M(ZtMeasureMonitorStartStop, 902, 0),
+                                              zttest::M(ZtClose, 902, 0), zttest::M(ZtClose, 902, 0)}));
   d.Close();
 }
 

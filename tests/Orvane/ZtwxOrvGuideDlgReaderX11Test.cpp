@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,11 @@ std::string Describe(wxWindow* control) {
          OneLine(control->GetLabel()) + "'";
 }
 
+// Buttons that share their words on a page, named apart by what they act
+// on: the caption above or the group around them.
+const std::map<int, std::string> kNamedApart = {
+    {10244, "Measure White XYZ"}, {10253, "Measure Reference"}, {10254, "Measure Sample"}};
+
 // Every button, box and radio of the window and of every page is named by
 // its own words and labelled by nothing else; every field and slider is
 // named or labelled by its caption.
@@ -109,7 +115,12 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
     if (HasOwnWords(control)) {
       EXPECT_EQ(zttest::AccessibleLabels(control), std::vector<std::string>());
     }
-    if (!own.empty()) {
+    // Buttons of one page with the same words are named by them and by
+    // what each acts on (Spot Color's three Measure buttons).
+    const auto apart = kNamedApart.find(control->GetId());
+    if (apart != kNamedApart.end() && control->GetLabel() == "Measure") {
+      EXPECT_EQ(spoken, apart->second);
+    } else if (!own.empty()) {
       EXPECT_EQ(spoken, own);
     }
     // A drop-down list is named by the entry it shows.

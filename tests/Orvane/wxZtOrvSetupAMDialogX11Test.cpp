@@ -9,14 +9,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCTargets.h"
+#include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtModels/ZtTargetLimits.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiTestEnv.h"
 
 namespace wxztorvsetupamdialog_test {
@@ -329,9 +332,8 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusalWhileLeavingThePageComesInABox) {
   am.Choose(10081);
   am.TypeKeys(10082, "2000");
   am.guide.library.Clear();
-  am.Refuse(MCTargets::kLuminance,
-            "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.", "2000",
-            MCSettingsLuminance, 120, "120");
+  am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
+            "2000", MCSettingsLuminance, 120, "120");
   {
     zttest::DialogAnswer box("^Alert", {"Return"});
     zttest::TestGuide::Fire(am.guide.window, 10150);  // the Calibration entry
@@ -366,9 +368,8 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusalAsTheFocusGoesToANavigationEntryComesInAB
   ASSERT_TRUE(focusOn(am.Field(10082)));
   am.TypeKeys(10082, "2000");
   am.guide.library.Clear();
-  am.Refuse(MCTargets::kLuminance,
-            "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.", "2000",
-            MCSettingsLuminance, 120, "120");
+  am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
+            "2000", MCSettingsLuminance, 120, "120");
   {
     zttest::DialogAnswer box("^Alert", {"Return"});
     ASSERT_TRUE(focusOn(entry));
@@ -631,6 +632,54 @@ TEST(wxZtOrvSetupAMDialogTest, AfterAnXYWhiteThePredefinedListShowsItsColourTemp
   am.guide.library.Clear();
   am.Choose(10070);
   EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, std::stol(shown))}));
+}
+
+// The X windows the server shows at the top (children of the root window
+// that are viewable): the window manager's frames, and the lists and menus
+// a program opens above them.
+std::set<std::string> ShownAtTheTop() {
+  std::set<std::string> shown;
+  const std::string children = zttest::RunTool({"xwininfo", "-root", "-children"}, "", 10).out;
+  for (size_t at = children.find("\n     0x"); at != std::string::npos;
+       at = children.find("\n     0x", at + 1)) {
+    const std::string id = children.substr(at + 6, children.find(' ', at + 6) - at - 6);
+    if (zttest::RunTool({"xwininfo", "-id", id}, "", 10).out.find("Map State: IsViewable") !=
+        std::string::npos)
+      shown.insert(id);
+  }
+  return shown;
+}
+
+// The gamma list opened by a click, as a user opens it: its 21 entries open
+// within half a screen of 1024 x 768, the smallest the guide window is laid
+// out for. One entry to a row, the list opened 617 pixels tall on the test
+// server's theme (29 to an entry), and a desktop's larger font made it
+// taller than the screen.
+TEST(wxZtOrvSetupAMDialogTest, TheOpenGammaListFitsASmallScreen) {
+  ZT_REQUIRE_GUI();
+  AdvancedMode am;
+  am.ShowPage(ZtwxOrvGuideDlg::kAdvancedModePage);
+  ASSERT_TRUE(zttest::ShowSettled(am.guide.window));
+  ASSERT_TRUE(zttest::ActivateForKeys(am.guide.window));
+  auto* gamma = dynamic_cast<wxChoice*>(am.page->FindWindow(10086));
+  ASSERT_NE(gamma, nullptr);
+  ASSERT_EQ(gamma->GetCount(), 21u);
+  const std::set<std::string> before = ShownAtTheTop();
+  // A click in the list, as a user opens it.
+  const wxPoint middle = gamma->GetScreenRect().GetPosition() + gamma->GetSize() / 2;
+  zttest::RunTool({"xdotool", "mousemove", std::to_string(middle.x), std::to_string(middle.y), "click", "1"},
+                  "", 10);
+  std::string opened;
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    for (const std::string& id : ShownAtTheTop())
+      if (!before.count(id)) opened = id;
+    return !opened.empty();
+  })) << "the gamma list did not open";
+  const wxRect list = zttest::XWindowRect(opened);
+  zttest::PressKey("Escape");
+  std::printf("  the open gamma list: %d x %d\n", list.width, list.height);
+  EXPECT_GT(list.height, 0);
+  EXPECT_LE(list.height, 768 / 2) << "the list opens " << list.height << " pixels tall";
 }
 
 }  // namespace wxztorvsetupamdialog_test

@@ -4,14 +4,15 @@
 // every settings and test mode of every method, is named by its own words
 // and labelled by no other control's; a screen reader reading along past
 // the About window and a file chooser leaves the program's standard error
-// empty of toolkit criticals; and Activate leaves the keyboard on the line
-// that says what it did, which a reader then reads.
+// empty of toolkit criticals; and Activate leaves the keyboard where it was.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,41 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
     // Every control is said by some words: its name or its caption.
     EXPECT_FALSE(f[2].empty() && f[3].empty()) << control;
   }
+  // Within a page, push buttons that do different things bear different
+  // names (a navigation entry's button aside, named by its entry: the
+  // Calibration page's Start beside the Start entry); the Profiling
+  // method's entry is named as its label reads.
+  // The push buttons of each visit of a page, by the page; the last
+  // visit's is kept.
+  std::map<std::string, std::vector<std::string>> buttons;
+  std::string visiting;
+  for (const std::string& control : controls) {
+    const std::vector<std::string> f = Fields(control);
+    if (f.size() != 4) continue;
+    if (f[0] != visiting) buttons[f[0]].clear();
+    visiting = f[0];
+    if (f[1] == "push button") buttons[f[0]].push_back(f[2]);
+  }
+  const std::set<std::string> entries = {"Start", "Settings", "Gamma", "White-Point", "Calibration",
+                                         "Profiling", "Finetuning", "Save Profile", "Test Profile",
+                                         "a*b*-Gamut", "Select Profile", "Edit Whitepoint",
+                                         "Spot Color / Color Differences", "Lightbox", "Brightness / Contrast",
+                                         "Colorspace Simulation"};
+  for (const auto& [page, names] : buttons) {
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+      if (!seen.insert(name).second) {
+        EXPECT_EQ(entries.count(name), 1u) << page << ": two buttons '" << name << "'";
+      }
+    }
+    if (page.rfind("Profiling: ", 0) == 0) {
+      EXPECT_EQ(seen.count("Calibration"), 0u) << page;
+      EXPECT_EQ(seen.count("Profiling"), 1u) << page;
+    }
+  }
+  const std::vector<std::string>& spot = buttons["Spot Color / Color Differences"];
+  for (const char* name : {"Measure White XYZ", "Measure Reference", "Measure Sample"})
+    EXPECT_NE(std::find(spot.begin(), spot.end(), name), spot.end()) << name;
   for (const char* page : {"Settings", "Settings / Advanced Mode", "Settings / Reference Mode",
                            "Test Profile", "a*b*-Gamut", "Select Profile", "Edit Whitepoint", "Lightbox",
                            "Software calibration on CRT displays: Settings / Easy Mode",
@@ -138,10 +174,11 @@ TEST(OrvaneWalkReaderTest, AboutAndAFileChooserUnderAReaderLeaveNoCritical) {
                                  << output;
 }
 
-// Select Profile's Activate: the keyboard is afterwards on the information
-// line that says what the activation did, which a reader reads out (a reader
-// says nothing of a line that changes away from the keyboard).
-TEST(OrvaneWalkReaderTest, ActivateLeavesTheKeyboardOnWhatItSaid) {
+// Select Profile's Activate: the keyboard is afterwards back on Activate,
+// which went off while it worked, so that the user goes on from where he
+// was; the line that says what the activation did is told to a screen
+// reader as a notification (OrvaneWalkHeardTest.ActivatesLineIsToldWholeOnce).
+TEST(OrvaneWalkReaderTest, ActivateLeavesTheKeyboardOnActivate) {
   ZT_REQUIRE_READER_WALK();
   const ReaderWalk& walk = AboutWalked();
   ASSERT_EQ(walk.facts.Get("walk"), "passed") << walk.result.out;
@@ -149,9 +186,8 @@ TEST(OrvaneWalkReaderTest, ActivateLeavesTheKeyboardOnWhatItSaid) {
   EXPECT_EQ(said.rfind("The display's profile is now", 0), 0u) << said;
   const std::vector<std::string> focus = Fields(walk.facts.Get("activate_focus"));
   ASSERT_EQ(focus.size(), 3u) << walk.facts.Get("activate_focus");
-  EXPECT_EQ(focus[0], "text");
-  EXPECT_EQ(focus[1], "Information");
-  EXPECT_EQ(focus[2], said);
+  EXPECT_EQ(focus[0], "push button");
+  EXPECT_EQ(focus[1], "Activate");
   EXPECT_EQ(walk.facts.Get("exit_status"), "0");
 }
 

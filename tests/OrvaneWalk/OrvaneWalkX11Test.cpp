@@ -1691,7 +1691,8 @@ TEST(OrvaneWalkOwnTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) 
 // The T-AVEC certification run to its verdict on Test Profile (the Factory
 // method's test pages carry its toggle), then the navigation's Start
 // entry: the instrument is still there, so nothing says it is
-// disconnected, neither a box nor the information line.
+// disconnected, neither a box nor the information line. A screen reader
+// is told the verdict and why, whole, once (told.py's recording).
 TEST(OrvaneWalkOwnTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconnection) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("tavec", "", {"--tavec"}, kWalkSeconds);
@@ -1708,6 +1709,11 @@ TEST(OrvaneWalkOwnTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisc
   } else {
     EXPECT_EQ(info, "The display has passed the certification.");
   }
+  const std::string told = facts.Get("told_tavec");
+  const std::string said = verdict + " " + info;
+  ASSERT_GE(told.size(), said.size()) << told;
+  EXPECT_EQ(told.substr(told.size() - said.size()), said) << told;
+  EXPECT_EQ(told.find(verdict), told.size() - said.size()) << told;
   EXPECT_EQ(facts.Get("tavec_alerts_after"), facts.Get("tavec_alerts_before"));
   for (const std::string& alert : facts.All("alert"))
     EXPECT_EQ(alert.find("disconnected"), std::string::npos) << alert;

@@ -65,41 +65,7 @@ struct Set {
 
 // The road driver's options that run the set.
 std::string CommandLine(const Set& set) {
-  const Road::Targets& t = set.targets;
-  std::string line = "PravikMonitorAppRoad FOLDER 2 --display ";
-  line += set.display == RoadDisplay::kWide          ? "wide"
-          : set.display == RoadDisplay::kSRGBProfile ? "srgb"
-                                                     : "realistic";
-  std::string white = t.kelvin == 0 ? "native" : std::to_string(t.kelvin) + "K";
-  if (t.whiteField != 0) {
-    white = t.whiteText;
-    std::replace(white.begin(), white.end(), ' ', ',');
-    if (t.whiteField == MCTargets::kWhiteLab) white = "lab:" + white;
-  }
-  line += " --white " + white;
-  switch (t.tone) {
-    case -1:
-      line += " --gamma auto";
-      break;
-    case -2:
-      line += " --gamma lstar";
-      break;
-    case -4:
-      line += " --gamma srgb";
-      break;
-    case -14:
-      line += " --gamma hdtv";
-      break;
-    default:
-      line += " --gamma " + ZtFormat("%g", t.tone / 1000.0);
-  }
-  line += t.luminance > 0 ? " --luminance " + ZtFormat("%g", t.luminance) : " --luminance max";
-  if (t.black != "0") line += " --black " + t.black;
-  static const char* const kTypes[] = {"matrix", "lut", "primaries"};
-  if (t.profileType >= 0) line += std::string(" --type ") + kTypes[t.profileType];
-  static const char* const kAdaptations[] = {"none", "vonkries", "bradford", "lms", "cat02"};
-  if (t.adaptation >= 0) line += std::string(" --adaptation ") + kAdaptations[t.adaptation];
-  return line;
+  return Road::CommandLine(set.display, set.targets);
 }
 
 // The set as a line of SetsFoundBefore.
@@ -130,12 +96,6 @@ Set Kept(RoadDisplay display, long kelvin, long whiteField, const char* whiteTex
   return set;
 }
 
-// u' v' of an XYZ.
-std::array<double, 2> UV(const ZtVector& xyz) {
-  const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
-  return {4 * xyz[0] / d, 9 * xyz[1] / d};
-}
-
 // The black the display shows: its luminance, and its distance in u'v'
 // from the white's colour.
 struct BlackFigures {
@@ -144,14 +104,8 @@ struct BlackFigures {
 };
 
 BlackFigures BlackOf(const Road::ProfileFigures& p) {
-  const std::array<double, 2> white = UV(p.displayWhite), black = UV(p.displayBlack);
+  const std::array<double, 2> white = Road::UV(p.displayWhite), black = Road::UV(p.displayBlack);
   return {p.displayBlack[1], std::hypot(white[0] - black[0], white[1] - black[1])};
-}
-
-bool Said(const Road::Run& run, const std::string& words) {
-  for (const std::string& info : run.infos)
-    if (info.find(words) != std::string::npos) return true;
-  return false;
 }
 
 // What went wrong with a set, one line each; empty when nothing did.
@@ -204,14 +158,14 @@ Outcome RunSet(const Road& road, const std::string& homes, const Set& set) {
   if (black > ownBlack) {
     const BlackFigures b = BlackOf(p);
     const bool missed = b.distance > kBlackUV || std::fabs(b.luminance - black) > std::max(0.05, 0.1 * black);
-    if (missed && (set.mustReachBlack || !Said(run, "The black")))
+    if (missed && (set.mustReachBlack || !Road::Said(run, "The black")))
       problem(ZtFormat("the black reaches %.3f cd/m2 of %.3f, %.4f in u'v' from the white's colour%s",
                        b.luminance, black, b.distance, set.mustReachBlack ? "" : ", and nothing says so"));
   }
   // A luminance the display does not reach is said to be missed.
   if (set.targets.luminance > 0 &&
       std::fabs(f.whiteY - set.targets.luminance) > 1.5 * std::max(1.0, 0.03 * set.targets.luminance) &&
-      !Said(run, "The white reaches"))
+      !Road::Said(run, "The white reaches"))
     problem(
         ZtFormat("the white reaches %.1f cd/m2 of %g, and nothing says so", f.whiteY, set.targets.luminance));
   return outcome;

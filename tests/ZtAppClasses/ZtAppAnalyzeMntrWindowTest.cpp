@@ -385,9 +385,11 @@ TEST_F(AnalyzeReportTest, TheSaveDialogProposesADatedName) {
     int tavec;
     std::string name;
   };
-  for (const Case& c : {Case{ZtMntrTestSave, 3, "\tReport 20091023 14-05 full.pdf\t"},
-                        Case{ZtMntrTestSaveShortReport, 3, "\tReport 20091023 14-05.pdf\t"},
-                        Case{ZtMntrTestSave, 2, "\tReport20091023 14-05.pdf\t"}}) {
+  // One form for every proposed name, with no blank (as the profile test's
+  // "CalibrationLog-20091023-14-05.pdf").
+  for (const Case& c : {Case{ZtMntrTestSave, 3, "\tReport-20091023-14-05-full.pdf\t"},
+                        Case{ZtMntrTestSaveShortReport, 3, "\tReport-20091023-14-05.pdf\t"},
+                        Case{ZtMntrTestSave, 2, "\tReport-20091023-14-05.pdf\t"}}) {
     ZtGlobalData::SetInt("TAVECVersion", c.tavec);
     window->Init(0, 0);
     host.ClearSent();

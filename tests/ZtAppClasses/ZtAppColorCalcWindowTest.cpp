@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,6 +116,36 @@ TEST_F(ColorCalcTest, AMeasuredColourShowsAllElevenSpaces) {
   cmsXYZ2xyY(&xyY, &xyz);
   ExpectValues(shown.at(ZtSpace::Yxy), {25.0, xyY.x, xyY.y}, 0.0001);
   EXPECT_TRUE(shown.at(ZtSpace::Kelvin).ends_with(" dE)")) << shown.at(ZtSpace::Kelvin);
+}
+
+// The calculator's RGB is its own, not the display's: what it says of it
+// names the primaries the calculator converts 255 0 0, 0 255 0 and 0 0 255
+// into (their chromaticities as lcms2 reads the XYZ shown, relative to
+// D50), and the gamma that makes half of 255 a quarter of the white.
+TEST_F(ColorCalcTest, TheRGBItUsesIsNamedByItsPrimariesAndGamma) {
+  const std::string said = ZtAppColorCalcWindow::RGBPrimariesText().c_str();
+  const struct {
+    const char* name;
+    const char* rgb;
+  } primaries[] = {{"red", "255 0 0"}, {"green", "0 255 0"}, {"blue", "0 0 255"}};
+  for (const auto& primary : primaries) {
+    gui.Clear();
+    Deliver(ZtColorCalculatorStr, static_cast<long>(ZtSpace::RGB), primary.rgb);
+    const std::vector<double> xyz = zttest::NumbersIn(Shown(gui).at(ZtSpace::XYZ));
+    ASSERT_EQ(xyz.size(), 3u);
+    const cmsCIEXYZ measured{xyz[0], xyz[1], xyz[2]};
+    cmsCIExyY xyY;
+    cmsXYZ2xyY(&xyY, &measured);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%s x %.3f y %.3f", primary.name, xyY.x, xyY.y);
+    EXPECT_NE(said.find(expected), std::string::npos) << expected << " in: " << said;
+  }
+  gui.Clear();
+  Deliver(ZtColorCalculatorStr, static_cast<long>(ZtSpace::RGB), "127.5 127.5 127.5");
+  const std::vector<double> gray = zttest::NumbersIn(Shown(gui).at(ZtSpace::XYZ));
+  ASSERT_EQ(gray.size(), 3u);
+  EXPECT_NEAR(gray[1], 25.0, 0.05) << "half of 255 is a quarter of the white's 100";
+  EXPECT_NE(said.find("white D50, gamma 2.0"), std::string::npos) << said;
 }
 
 // HSV and HLS of a typed RGB colour are those of python3's colorsys (hue in

@@ -37,7 +37,7 @@ namespace ztappdicommntrtestwindow_test {
 
 using zttest::MeasWindowHost;
 
-const char* const kCsvName = "Report20091023 14-05-33.csv";
+const char* const kCsvName = "Report-20091023-14-05-33.csv";
 
 class DicomWindowTest : public zttest::AnalyzeWindowRig {
  protected:
@@ -311,7 +311,7 @@ TEST_F(DicomWindowTest, ATextReportIsSavedWithTheHeaderAndOpened) {
   ASSERT_EQ(asks.size(), 1u);
   EXPECT_EQ(asks[0].target, 0);
   EXPECT_EQ(asks[0].text.substr(0, asks[0].text.find("PDF Files")),
-            "Select the destination file\tReport20091023 14-05.pdf\t");
+            "Select the destination file\tReport-20091023-14-05.pdf\t");
   const zttest::ToolResult decoded =
       zttest::RunTool({"iconv", "-f", "MACINTOSH", "-t", "UTF-8", txt}, "", 60);
   ASSERT_EQ(decoded.exitCode, 0);

@@ -217,7 +217,6 @@ ZtColorLinearization UnevenCurves() {
   return lin;
 }
 
-
 // --- Tone curves -------------------------------------------------------------------
 
 TEST(MonitorCalibratorTest, CurveParametersGiveTheirCurves) {
@@ -531,6 +530,31 @@ TEST(MonitorCalibratorTest, PointsToLinearizationFollowsTheGrayPoints) {
     EXPECT_LT(rgb.GetColVector(i).Distance(fromPoints.Linearize(levels.GetColVector(i))), 1e-9);
     EXPECT_LT(rgb.GetColVector(i).Distance(found.GetColVector(i)), 1.0);
   }
+}
+
+// A white far from the display's own (magenta, outside its red-blue edge)
+// drives green at its least for the white and at 0 for every gray below
+// it: a few such points (the gray search's first levels) give a curve
+// through them, not a refusal that ended the calibration.
+TEST(MonitorCalibratorTest, PointsToLinearizationTakesAChannelLitOnlyAtItsTop) {
+  MonitorCalibrator calibrator;
+  const ZtMatrix levels = monitorcalibrator_test::Rows({0, 255, 128, 153, 179});
+  ZtMatrix rgb = levels;
+  const double red[] = {0, 255, 140, 165, 189}, blue[] = {0, 177, 90, 107, 124};
+  for (int i = 0; i < levels.Width(); ++i)
+    rgb.SetColVector(i, ZtVector(3, ZtSpace::RGB, red[i], i == 1 ? 1.0 : 0.0, blue[i]));
+  ZtColorLinearization lin;
+  calibrator.PointsToLinearization(levels, rgb, lin, false);
+  const ZtCurveLinearization& green = lin.GetCurve(1);
+  EXPECT_NEAR(green.Linearize(0.0), 0.0, 1e-12);
+  EXPECT_NEAR(green.Linearize(1.0), 1 / 255.0, 1e-12);
+  for (int i = 0; i <= 255; ++i) {
+    const double g = green.Linearize(i / 255.0);
+    EXPECT_TRUE(g >= 0 && g <= 1 / 255.0 + 1e-12) << i << ": " << g;
+  }
+  // The lit channels keep their fitted curves.
+  EXPECT_NEAR(lin.GetCurve(0).Linearize(128 / 255.0), 140 / 255.0, 0.02);
+  EXPECT_NEAR(lin.GetCurve(2).Linearize(128 / 255.0), 90 / 255.0, 0.02);
 }
 
 // Few samples: a fitted gamma; the steps of every curve stay within limits.

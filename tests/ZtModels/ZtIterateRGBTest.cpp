@@ -138,6 +138,25 @@ TEST_F(ZtIterateRGBTest, StartRGBKeepsTheLearnedFactorWhileANewTargetResetsIt) {
                          Sum(from, ModelStep(search, measured, 1.0)), 1e-6));
 }
 
+// Steps towards a white brighter than the display read back unchanged once
+// scaled to full drive, and each such reading grows the factor: the
+// brightest search that follows starts from the model's own step (at most
+// doubled by a reading that stood still), not from the grown factor, which
+// threw a magenta white to black on the wide display.
+TEST_F(ZtIterateRGBTest, MaxRGBDoesNotCarryAFactorGrownTowardsAnUnreachableWhite) {
+  ZtIterateRGB search;
+  search.SetTargetColor(Xyz(400, 380, 300));
+  const ZtVector stuck = Xyz(100, 100, 100);
+  for (int pass = 0; pass < 4; ++pass) search.GetNextRGB(stuck, kZtDeltaRaw);
+  ASSERT_GT(search.GetFactor(), 2.0);
+  search.GetMaxRGB(stuck, kZtDeltaRaw);
+  EXPECT_LE(search.GetFactor(), 2.0);
+  // The target shrank to what the reading holds of it: (100, 95, 75).
+  const double modelStep = ModelStep(search, stuck, 1.0).Length();
+  ASSERT_GT(modelStep, 1.0);
+  EXPECT_LE(search.GetDeltaRGB(), 2.0 * modelStep + 1e-9);
+}
+
 TEST_F(ZtIterateRGBTest, ResultAboveFullDriveKeepsItsHue) {
   ZtIterateRGB search;
   search.SetTargetColor(kTarget);

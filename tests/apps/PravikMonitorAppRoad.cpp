@@ -9,6 +9,7 @@
 // --name gives the profile's name (the file's name without ".icc"), in any
 // script; a name Save Profile would refuse is refused before the run.
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -31,8 +32,8 @@ constexpr const char* kUsage =
     "usage: PravikMonitorAppRoad FOLDER [speed]\n"
     "         [--white 3000K | --white 0.4369,0.4041 | --white 95.05,100,108.88 | --white lab:100,2.5,-20 |\n"
     "          --white native]\n"
-    "         [--gamma 2.2 | --gamma lstar | --gamma srgb | --gamma hdtv | --gamma auto]\n"
-    "         [--luminance 120 | --luminance max] [--black 0.5]\n"
+    "         [--gamma 2.2 (1.6 to 3.2) | --gamma lstar | --gamma srgb | --gamma hdtv | --gamma auto]\n"
+    "         [--luminance 120 | --luminance max] [--black 0.5 | --black lowest]\n"
     "         [--type matrix | --type lut | --type primaries]\n"
     "         [--adaptation bradford | --adaptation cat02 | --adaptation vonkries | --adaptation lms |\n"
     "          --adaptation none]\n"
@@ -63,60 +64,49 @@ std::optional<double> Number(const std::string& text) {
   return value;
 }
 
-// The numbers of a text "a,b,c"; none when one is no number.
-std::optional<std::vector<double>> Numbers(const std::string& text) {
-  std::vector<double> numbers;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    const std::optional<double> n = Number(text.substr(start, comma - start));
-    if (!n) return std::nullopt;
-    numbers.push_back(*n);
-    if (comma == std::string::npos) return numbers;
-    start = comma + 1;
-  }
+// A target typed as the targets page takes it, by the library's own rules:
+// refused with the page's words, which name the range, the value in them.
+// An option's own further choices follow the page's words.
+void Typed(const std::string& option, long field, const std::string& text, const std::string& more = "") {
+  MCTargets page;
+  const MCTargets::Refusal refusal = page.Type(field, ZtString(text.c_str()));
+  if (!refusal.isEmpty()) throw Refusal{option + ": " + Road::Filled(refusal.c_str()) + more};
 }
 
-std::string Joined(const std::vector<double>& numbers) {
-  std::string text;
-  for (double n : numbers) {
-    char part[40];
-    std::snprintf(part, sizeof part, "%.17g", n);
-    text += (text.empty() ? "" : " ") + std::string(part);
-  }
-  return text;
-}
+// The gammas the targets page offers: 1.6 to 3.2.
+constexpr double kLowestGamma = 1.6;
+constexpr double kHighestGamma = 3.2;
 
 void ParseWhite(const std::string& value, Road::Targets& t) {
+  const std::string option = "--white " + value;
   if (value == "native") {
     t.kelvin = 0;
     return;
   }
   if (value.size() > 1 && (value.back() == 'K' || value.back() == 'k')) {
-    const std::optional<double> kelvin = Number(value.substr(0, value.size() - 1));
-    if (kelvin && *kelvin == std::floor(*kelvin) && *kelvin >= 2000 && *kelvin <= 9500) {
-      t.kelvin = static_cast<long>(*kelvin);
-      return;
-    }
-    throw Refusal{"--white " + value +
-                  ": a colour temperature is a whole number of kelvin from 2000 to 9500"};
+    const std::string kelvin = value.substr(0, value.size() - 1);
+    Typed(option, MCTargets::kKelvin, kelvin);
+    t.kelvin = std::atol(kelvin.c_str());
+    return;
   }
   const bool lab = value.rfind("lab:", 0) == 0;
-  const std::optional<std::vector<double>> n = Numbers(lab ? value.substr(4) : value);
-  if (lab && n && n->size() == 3 && (*n)[0] > 0 && (*n)[0] <= 100) {
+  std::string numbers = lab ? value.substr(4) : value;
+  const long commas = std::count(numbers.begin(), numbers.end(), ',');
+  std::replace(numbers.begin(), numbers.end(), ',', ' ');
+  if (lab) {
     t.whiteField = MCTargets::kWhiteLab;
-  } else if (!lab && n && n->size() == 2 && (*n)[0] > 0 && (*n)[1] > 0 && (*n)[0] + (*n)[1] < 1) {
+  } else if (commas == 1) {
     t.whiteField = MCTargets::kWhiteXY;
-  } else if (!lab && n && n->size() == 3 && (*n)[0] > 0 && (*n)[1] > 0 && (*n)[2] > 0) {
+  } else if (commas == 2) {
     t.whiteField = MCTargets::kWhiteXYZ;
   } else {
-    throw Refusal{
-        "--white " + value +
-        ": a white is a temperature such as 3000K, a chromaticity x,y such as 0.4369,0.4041 (each above 0, "
-        "together below 1), X,Y,Z such as 95.05,100,108.88 (each above 0), L*a*b* relative to D50 such "
-        "as lab:100,2.5,-20 (L* above 0 up to 100), or native"};
+    throw Refusal{option +
+                  ": a white is a temperature such as 3000K (2000 to 9500), a chromaticity x,y such as "
+                  "0.4369,0.4041 (inside the spectral locus), X,Y,Z such as 95.05,100,108.88, L*a*b* "
+                  "relative to D50 such as lab:100,2.5,-20, or native"};
   }
-  t.whiteText = Joined(*n);
+  Typed(option, t.whiteField, numbers);
+  t.whiteText = numbers;
 }
 
 void ParseGamma(const std::string& value, Road::Targets& t) {
@@ -129,8 +119,11 @@ void ParseGamma(const std::string& value, Road::Targets& t) {
     }
   }
   const std::optional<double> gamma = Number(value);
-  if (!gamma || *gamma < 1.0 || *gamma > 3.0)
-    throw Refusal{"--gamma " + value + ": a gamma is a number from 1.0 to 3.0, or lstar, srgb, hdtv or auto"};
+  if (!gamma || *gamma < kLowestGamma || *gamma > kHighestGamma)
+    throw Refusal{
+        "--gamma " + value +
+        ": a gamma is a number from 1.6 to 3.2, as the targets page offers, or lstar, srgb, hdtv or "
+        "auto"};
   t.tone = std::lround(*gamma * 1000);
 }
 
@@ -139,18 +132,16 @@ void ParseLuminance(const std::string& value, Road::Targets& t) {
     t.luminance = 0;
     return;
   }
-  const std::optional<double> luminance = Number(value);
-  if (!luminance || *luminance < 20 || *luminance > 1000)
-    throw Refusal{"--luminance " + value +
-                  ": a luminance is a number of cd/m\xc2\xb2 from 20 to 1000, or max"};
-  t.luminance = *luminance;
+  Typed("--luminance " + value, MCTargets::kLuminance, value, " Or max: the display's brightest white.");
+  t.luminance = std::strtod(value.c_str(), nullptr);
 }
 
 void ParseBlack(const std::string& value, Road::Targets& t) {
-  const std::optional<double> black = Number(value);
-  if (!black || *black < 0 || *black > 10)
-    throw Refusal{"--black " + value +
-                  ": a black is a number of cd/m\xc2\xb2 from 0 (the display's own black) to 10"};
+  if (value == "lowest") {
+    t.black = "-1";
+    return;
+  }
+  Typed("--black " + value, MCTargets::kBlackLuminance, value, " Or lowest: the display's lowest black.");
   t.black = value;
 }
 
@@ -239,7 +230,11 @@ void PrintFigures(const Road::Run& run, const Road::Figures& f, const Road::Targ
                 f.whiteXY[0], f.whiteXY[1], f.targetXY[0], f.targetXY[1]);
   std::printf("  %-68s %.3f\n", white, f.whiteDE);
   std::printf("  %-68s %.2f cd/m\xc2\xb2 (target %.2f)\n", "white luminance", f.whiteY, f.targetWhiteY);
-  std::printf("  %-68s x %.4f y %.4f, %.3f cd/m\xc2\xb2\n", "black", f.blackXY[0], f.blackXY[1], f.blackY);
+  if (f.blackY > 0) {
+    std::printf("  %-68s x %.4f y %.4f, %.3f cd/m\xc2\xb2\n", "black", f.blackXY[0], f.blackXY[1], f.blackY);
+  } else {
+    std::printf("  %-68s %.3f cd/m\xc2\xb2 (no light: no chromaticity)\n", "black", f.blackY);
+  }
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);
   std::printf("  %-68s %.3f / %.3f (at gray %d)\n",
@@ -280,6 +275,10 @@ int main(int argc, char** argv) {
               Road::TargetText(targets).c_str(), request.speed);
   const Road::Run run = road.Calibrate(request.speed, request.name, 2, targets);
   for (const std::string& alert : run.alerts) std::printf("  alert: %s\n", alert.c_str());
+  if (run.refused) {
+    std::printf("The library refused a target: nothing was calibrated.\n");
+    return 2;
+  }
   // What the page said last: how the run ended.
   if (!run.infos.empty()) std::printf("  %s\n", run.infos.back().c_str());
   if (!run.finished || run.success != 1 || run.profilePath.empty()) {
@@ -288,6 +287,13 @@ int main(int argc, char** argv) {
   }
   const Road::Figures f = road.Measure(display, run.profilePath, targets);
   std::printf("Profile written and assigned to display 0:\n  %s\n", run.profilePath.c_str());
+  // Figures of a profile lcms2 cannot read as a display's would be none.
+  if (!f.profile.read) {
+    std::printf(
+        "lcms2 reads no display profile with a luminance ('lumi') from it: it describes no display "
+        "as it stands, and there are no figures to give.\n");
+    return 1;
+  }
   PrintFigures(run, f, targets);
   const std::vector<zttest::RoadPeerFigures> peers = Road::PeerFigures(display);
   if (!peers.empty()) std::printf("A peer calibrator on the same display (quoted, not run):\n");

@@ -60,6 +60,9 @@ OPTIONS = [
     (["--uniformity"], "uniformity", True, False),
     (["--reader-names"], "reader_names", True, False),
     (["--reader-about", "icc"], "reader_about", "icc", None),
+    (["--reader-told"], "reader_told", True, False),
+    (["--reader-results"], "reader_results", True, False),
+    (["--info-line"], "info_line", True, False),
     (["--lightbox-save"], "lightbox_save", True, False),
     (["--lightbox-level"], "lightbox_level", True, False),
     (["--removed-profile", "Gone.icc"], "removed_profile", "Gone.icc", None),
@@ -131,6 +134,11 @@ STEPS = [
     (["--reader-names"], START + START_PAGE + [("every control's name", "reader_names")] + CLOSE),
     (["--reader-about", "icc"], START + START_PAGE
      + [("About and a file chooser with a screen reader", "reader_about")] + CLOSE),
+    (["--reader-told"], START + START_PAGE + [("what a screen reader is told", "reader_told")] + CLOSE),
+    (["--reader-results"], START + START_PAGE + [("settings", "settings_page"),
+     ("calibration, heard", "reader_results_calibration"), ("save profile, heard", "reader_results_save"),
+     ("a report named with a folder", "reader_results_report")] + CLOSE),
+    (["--info-line"], START + START_PAGE + [("every page's information line", "info_line_whole")] + CLOSE),
     (["--quit-unsaved"], START + START_PAGE + CALIBRATE
      + [("quit with the calibration not saved", "quit_unsaved")]),
     (["--remember", "first"], START + START_PAGE + [("a preset named with a slash", "preset_with_slash"),

@@ -177,7 +177,7 @@ class MonitorAppRoad {
 
   // The targets of a run, as the settings page takes them.
   struct Targets {
-    long kelvin = 6500;   // MCSettingsKelvin: a temperature, or 0 for the display's own white
+    long kelvin = 6500;  // MCSettingsKelvin: a temperature, or 0 for the display's own white
     // A white typed in the kelvin's place: its field (MCTargets::kWhiteXY,
     // kWhiteXYZ or kWhiteLab, L*a*b* relative to D50) and its text, such as
     // "0.4369 0.4041"; 0: none.
@@ -227,6 +227,8 @@ class MonitorAppRoad {
     int readings = -1;
     std::string profilePath;
     std::vector<std::string> alerts;
+    // The library refused a target: the run did not start.
+    bool refused = false;
     std::vector<std::string> infos;  // the status texts of the run
     std::string proposedName;        // the save page's default name, when the profile type was sent
     // What Select Profile shows for the saved profile (guide 10017, which
@@ -236,20 +238,20 @@ class MonitorAppRoad {
   };
 
   struct Figures {
-    double grayMax = 0;       // ΔE2000 of the 17 grays to the target curve, largest
-    double grayMean = 0;      // and mean
-    double whiteDE = 0;       // ΔE2000 of the white to the target white
-    double whiteY = 0;        // the white's luminance, cd/m²
-    double whiteXY[2] = {0, 0};  // the white's chromaticity x, y
+    double grayMax = 0;           // ΔE2000 of the 17 grays to the target curve, largest
+    double grayMean = 0;          // and mean
+    double whiteDE = 0;           // ΔE2000 of the white to the target white
+    double whiteY = 0;            // the white's luminance, cd/m²
+    double whiteXY[2] = {0, 0};   // the white's chromaticity x, y
     double targetXY[2] = {0, 0};  // the target white's chromaticity x, y
     double targetWhiteY = 0;      // and luminance, cd/m²
     double blackXY[2] = {0, 0};   // the black's chromaticity x, y
     double blackY = 0;            // and luminance, cd/m²
     bool targetCurve = true;      // whether the tone curve has a definition (not the automatic gamma)
-    double luminanceOff = 0;  // |Y - 100| of the white, cd/m² (= % of 100)
-    double grayDE76Mean = 0;  // ΔE*ab of the 17 grays, mean
-    double whiteDE76 = 0;     // ΔE*ab of the white to the target white at the measured Y
-    double coreGrayMax = 0;   // the same against the core's own target model
+    double luminanceOff = 0;      // |Y - 100| of the white, cd/m² (= % of 100)
+    double grayDE76Mean = 0;      // ΔE*ab of the 17 grays, mean
+    double whiteDE76 = 0;         // ΔE*ab of the white to the target white at the measured Y
+    double coreGrayMax = 0;       // the same against the core's own target model
     double coreGrayMean = 0;
     double coreWhiteDE = 0;
     double profileMean = 0;  // the written profile against the display, ΔE2000
@@ -537,6 +539,57 @@ class MonitorAppRoad {
     }
   }
 
+  // The road driver's options that run a target set on a display.
+  static std::string CommandLine(RoadDisplay display, const Targets& t) {
+    std::string line = "PravikMonitorAppRoad FOLDER 2 --display ";
+    line += display == RoadDisplay::kWide          ? "wide"
+            : display == RoadDisplay::kSRGBProfile ? "srgb"
+                                                   : "realistic";
+    std::string white = t.kelvin == 0 ? "native" : std::to_string(t.kelvin) + "K";
+    if (t.whiteField != 0) {
+      white = t.whiteText;
+      std::replace(white.begin(), white.end(), ' ', ',');
+      if (t.whiteField == MCTargets::kWhiteLab) white = "lab:" + white;
+    }
+    line += " --white " + white;
+    switch (t.tone) {
+      case -1:
+        line += " --gamma auto";
+        break;
+      case -2:
+        line += " --gamma lstar";
+        break;
+      case -4:
+        line += " --gamma srgb";
+        break;
+      case -14:
+        line += " --gamma hdtv";
+        break;
+      default:
+        line += " --gamma " + NumberText(t.tone / 1000.0);
+    }
+    line += t.luminance > 0 ? " --luminance " + NumberText(t.luminance) : " --luminance max";
+    if (t.black != "0") line += " --black " + (t.black == "-1" ? std::string("lowest") : t.black);
+    static const char* const kTypes[] = {"matrix", "lut", "primaries"};
+    if (t.profileType >= 0) line += std::string(" --type ") + kTypes[t.profileType];
+    static const char* const kAdaptations[] = {"none", "vonkries", "bradford", "lms", "cat02"};
+    if (t.adaptation >= 0) line += std::string(" --adaptation ") + kAdaptations[t.adaptation];
+    return line;
+  }
+
+  // u' v' of an XYZ.
+  static std::array<double, 2> UV(const ZtVector& xyz) {
+    const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
+    return {4 * xyz[0] / d, 9 * xyz[1] / d};
+  }
+
+  // Whether one of the run's texts holds the words.
+  static bool Said(const Run& run, const std::string& words) {
+    for (const std::string& info : run.infos)
+      if (info.find(words) != std::string::npos) return true;
+    return false;
+  }
+
   // What the targets are, in words, for the printed figures.
   static std::string TargetText(const Targets& targets) {
     std::string text;
@@ -690,10 +743,14 @@ class MonitorAppRoad {
           f.colourMaxAt = colours.GetColVector(i);
         }
       }
+      // The profile's black as the display's: its relative colorimetry
+      // taken back from D50 through the inverse of 'chad' (a white far
+      // from D50 moves a colour's luminance too), on the scale of 'lumi'.
       const double black[3] = {0, 0, 0};
       cmsCIEXYZ relative;
       cmsDoTransform(toXYZ, black, &relative, 1);
-      f.blackY = relative.Y * lumi->Y;
+      f.blackY =
+          (unadapt[1][0] * relative.X + unadapt[1][1] * relative.Y + unadapt[1][2] * relative.Z) * lumi->Y;
       f.displayBlackY = measure(Gray(0))[1];
       f.displayWhite = white;
       f.displayGray = measure(Gray(128));
@@ -797,6 +854,7 @@ class MonitorAppRoad {
 
   static ZtVector Gray(double level) { return ZtVector(3, ZtSpace::RGB, level, level, level); }
 
+ public:
   // A text to translate ("template\tvalue\t…") with its values in the
   // template's places %1, %2, …
   static std::string Filled(const std::string& text) {
@@ -823,6 +881,7 @@ class MonitorAppRoad {
     return filled;
   }
 
+ private:
   // The shortest text that reads back as the number.
   static std::string NumberText(double value) {
     char text[400];
@@ -915,8 +974,14 @@ class MonitorAppRoad {
     }
     if (!targets.black.empty()) gui.CallApp(MCSettingsBlackLuminance, 0, targets.black, guide);
     if (targets.adaptation >= 0) gui.CallApp(MCSetChromaticAdaptation, targets.adaptation, "", guide);
-    // A target the library refused is no target of this run.
-    for (const Message& m : gui.ReceivedOf(MCSettingsRefused)) result.alerts.push_back("refused: " + m.text);
+    // A target the library refused is no target of this run: the run does
+    // not start with the target before it in its place.
+    const std::vector<Message> refused = gui.ReceivedOf(MCSettingsRefused);
+    for (const Message& m : refused) result.alerts.push_back("refused: " + Filled(m.text));
+    if (!refused.empty()) {
+      result.refused = true;
+      return;
+    }
     gui.CallApp(MCSettingsSpecialOptions, 2, "", guide, speed);
     gui.CallApp(MCGoToPanel, MCCalibrationPanel, "", guide);
     gui.Clear();

@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "OrvLayoutShared.h"
+#include "framework/ZtwxToolkit.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ wxSizer* WhitePointGroup(wxWindow* parent) {
   // at their own width of 100 pixels three values did not fit.
   const auto row = [&](wxRadioButton* radio, wxWindow* value, bool stretch) {
     grid->Add(radio, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    grid->Add(value, 0, (stretch ? static_cast<int>(wxEXPAND) : static_cast<int>(wxALIGN_CENTER_VERTICAL)) | wxALL, kBorder);
+    grid->Add(value, 0,
+              (stretch ? static_cast<int>(wxEXPAND) : static_cast<int>(wxALIGN_CENTER_VERTICAL)) | wxALL,
+              kBorder);
   };
   // Each radio button is made before its value (as two arguments of one
   // call their order is free): the order made is the order Tab takes.
@@ -80,7 +83,11 @@ wxSizer* GammaGroup(wxWindow* parent) {
   static const char* const kCurves[] = {"1.6", "1.7", "1.8", "1.9",  "2.0", "2.1",  "2.2",
                                         "2.3", "2.4", "2.5", "2.6",  "2.7", "2.8",  "2.9",
                                         "3.0", "3.1", "3.2", "Auto", "L*",  "sRGB", "HDTV"};
-  group->Add(List(parent, 10086, 80, kCurves, 21), 0, wxALL, kBorder);
+  wxChoice* curves = List(parent, 10086, 80, kCurves, 21);
+  // Three to a row, the 21 entries open in seven rows: one to a row they
+  // opened taller than a screen of 768 pixels.
+  ZtwxToolkit::SetListColumns(curves, 3);
+  group->Add(curves, 0, wxALL, kBorder);
   return group;
 }
 

@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+#include "OrvLayoutShared.h"
 #include "framework/ZtwxBook.h"
 #include "wxOrvLayoutParts.h"
 
@@ -171,13 +172,19 @@ wxSizer* wxOrvSpotcolorDialog(wxWindow* parent, bool callFit, bool setSizer) {
   // patches no room on a laptop's screen.
   auto* right = new wxBoxSizer(wxVERTICAL);
   auto* upper = new wxBoxSizer(wxHORIZONTAL);
-  upper->Add(DisplayColorGroup(parent), 0, wxEXPAND | wxALL, 5);
+  // The named groups' sizers, by which their titles are translated and the
+  // controls inside named.
+  orvSpotcolorCustomColorSizer = DisplayColorGroup(parent);
+  OrvWhiteXYZSizer = WhiteGroup(parent);
+  orvSpotcolorColorDeltaSizer = DifferenceGroup(parent);
+  orvSpotcolorColorValuesSizer = ValuesGroup(parent);
+  upper->Add(orvSpotcolorCustomColorSizer, 0, wxEXPAND | wxALL, 5);
   auto* beside = new wxBoxSizer(wxVERTICAL);
-  beside->Add(WhiteGroup(parent), 0, wxEXPAND | wxALL, 5);
-  beside->Add(DifferenceGroup(parent), 0, wxEXPAND | wxALL, 5);
+  beside->Add(OrvWhiteXYZSizer, 0, wxEXPAND | wxALL, 5);
+  beside->Add(orvSpotcolorColorDeltaSizer, 0, wxEXPAND | wxALL, 5);
   upper->Add(beside, 1, wxEXPAND, 0);
   right->Add(upper, 0, wxEXPAND, 0);
-  right->Add(ValuesGroup(parent), 0, wxEXPAND | wxALL, 5);
+  right->Add(orvSpotcolorColorValuesSizer, 0, wxEXPAND | wxALL, 5);
   right->Add(250, 1, 0, 0, 0);
   top->Add(right, 0, wxEXPAND, 0);
   return wxOrvFinishLayout(parent, top, callFit, setSizer);

@@ -1,0 +1,47 @@
+#ifndef GUI_FRAMEWORK_ZTWXANNOUNCER_H
+#define GUI_FRAMEWORK_ZTWXANNOUNCER_H
+
+#include <wx/stattext.h>
+#include <wx/string.h>
+
+#include <vector>
+
+// What a window says of a result (a run's end, a refusal, what a button
+// did), told to screen readers as a notification, which a reader speaks
+// whole when it appears, wherever the keyboard is: a reader says nothing of
+// a line that changes away from the keyboard, and only its first line of
+// one it comes to.
+//
+// One to a top-level window, made on its first use: a static text of one
+// pixel without words at the window's corner, whose accessible object is a
+// notification named by the text said last; it is hidden and shown again
+// for each text, as the toolkit tells readers of a shown notification.
+class ZtwxAnnouncer : public wxStaticText {
+ public:
+  // Tells readers the text in the top-level window of within. It is told
+  // once the program waits for the user again: texts said until then are
+  // told together, in turn, each once (the second of two lines written one
+  // after the other is not all a reader hears). Blank texts say nothing.
+  static void Say(wxWindow* within, const wxString& text);
+  // The top-level window's announcer; null while it has said nothing.
+  static ZtwxAnnouncer* Of(wxWindow* within);
+  // Makes the top-level window's announcer now, for a window that says
+  // something as it opens: screen readers have met the announcer before it
+  // first tells (one met as it tells can be read without its words).
+  static ZtwxAnnouncer* In(wxWindow* within);
+
+  // What was told last, and how many times texts were told.
+  const wxString& Told() const { return mTold; }
+  int TellCount() const { return mTellCount; }
+
+ private:
+  explicit ZtwxAnnouncer(wxWindow* top);
+  void Add(const wxString& text);
+  void Tell();
+
+  std::vector<wxString> mPending;
+  wxString mTold;
+  int mTellCount = 0;
+};
+
+#endif

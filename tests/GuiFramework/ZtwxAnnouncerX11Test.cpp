@@ -1,0 +1,68 @@
+#include "framework/ZtwxAnnouncer.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "support/ZtGuiTestEnv.h"
+
+namespace ztwxannouncer_test {
+
+// A shown frame with two fields, one after the other.
+struct Frame {
+  Frame() : frame(new wxFrame(nullptr, wxID_ANY, "announcer test")) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    first = new wxTextCtrl(frame, wxID_ANY, "first field");
+    second = new wxTextCtrl(frame, wxID_ANY, "second field");
+    sizer->Add(first, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(second, 0, wxEXPAND | wxALL, 5);
+    frame->SetSizerAndFit(sizer);
+    zttest::ShowSettled(frame);
+  }
+  ~Frame() { frame->Destroy(); }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+  wxFrame* frame;
+  wxTextCtrl* first;
+  wxTextCtrl* second;
+};
+
+std::string Str(const wxString& text) {
+  return std::string(text.utf8_str());
+}
+
+// Texts said in one step are told together once the program waits again,
+// each once, line ends and runs of blanks as one blank; a blank text says
+// nothing; the notification a reader reads bears what was told last, and
+// the window's other controls are left as they were.
+TEST(ZtwxAnnouncerTest, TextsSaidInOneStepAreToldTogetherEachOnce) {
+  ZT_REQUIRE_GUI();
+  Frame f;
+  ZtwxAnnouncer::Say(f.first, "  \n ");
+  EXPECT_EQ(ZtwxAnnouncer::Of(f.frame), nullptr);
+  ZtwxAnnouncer::Say(f.first, "Measuring device connected!");
+  ZtwxAnnouncer::Say(f.second, "The profile was\nsaved.  ");
+  ZtwxAnnouncer::Say(f.frame, "Measuring device connected!");
+  ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.second);
+  ASSERT_NE(announcer, nullptr);
+  EXPECT_EQ(announcer->TellCount(), 0) << "told only once the program waits again";
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 1; }));
+  EXPECT_EQ(Str(announcer->Told()), "Measuring device connected! The profile was saved.");
+  EXPECT_EQ(zttest::AccessibleName(announcer), "Measuring device connected! The profile was saved.");
+  EXPECT_TRUE(announcer->IsShown());
+  EXPECT_EQ(announcer->GetLabel(), wxString());
+  EXPECT_LE(announcer->GetSize().x, 1);
+
+  ZtwxAnnouncer::Say(f.first, "Calibration stopped.");
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 2; }));
+  EXPECT_EQ(Str(announcer->Told()), "Calibration stopped.");
+  EXPECT_EQ(ZtwxAnnouncer::Of(f.first), announcer) << "one announcer to a window";
+  EXPECT_EQ(Str(f.first->GetValue()), "first field");
+}
+
+}  // namespace ztwxannouncer_test

@@ -1,0 +1,260 @@
+// What a screen reader is told of the program Orvane while a user works
+// (the walk script's --reader-told, --reader-results and --info-line, on
+// this program's Xvfb with openbox, the session and accessibility buses):
+// scripts/orvane_walk/told.py listens on the accessibility bus as a reader
+// does and writes what a reader says, by the rules of Orca 43 as the
+// program's toolkit meets them. Fields, spin controls and a slider reached
+// with Tab are told by their names, then their text or value, and by their
+// states as they are; every result the information line or a box shows
+// is told once, whole, as it appears. And the information line shows its
+// whole text on a screen of 1024 x 768.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ZtDesktopSession.h"
+#include "support/ZtOrvaneWalk.h"
+#include "support/ZtTestKit.h"
+#include "support/ZtWorkArea.h"
+
+namespace orvanewalkheard_test {
+
+namespace fs = std::filesystem;
+
+// The simulated display is display 0 of the X screen.
+const bool kScreen = (zttest::XServer::SetScreen("1920x1080x24"), true);
+
+#define ZT_REQUIRE_HEARD_WALK()                                                                          \
+  do {                                                                                                   \
+    ZT_REQUIRE_DESKTOP();                                                                                \
+    if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl") || \
+        zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0 ||                   \
+        !fs::exists(zttest::MonitorAppRoad::kSRGB))                                                      \
+      ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi, ImageMagick, wmctrl or colord-data is missing";        \
+  } while (0)
+
+// The program laid out in a temporary home, its simulated display at rect,
+// and walked with the options; the walk's facts.
+struct HeardWalk {
+  HeardWalk(const std::string& name, const std::vector<std::string>& options,
+            const std::string& rect = "0 0 1920 1080") {
+    walk.Enter(env);
+    out = std::string(ZT_WALK_OUTPUT_DIR) + "/" + name;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    walk.Simulate(std::string(), rect);
+    result = walk.Walk(ZT_WALK_SCRIPT, out, options, 900);
+    facts = zttest::WalkFacts(out + "/walk.txt");
+  }
+  zttest::TempFolder root;
+  zttest::ScopedEnv env;
+  zttest::OrvaneWalk walk{root.Root(), ZT_ORVANE_PROGRAM, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN};
+  std::string out;
+  zttest::ToolResult result;
+  zttest::WalkFacts facts;
+};
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  for (size_t at; (at = line.find(separator, from)) != std::string::npos; from = at + 1)
+    fields.push_back(line.substr(from, at - from));
+  fields.push_back(line.substr(from));
+  return fields;
+}
+
+// One line of what a reader is told ("focus", role, name, states, content).
+struct Told {
+  std::string kind;
+  std::string role;
+  std::string name;
+  std::string states;
+  std::string content;
+};
+
+Told ToldOf(const std::string& line) {
+  std::vector<std::string> f = Split(line, '\t');
+  f.resize(5);
+  return {f[0], f[1], f[2], f[3], f[4]};
+}
+
+// The --reader-told walk, once for the tests that read it.
+const HeardWalk& ToldWalked() {
+  static const std::unique_ptr<HeardWalk> walk =
+      std::make_unique<HeardWalk>("reader-told", std::vector<std::string>{"--reader-told"});
+  return *walk;
+}
+
+// Tab through the colour calculator's fields and Finetuning's spin
+// controls: a reader says each one's name, then its text or value. The
+// toolkit tells of a field's focus twice; a caret moved between the two
+// makes a reader take the caret's move for the focus and say the text
+// alone ("0" for a spin control), never the name.
+TEST(OrvaneWalkHeardTest, FieldsAndSpinControlsAreToldByTheirNamesAsTabReachesThem) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const struct {
+    const char* fact;
+    std::vector<std::string> names;
+    const char* role;
+  } groups[] = {{"told_calculator", {"K", "RGB (\xce\xb3 2.0)", "XYZ", "Yxy"}, "text"},
+                {"told_finetuning", {"Dark tones (40 %)", "Light tones (60 %)"}, "spin button"}};
+  for (const auto& group : groups) {
+    const std::vector<std::string> lines = w.facts.All(group.fact);
+    ASSERT_EQ(lines.size(), group.names.size()) << group.fact;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Told told = ToldOf(lines[i]);
+      EXPECT_EQ(told.kind, "focus") << lines[i];
+      EXPECT_EQ(told.role, group.role) << lines[i];
+      EXPECT_EQ(told.name, group.names[i]) << lines[i];
+      EXPECT_EQ(told.states.find("grayed"), std::string::npos) << lines[i];
+    }
+  }
+  // A spin control's value is said after its name.
+  EXPECT_EQ(ToldOf(w.facts.All("told_finetuning")[0]).content, "0");
+}
+
+// Spot Color's controls reached with Tab: its fields by their names, its
+// white's Measure by what it measures (the reference's and the sample's,
+// off until the white is measured, are named apart too: the reader-names
+// walk's test).
+TEST(OrvaneWalkHeardTest, SpotColorsControlsAreToldByTheirNames) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  std::vector<std::string> said;
+  for (const std::string& line : w.facts.All("told_spot")) {
+    const Told told = ToldOf(line);
+    EXPECT_EQ(told.kind, "focus") << line;
+    EXPECT_NE(told.name, "") << line;
+    said.push_back(told.role + ": " + told.name);
+  }
+  for (const char* control : {"text: RGB", "text: Lab", "push button: Measure White XYZ"})
+    EXPECT_NE(std::find(said.begin(), said.end(), control), said.end()) << control;
+}
+
+// a*b*-Gamut's L* slider is off until a gamut shows; a reader who read the
+// page then hears of its enabling, and Tab to it says it as it is: not
+// "grayed".
+TEST(OrvaneWalkHeardTest, TheSliderEnabledAfterAReaderReadItIsNotToldGrayed) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  EXPECT_EQ(w.facts.Get("lightness_before"), "off");
+  const Told told = ToldOf(w.facts.Get("told_lightness"));
+  EXPECT_EQ(told.kind, "focus");
+  EXPECT_EQ(told.role, "slider");
+  EXPECT_EQ(told.name, "Lightness (L*)");
+  EXPECT_EQ(told.states, "") << w.facts.Get("told_lightness");
+  EXPECT_EQ(told.content, "50");
+}
+
+// "99" typed into the calculator's K, which takes 1000 K to 30000 K: the
+// information line names the range, and a reader is told it once (not again
+// for the second key), whole, as the line shows it.
+TEST(OrvaneWalkHeardTest, TheCalculatorsRefusalIsToldOnceWhole) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string info = w.facts.Get("refusal_info");
+  EXPECT_EQ(info.rfind("K takes one colour temperature from 1000 to 30000 kelvin", 0), 0u) << info;
+  EXPECT_EQ(w.facts.Get("told_refusal"), info);
+}
+
+// Select Profile's Activate: what the activation did (lines of the
+// information line) is told once, whole, last (after the status it showed
+// meanwhile); the keyboard is back on Activate.
+TEST(OrvaneWalkHeardTest, ActivatesLineIsToldWholeOnce) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string info = w.facts.Get("activate_info");
+  EXPECT_EQ(info.rfind("The display's profile is now", 0), 0u) << info;
+  const std::vector<std::string> told = Split(w.facts.Get("told_activate"), '|');
+  EXPECT_EQ(told.back(), info) << w.facts.Get("told_activate");
+  EXPECT_EQ(std::count(told.begin(), told.end(), info), 1) << w.facts.Get("told_activate");
+  const Told focus = ToldOf(w.facts.Get("told_activate_focus"));
+  EXPECT_EQ(focus.role, "push button") << w.facts.Get("told_activate_focus");
+  EXPECT_EQ(focus.name, "Activate");
+}
+
+// The --reader-results walk, once for the tests that read it: a
+// calibration to 200 cd/m², which the display (120 cd/m²) cannot reach.
+const HeardWalk& ResultsWalked() {
+  static const std::unique_ptr<HeardWalk> walk = std::make_unique<HeardWalk>(
+      "reader-results", std::vector<std::string>{"--reader-results", "--target-luminance", "200"});
+  return *walk;
+}
+
+// The calibration's result and Save Profile's, the desktop's colour
+// manager's refusal among it (no colord answers the walk), are told whole,
+// each once, as the information line shows them: what Save wrote one
+// after the other is told together, in turn.
+TEST(OrvaneWalkResultsHeardTest, TheCalibrationsAndTheSavesResultsAreToldWhole) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string calibration = w.facts.Get("calibration_info");
+  EXPECT_EQ(calibration.rfind("The calibration has ended without reaching its targets:", 0), 0u)
+      << calibration;
+  const std::vector<std::string> told = Split(w.facts.Get("told_calibration"), '|');
+  EXPECT_EQ(std::count(told.begin(), told.end(), calibration), 1) << w.facts.Get("told_calibration");
+  EXPECT_EQ(told.back(), calibration);
+
+  const std::string save = w.facts.Get("save_info");
+  EXPECT_EQ(save.rfind("The profile is in use now, but the desktop's colour manager was not told", 0), 0u)
+      << save;
+  EXPECT_EQ(w.facts.Get("told_save"), "ICC-Profile saved successfully! " + save);
+}
+
+// The profile test's report: the chooser proposes the one form of a dated
+// name, and "reports/plain" typed into its name field (a folder of the home
+// it opens in, no extension) saves reports/plain.pdf on the first Return.
+TEST(OrvaneWalkResultsHeardTest, AReportNamedWithAFolderIsSavedOnTheFirstReturn) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string proposed = w.facts.Get("report_proposed");
+  ASSERT_EQ(proposed.size(), std::string("CalibrationLog-20261217-09-40.pdf").size()) << proposed;
+  EXPECT_EQ(proposed.rfind("CalibrationLog-", 0), 0u) << proposed;
+  EXPECT_EQ(proposed.find(' '), std::string::npos) << proposed;
+  const std::string report = w.walk.Home() + "/reports/plain.pdf";
+  EXPECT_EQ(w.facts.Get("report_first_return"), report)
+      << "the chooser's name field read then: " << w.facts.Get("report_field");
+  const zttest::ToolResult info = zttest::RunTool({"pdfinfo", report}, "", 60);
+  EXPECT_EQ(info.exitCode, 0) << info.out;
+}
+
+// A screen of 1024 x 768: on every page and settings mode, and on the
+// Calibration page of every method, the information line shows its whole
+// text (the line grows for it, as far as the screen allows).
+TEST(OrvaneWalkInfoLineTest, OnA1024By768ScreenTheInformationLineIsWholeOnEveryPage) {
+  ZT_REQUIRE_HEARD_WALK();
+  std::unique_ptr<HeardWalk> w;
+  {
+    const zttest::ScopedWorkArea small({0, 0, 1024, 768});
+    ASSERT_TRUE(small.Ok()) << "the window manager's work area was "
+                            << zttest::ScopedWorkArea::Current().Text();
+    w = std::make_unique<HeardWalk>("info-line", std::vector<std::string>{"--info-line"}, "0 0 1024 768");
+  }
+  ASSERT_EQ(w->facts.Get("walk"), "passed") << w->facts.Get("failed_step") << "\n" << w->result.out;
+  std::vector<std::string> pages;
+  for (const std::string& line : w->facts.All("info_line")) {
+    const std::vector<std::string> f = Split(line, '\t');
+    ASSERT_EQ(f.size(), 3u) << line;
+    pages.push_back(f[0]);
+    EXPECT_EQ(f[1], "1") << line;
+  }
+  for (const char* page : {"Calibration", "Edit Whitepoint", "Settings / Advanced Mode",
+                           "Software calibration on CRT displays: Calibration", "Profiling: Calibration"})
+    EXPECT_NE(std::find(pages.begin(), pages.end(), page), pages.end()) << page;
+}
+
+}  // namespace orvanewalkheard_test

@@ -1,0 +1,282 @@
+// The application road at the edges of the space of targets the pages
+// take, on the three displays the road plays (the realistic one, colord's
+// sRGB display and the wide display whose channels differ): the lowest and
+// highest luminance with and without a raised black, the lowest black,
+// whites on the locus at both ends of its range, on the display's gamut
+// edge and just outside it, the lowest and highest gamma the page offers.
+// Each set runs the road at the fastest speed (support/ZtMonitorAppRoad.h).
+// The run either calibrates and saves a profile of the display as it
+// stands, saying in true words which targets it missed and by how much, or
+// refuses before it starts; lcms2 reads the saved profile, held against the
+// display's own model through the card the run left (the kit's, never the
+// library's). The random sets of PravikMonitorAppTargetSweepTest stay
+// inside the space; these stand on its edges.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MCLib/MCTargets.h"
+#include "ZtCore/ZtFormat.h"
+#include "ZtMath/ZtVector.h"
+#include "support/ZtFigures.h"
+#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtTestKit.h"
+
+namespace pravikmonitorapptargetedges_test {
+
+namespace fs = std::filesystem;
+using Road = zttest::MonitorAppRoad;
+using zttest::RoadDisplay;
+
+// The profile within ΔE2000 1 of the display at every gray and colour, the
+// white it names the display's within 0.001 in x y; a white's luminance
+// counts as reached within 3 % (1 cd/m² at least), its chromaticity within
+// 0.004 in u'v', a raised black within 10 % (0.05 cd/m² at least).
+constexpr double kMaxDeltaE = 1.0;
+constexpr double kWhiteDistance = 0.001;
+constexpr double kUV = 0.004;
+
+struct Edge {
+  const char* what;
+  RoadDisplay display;
+  Road::Targets targets;
+};
+
+// A target set: the white as the driver takes it ("6500K", "x y" or
+// "native"), the tone (gamma x 1000 or a curve code), the luminance (0:
+// Maximum) and the black (cd/m², "-1" the lowest, "0" the display's own).
+Road::Targets Targets(const std::string& white, long tone, double luminance, const char* black,
+                      int profileType = -1, int adaptation = -1) {
+  Road::Targets t;
+  if (white == "native") {
+    t.kelvin = 0;
+    t.guide = MCGuideOrvane;
+  } else if (white.back() == 'K') {
+    t.kelvin = std::atol(white.c_str());
+  } else {
+    t.whiteField = MCTargets::kWhiteXY;
+    t.whiteText = white;
+  }
+  t.tone = tone;
+  t.luminance = luminance;
+  t.black = black;
+  t.profileType = profileType;
+  t.adaptation = adaptation;
+  return t;
+}
+
+double UVDistance(const ZtVector& a, const ZtVector& b) {
+  const std::array<double, 2> p = Road::UV(a), q = Road::UV(b);
+  return std::hypot(p[0] - q[0], p[1] - q[1]);
+}
+
+// The number said after words in the run's texts; NaN when none says them.
+double SaidAfter(const Road::Run& run, const std::string& words) {
+  for (const std::string& info : run.infos) {
+    const size_t at = info.find(words);
+    if (at != std::string::npos) return std::strtod(info.c_str() + at + words.size(), nullptr);
+  }
+  return std::nan("");
+}
+
+// The number said just before words; NaN when none says them.
+double SaidBefore(const Road::Run& run, const std::string& words) {
+  for (const std::string& info : run.infos) {
+    const size_t at = info.find(words);
+    if (at == std::string::npos) continue;
+    const size_t from = info.rfind(' ', at - 1);
+    return std::strtod(info.c_str() + (from == std::string::npos ? 0 : from + 1), nullptr);
+  }
+  return std::nan("");
+}
+
+// The white the targets name: its chromaticity's XYZ at Y 1; the native
+// white names the display's.
+ZtVector TargetWhite(const Road::Targets& t, const ZtVector& reached) {
+  if (t.whiteField != 0) return Road::TypedWhite(t);
+  if (t.kelvin == 0) return reached;
+  const std::array<double, 2> xy = Road::KelvinXY(static_cast<double>(t.kelvin));
+  return ZtVector(3, ZtSpace::XYZ, xy[0] / xy[1], 1.0, (1 - xy[0] - xy[1]) / xy[1]);
+}
+
+// What went wrong with an edge, one line each; empty when nothing did.
+std::string Check(const Road& road, const std::string& home, const Edge& edge, double& largest) {
+  std::string problems;
+  const auto problem = [&](const std::string& what) { problems += "    " + what + "\n"; };
+  fs::create_directories(home);
+  zttest::ScopedEnv env;
+  env.Set("HOME", home);
+  env.Set("XDG_CONFIG_HOME", home + "/config");
+  env.Set("XDG_DATA_HOME", home + "/data");
+  Road::Simulate(home + "/data", edge.display, "");
+  const Road::Targets& t = edge.targets;
+  const Road::Run run = road.Calibrate(2, "Edge", 4, t);
+  for (const std::string& alert : run.alerts) problem("alert: " + alert);
+  if (run.refused || !run.finished || run.success != 1 || run.profilePath.empty()) {
+    problem(ZtFormat("no calibration with a saved profile (%d heartbeats)", run.beats));
+    return problems;
+  }
+  const Road::Figures f = road.Measure(edge.display, run.profilePath, t);
+  const Road::ProfileFigures& p = f.profile;
+  if (!p.read) {
+    problem("lcms2 reads no display profile with a luminance from " + run.profilePath);
+    return problems;
+  }
+  // A profile of the display as it stands.
+  largest = std::max(p.grayMax, p.colourMax);
+  if (p.grayMax > kMaxDeltaE)
+    problem(ZtFormat("the profile misses gray %d by dE2000 %.2f", p.grayMaxAt, p.grayMax));
+  if (p.colourMax > kMaxDeltaE)
+    problem(ZtFormat("the profile misses %s by dE2000 %.2f", p.colourMaxAt.GetString("%.0f ").c_str(),
+                     p.colourMax));
+  if (p.whiteDistance > kWhiteDistance)
+    problem(ZtFormat("the profile's white lies %.4f in x y from the display's", p.whiteDistance));
+
+  // True words: what was missed is said with what was reached; what was
+  // reached is not said to be missed; nothing missed is a success.
+  const ZtVector& white = p.displayWhite;
+  bool missed = false;
+  const double saidWhite = SaidAfter(run, "The white reaches ");
+  if (t.luminance > 0 && std::fabs(white[1] - t.luminance) > std::max(1.0, 0.03 * t.luminance)) {
+    missed = true;
+    if (!(std::fabs(saidWhite - white[1]) <= 0.051))
+      problem(ZtFormat("the white reaches %.2f cd/m2 of %g, and the run says %g", white[1], t.luminance,
+                       saidWhite));
+  } else if (!std::isnan(saidWhite)) {
+    problem(ZtFormat("the run says the white reaches %g cd/m2, which is the target %g reached (%.2f)",
+                     saidWhite, t.luminance, white[1]));
+  }
+  const double whiteOff = UVDistance(white, TargetWhite(t, white));
+  if (whiteOff > kUV) {
+    missed = true;
+    const double said = SaidBefore(run, " in u'v' from the target");
+    if (!(std::fabs(said - whiteOff) <= 0.0002))
+      problem(
+          ZtFormat("the white point lies %.4f in u'v' from the target, and the run says %g", whiteOff, said));
+  } else if (Road::Said(run, "The white point is")) {
+    problem(ZtFormat("the run says the white point missed, %.4f in u'v' from the target", whiteOff));
+  }
+  const double black = std::atof(t.black.c_str());
+  const ZtVector ownBlack = Road::NativeColour(edge.display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
+  if (black > ownBlack[1]) {
+    const ZtVector& shown = p.displayBlack;
+    const bool short_ = std::fabs(shown[1] - black) > std::max(0.05, 0.1 * black);
+    const bool tinted = UVDistance(shown, white) > kUV;
+    if (short_ || tinted) {
+      missed = true;
+      if (!Road::Said(run, "The black"))
+        problem(
+            ZtFormat("the black reaches %.3f cd/m2 of %g, %.4f in u'v' from the white's colour, and "
+                     "nothing says so",
+                     shown[1], black, UVDistance(shown, white)));
+    }
+  }
+  if (!missed && !Road::Said(run, "The calibration was successful."))
+    problem("every target is reached, and the run does not say it was successful: " +
+            (run.infos.empty() ? std::string() : run.infos.back()));
+  return problems;
+}
+
+std::string CommandLine(const Edge& edge) {
+  return Road::CommandLine(edge.display, edge.targets);
+}
+
+// The edges of one display: luminance, black, gamma and whites on and
+// beside the locus and the gamut. onEdge and outside are whites (x y) on
+// the display's red-blue edge and just beyond it.
+std::vector<Edge> EdgesOf(RoadDisplay d, const char* onEdge, const char* outside) {
+  return {
+      {"the lowest luminance", d, Targets("6500K", 2200, 20, "0")},
+      {"the lowest luminance over a raised black", d, Targets("6500K", 2200, 20, "0.5")},
+      {"the lowest luminance at 5000 K", d, Targets("5000K", 2200, 20, "0")},
+      {"the lowest luminance over the highest black", d, Targets("6500K", 2200, 20, "10")},
+      {"the highest luminance", d, Targets("6500K", 2200, 1000, "0")},
+      {"Maximum over a raised black", d, Targets("6500K", 2200, 0, "2")},
+      {"the lowest gamma over the lowest black", d, Targets("6500K", 1600, 100, "-1")},
+      {"the highest gamma", d, Targets("6500K", 3200, 100, "0")},
+      {"the locus at its warm end", d, Targets("2000K", 2200, 100, "0")},
+      {"the locus at its cold end", d, Targets("9500K", 2200, 100, "0")},
+      {"a white on the gamut's red-blue edge", d, Targets(onEdge, 2200, 100, "0")},
+      {"a white just outside the gamut", d, Targets(outside, 2200, 100, "0")},
+  };
+}
+
+class PravikMonitorAppTargetEdgesTest : public zttest::QuietTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+    env.Unset("DISPLAY");
+    env.Unset("ZT_RESOURCES_DIR");
+  }
+
+  void RunEdges(const std::vector<Edge>& edges) {
+    const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
+    int n = 0;
+    for (const Edge& edge : edges) {
+      double largest = 0;
+      const std::string problems = Check(road, home.Path("edge-" + std::to_string(++n)), edge, largest);
+      std::printf("  %s: %s\n", edge.what, CommandLine(edge).c_str());
+      zttest::Figure("    profile against the display, dE2000 largest", largest, kMaxDeltaE);
+      EXPECT_EQ(problems, "") << edge.what << ": " << CommandLine(edge);
+    }
+  }
+
+  zttest::ScopedEnv env;
+  zttest::TempHome home;
+};
+
+// sRGB's red (0.64 0.33) and blue (0.15 0.06): x 0.40 lies on the edge at
+// y 0.1978.
+TEST_F(PravikMonitorAppTargetEdgesTest, TheRealisticDisplay) {
+  RunEdges(EdgesOf(RoadDisplay::kRealistic, "0.4000 0.1978", "0.4203 0.2006"));
+}
+
+TEST_F(PravikMonitorAppTargetEdgesTest, TheSRGBDisplay) {
+  RunEdges(EdgesOf(RoadDisplay::kSRGBProfile, "0.4000 0.1978", "0.4203 0.2006"));
+}
+
+// The wide display's red (0.690 0.305) and blue (0.150 0.050): x 0.42
+// lies on the edge at y 0.1775.
+TEST_F(PravikMonitorAppTargetEdgesTest, TheWideDisplay) {
+  std::vector<Edge> edges = EdgesOf(RoadDisplay::kWide, "0.4200 0.1775", "0.4200 0.1700");
+  edges.push_back({"the lowest gamma beyond the display's white, magenta", RoadDisplay::kWide,
+                   Targets("0.4203 0.2006", 1600, 170.8, "0")});
+  RunEdges(edges);
+}
+
+// Each profile type at whites far from the display's own, magenta and red,
+// where adapting the display's colours to D50 moves green's X below 0.
+TEST_F(PravikMonitorAppTargetEdgesTest, ProfileTypesAtMagentaAndRedWhites) {
+  using D = RoadDisplay;
+  constexpr int kBradford = 2, kCat02 = 4;
+  const struct {
+    D display;
+    const char* white;
+    long tone;
+    double luminance;
+  } whites[] = {
+      {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2},
+      {D::kRealistic, "0.4203 0.2006", 2200, 100},
+      {D::kWide, "0.4203 0.2006", 1600, 170.8},
+      {D::kWide, "0.5500 0.3300", 2200, 100},
+  };
+  std::vector<Edge> edges;
+  for (const auto& w : whites) {
+    for (int type : {0, 1, 2}) {
+      for (int adaptation : {kBradford, kCat02})
+        edges.push_back({"a magenta or red white", w.display,
+                         Targets(w.white, w.tone, w.luminance, "0", type, adaptation)});
+    }
+  }
+  RunEdges(edges);
+}
+
+}  // namespace pravikmonitorapptargetedges_test
