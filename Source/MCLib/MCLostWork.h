@@ -29,13 +29,11 @@ class MCLostWork {
       {MCCalibrationRecord::kCalibration, "QuitCalibrationNotSavedStr",
        "The calibration profile is not saved!"},
       {MCCalibrationRecord::kFinetuning, "QuitFinetuningStr",
-       "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
-       "keeps "
-       "it)."},
+       "The finetuning is not saved in a profile: quitting loads the display's profile again "
+       "(Save Profile keeps it)."},
       {MCCalibrationRecord::kWhiteAdjustment, "QuitWhiteAdjustmentStr",
-       "The Edit Whitepoint correction is not taken over: quitting takes it back (Calibrate takes its white "
-       "as the "
-       "target)."},
+       "The Edit Whitepoint correction is not taken over: quitting takes it back "
+       "(Calibrate takes its white as the target)."},
       {MCCalibrationRecord::kLightBoxLevel, "QuitLightBoxStr",
        "The light-box level is not saved in the profile (Save to Profile keeps it)."},
       {0, "QuitAnywayStr", "Do you really want to quit the program?"},
