@@ -190,7 +190,7 @@ void MCGuideCalibrationPanel::SetTableChange(const ZtColorLinearization* change)
   if (mCalibrator) mCalibrator->SetTableChange(change);
 }
 
-void MCGuideCalibrationPanel::SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
+void MCGuideCalibrationPanel::SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) {
   if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
   const bool simple = GetGuide().GetGuideType() == MCGuideFendral;
   if (simple) {
@@ -198,7 +198,7 @@ void MCGuideCalibrationPanel::SetMonitorProfile(const ZtFileSpec& file, ZtProgre
   } else {
     SendStatus(245, "Updating monitor...");
   }
-  mCalibrator->SetMonitorProfile(file, progress);
+  mCalibrator->SetMonitorProfile(profile, progress);
   if (progress) progress->DoProgress(0.0);
   if (simple) {
     SendStatus(296, "Profile activated");

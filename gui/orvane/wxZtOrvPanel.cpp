@@ -46,10 +46,6 @@ constexpr ModeToggle kModeToggles[] = {
     {10043, 6, true}, {10044, 7, true}, {10184, 9, false}, {10185, 10, false},
 };
 
-ZtString Translate(const char* key, const char* def) {
-  return ZtLanguage::Instance()->GetString(key, def, true);
-}
-
 // The number a text begins with (blanks skipped); false when it begins
 // with none, as a separator "---" or "Auto" does.
 bool LeadingNumber(const ZtString& text, double* value) {
@@ -317,10 +313,12 @@ void wxZtOrvPanel::DeletePreset() {
   const int index = presets->GetSelection();
   if (index == wxNOT_FOUND) return;
   const ZtString name = wxStringToZtString(presets->GetString(static_cast<unsigned>(index)));
-  const ZtString question = Translate("PresetDeleteStr", "Do you really want to delete this preset") +
-                            ZtString("? < ") + name + ZtString(" >");
-  const int answer = ZtwxMessageDialog(nullptr, question, Translate("QuestionStr", "Question"),
-                                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
+  const ZtString question =
+      ZtLanguage::TextAddingKey("PresetDeleteStr", "Do you really want to delete this preset") +
+      ZtString("? < ") + name + ZtString(" >");
+  const int answer =
+      ZtwxMessageDialog(nullptr, question, ZtLanguage::TextAddingKey("QuestionStr", "Question"),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
   if (answer != wxID_YES) return;
   Send(MCSettingsPreset, -3, ZtString(ZtFormat("%d", index).c_str()));
   // The GUI's own pages disable their Delete buttons on this.
@@ -342,8 +340,8 @@ void wxZtOrvPanel::SavePreset() {
     errorText = "A preset with this name exists already and can not be overwritten!";
   }
   if (errorKey) {
-    ZtwxMessageDialog(nullptr, Translate(errorKey, errorText), Translate("ErrorStr", "Error"),
-                      wxOK | wxICON_ERROR, wxDefaultPosition);
+    ZtwxMessageDialog(nullptr, ZtLanguage::TextAddingKey(errorKey, errorText),
+                      ZtLanguage::TextAddingKey("ErrorStr", "Error"), wxOK | wxICON_ERROR, wxDefaultPosition);
     return;
   }
   Send(MCSettingsPreset, -2, name);

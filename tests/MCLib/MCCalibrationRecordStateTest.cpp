@@ -873,9 +873,9 @@ class World {
     // user goes on. The saved profiles hold no light-box level.
     long asked = 0;
     mRig.Host().Devices().Gui().onMessage = [&asked](const zttest::GuiMessage& m) {
-      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      if (m.cmd != ZtQuestionDefaultNo) return;
       ++asked;
-      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, 1));
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, 1));
     };
     const long lost = ExpectedWork(mModel) & (R::kCalibration | R::kFinetuning | R::kWhiteAdjustment);
     const Targets before = mModel.targets;
