@@ -177,7 +177,8 @@ void ExpectMeasuredTargets(const Road::Run& run, const Road::ProfileFigures& f) 
   const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
   EXPECT_EQ(info.GetDouble("BlackLuminance", -1), 0.0) << "the display's own black";
 
-  // The proposed name: "...-<K>K-<gamma x 10>-<cd>cd-trc.icc".
+  // The proposed name: "...-<K>K-<gamma's digits>-<cd>cd-trc.icc", the
+  // digits those of the gamma as recorded (2.23 gives 223).
   const std::string& name = run.proposedName;
   const size_t end = name.rfind("cd-trc");
   ASSERT_NE(end, std::string::npos) << name;
@@ -186,7 +187,9 @@ void ExpectMeasuredTargets(const Road::Run& run, const Road::ProfileFigures& f) 
   const size_t gammaEnd = name.find('-', kAt + 2);
   ASSERT_TRUE(kAt != std::string::npos && gammaEnd != std::string::npos && gammaEnd < end) << name;
   EXPECT_NEAR(std::stod(name.substr(kStart, kAt - kStart)), kelvin, 100) << name;
-  EXPECT_NEAR(std::stod(name.substr(kAt + 2, gammaEnd - kAt - 2)) / 10, gamma, 0.1) << name;
+  const std::string digits = name.substr(kAt + 2, gammaEnd - kAt - 2);
+  ASSERT_GE(digits.size(), 2u) << name;
+  EXPECT_NEAR(std::stod(digits.substr(0, 1) + "." + digits.substr(1)), gamma, 0.01) << name;
   EXPECT_NEAR(std::stod(name.substr(gammaEnd + 1, end - gammaEnd - 1)), w[1], 1) << name;
 
   // The page said what the run did.

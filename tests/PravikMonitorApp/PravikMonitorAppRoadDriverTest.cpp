@@ -82,6 +82,8 @@ TEST_F(PravikMonitorAppRoadDriverTest, ValuesOutsideThePagesRangesAreRefusedBefo
       {{"--gamma", "1.5"}, "a gamma is a number from 1.6 to 3.2"},
       {{"--gamma", "3.3"}, "a gamma is a number from 1.6 to 3.2"},
       {{"--gamma", "nan"}, "a gamma is a number from 1.6 to 3.2"},
+      // A curve the page does not offer.
+      {{"--gamma", "dicom"}, "or one of its curves: auto, lstar, srgb, hdtv"},
       {{"--luminance", "19.9"},
        "19.9 cd/m\xc2\xb2 is refused: the luminance must be from 20 to 1000 cd/m\xc2\xb2"},
       {{"--black", "10.5"}, "10.5 cd/m\xc2\xb2 is refused: the black luminance must be from 0 to 10"},

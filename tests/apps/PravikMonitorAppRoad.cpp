@@ -22,23 +22,44 @@
 #include "MCLib/MCGuideSaveProfile.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "support/ZtMonitorAppRoad.h"
 
 namespace {
 
 using Road = zttest::MonitorAppRoad;
 
-constexpr const char* kUsage =
-    "usage: PravikMonitorAppRoad FOLDER [speed]\n"
-    "         [--white 3000K | --white 0.4369,0.4041 | --white 95.05,100,108.88 | --white lab:100,2.5,-20 |\n"
-    "          --white native]\n"
-    "         [--gamma 2.2 (1.6 to 3.2) | --gamma lstar | --gamma srgb | --gamma hdtv | --gamma auto]\n"
-    "         [--luminance 120 | --luminance max] [--black 0.5 | --black lowest]\n"
-    "         [--type matrix | --type lut | --type primaries]\n"
-    "         [--adaptation bradford | --adaptation cat02 | --adaptation vonkries | --adaptation lms |\n"
-    "          --adaptation none]\n"
-    "         [--display realistic | --display srgb | --display wide]\n"
-    "         [--name \"Café – Bildschirm ≥ 2 €\"]   (the profile's name; default \"Simulated display\")\n";
+// The curves the targets page offers, by the driver's words of the table
+// of tone curves: "auto, lstar, srgb, hdtv".
+std::string CurveWords() {
+  std::string words;
+  for (const ZtToneCurves::Curve& curve : ZtToneCurves::All())
+    if (curve.word) words += (words.empty() ? "" : ", ") + std::string(curve.word);
+  return words;
+}
+
+// The gammas the targets page offers: "1.6 to 3.2".
+std::string GammaRange() {
+  return ZtToneCurves::SettingName(ZtToneCurves::kLowestOfferedGamma) + " to " +
+         ZtToneCurves::SettingName(ZtToneCurves::kHighestOfferedGamma);
+}
+
+std::string Usage() {
+  return "usage: PravikMonitorAppRoad FOLDER [speed]\n"
+         "         [--white 3000K | --white 0.4369,0.4041 | --white 95.05,100,108.88 | --white "
+         "lab:100,2.5,-20 |\n"
+         "          --white native]\n"
+         "         [--gamma 2.2 (" +
+         GammaRange() + ") | --gamma CURVE (" + CurveWords() +
+         ")]\n"
+         "         [--luminance 120 | --luminance max] [--black 0.5 | --black lowest]\n"
+         "         [--type matrix | --type lut | --type primaries]\n"
+         "         [--adaptation bradford | --adaptation cat02 | --adaptation vonkries | --adaptation lms |\n"
+         "          --adaptation none]\n"
+         "         [--display realistic | --display srgb | --display wide]\n"
+         "         [--name \"Café – Bildschirm ≥ 2 €\"]   (the profile's name; default \"Simulated "
+         "display\")\n";
+}
 
 // What the command line asked for.
 struct Request {
@@ -73,10 +94,6 @@ void Typed(const std::string& option, long field, const std::string& text, const
   if (!refusal.isEmpty()) throw Refusal{option + ": " + Road::Filled(refusal.c_str()) + more};
 }
 
-// The gammas the targets page offers: 1.6 to 3.2.
-constexpr double kLowestGamma = 1.6;
-constexpr double kHighestGamma = 3.2;
-
 void ParseWhite(const std::string& value, Road::Targets& t) {
   const std::string option = "--white " + value;
   if (value == "native") {
@@ -109,22 +126,19 @@ void ParseWhite(const std::string& value, Road::Targets& t) {
   t.whiteText = numbers;
 }
 
+// The gammas and the curves the targets page offers, by the words of the
+// table of tone curves.
 void ParseGamma(const std::string& value, Road::Targets& t) {
-  static const std::pair<const char*, long> kCurves[] = {
-      {"lstar", -2}, {"srgb", -4}, {"hdtv", -14}, {"auto", -1}};
-  for (const auto& [name, code] : kCurves) {
-    if (value == name) {
-      t.tone = code;
-      return;
-    }
+  if (const ZtToneCurves::Curve* curve = ZtToneCurves::FindWord(value)) {
+    t.tone = curve->code;
+    return;
   }
   const std::optional<double> gamma = Number(value);
-  if (!gamma || *gamma < kLowestGamma || *gamma > kHighestGamma)
-    throw Refusal{
-        "--gamma " + value +
-        ": a gamma is a number from 1.6 to 3.2, as the targets page offers, or lstar, srgb, hdtv or "
-        "auto"};
-  t.tone = std::lround(*gamma * 1000);
+  const long setting = gamma ? ZtToneCurves::SettingOfGamma(*gamma) : 0;
+  if (!gamma || setting < ZtToneCurves::kLowestOfferedGamma || setting > ZtToneCurves::kHighestOfferedGamma)
+    throw Refusal{"--gamma " + value + ": a gamma is a number from " + GammaRange() +
+                  ", as the targets page offers, or one of its curves: " + CurveWords()};
+  t.tone = setting;
 }
 
 void ParseLuminance(const std::string& value, Road::Targets& t) {
@@ -256,7 +270,7 @@ int main(int argc, char** argv) {
   try {
     request = Parse(argc, argv);
   } catch (const Refusal& refusal) {
-    std::fprintf(stderr, "PravikMonitorAppRoad: %s\n%s", refusal.words.c_str(), kUsage);
+    std::fprintf(stderr, "PravikMonitorAppRoad: %s\n%s", refusal.words.c_str(), Usage().c_str());
     return 2;
   }
   if (!std::filesystem::exists(Road::kSRGB)) {

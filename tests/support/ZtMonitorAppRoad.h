@@ -52,6 +52,7 @@
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDisplayTestKit.h"
@@ -552,22 +553,9 @@ class MonitorAppRoad {
       if (t.whiteField == MCTargets::kWhiteLab) white = "lab:" + white;
     }
     line += " --white " + white;
-    switch (t.tone) {
-      case -1:
-        line += " --gamma auto";
-        break;
-      case -2:
-        line += " --gamma lstar";
-        break;
-      case -4:
-        line += " --gamma srgb";
-        break;
-      case -14:
-        line += " --gamma hdtv";
-        break;
-      default:
-        line += " --gamma " + NumberText(t.tone / 1000.0);
-    }
+    const ZtToneCurves::Curve* curve = ZtToneCurves::Find(ZtToneCurves::ParameterOf(t.tone));
+    line +=
+        " --gamma " + (curve && curve->word ? std::string(curve->word) : ZtToneCurves::SettingName(t.tone));
     line += t.luminance > 0 ? " --luminance " + NumberText(t.luminance) : " --luminance max";
     if (t.black != "0") line += " --black " + (t.black == "-1" ? std::string("lowest") : t.black);
     static const char* const kTypes[] = {"matrix", "lut", "primaries"};
@@ -607,22 +595,7 @@ class MonitorAppRoad {
       text = "the display's own white";
     }
     text += targets.luminance > 0 ? " at " + NumberText(targets.luminance) + " cd/m\xc2\xb2" : " at Maximum";
-    switch (targets.tone) {
-      case -1:
-        text += ", gamma auto";
-        break;
-      case -2:
-        text += ", L*";
-        break;
-      case -4:
-        text += ", sRGB curve";
-        break;
-      case -14:
-        text += ", HDTV";
-        break;
-      default:
-        text += ", gamma " + NumberText(targets.tone / 1000.0);
-    }
+    text += ", gamma " + ZtToneCurves::SettingName(targets.tone);
     const double black = targets.black.empty() ? 0.0 : std::atof(targets.black.c_str());
     if (black > 0) text += ", black " + targets.black + " cd/m\xc2\xb2";
     if (black < 0) text += ", the lowest black";
@@ -840,7 +813,7 @@ class MonitorAppRoad {
     } else {
       settings.SetWhiteMode(static_cast<int>(targets.kelvin));
     }
-    settings.SetCurveParam(targets.tone > 0 ? targets.tone / 1000.0 : static_cast<double>(targets.tone));
+    settings.SetCurveParam(ZtToneCurves::ParameterOf(targets.tone));
     if (targets.luminance > 0) {
       settings.SetLuminance(targets.luminance);
     } else {
