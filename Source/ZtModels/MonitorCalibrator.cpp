@@ -232,8 +232,9 @@ ZtVector MonitorCalibrator::GetTargetBlack(const ZtVector& nativeBlack,
   return nativeBlack;
 }
 
-ZtVector MonitorCalibrator::GetTargetBlack(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s,
-                                           const ZtVector& targetWhite) const {
+ZtVector MonitorCalibrator::GetTargetBlackAtWhite(const ZtVector& nativeBlack,
+                                                  const ZtMonitorCalibrationSettings& s,
+                                                  const ZtVector& targetWhite) const {
   const ZtVector w = ZtCIEConversion(ZtSpace::XYZ, targetWhite);
   if (!(w[1] > 0)) return GetTargetBlack(nativeBlack, s);
   const ZtVector t = s.GetBlackXYZ();
@@ -268,7 +269,7 @@ ZtVector MonitorCalibrator::CalcTargetWhite(ZtColorTrafo& model, const ZtMonitor
 void MonitorCalibrator::CalcTargetTrafo(ZtRGBXYZCurveTrafo& target, ZtColorTrafo& model,
                                         const ZtMonitorCalibrationSettings& s) {
   const ZtVector white = CalcTargetWhite(model, s);
-  const ZtVector black = GetTargetBlack(model.Convert(ZtSpace::XYZ, GrayRGB(0)), s, white);
+  const ZtVector black = GetTargetBlackAtWhite(model.Convert(ZtSpace::XYZ, GrayRGB(0)), s, white);
   ZtCurveLinearization curve;
   SetTargetCurve(curve, s.GetCurveParam(), black, white, model);
   ZtVector red = RedRGB(), green = GreenRGB(), blue = BlueRGB();

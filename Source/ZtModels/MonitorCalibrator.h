@@ -35,15 +35,17 @@ class MonitorCalibrator {
   // native black's level when the display cannot go that dark; the native
   // black when the settings' black has a negative Y.
   virtual ZtVector GetTargetBlack(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s) const;
-  // The same for a calibration that knows its target white: the black keeps
-  // that white's chromaticity, however the white was given (the display's
-  // own white among them, which the settings cannot name), at the settings'
-  // luminance when it lies above the native black, else at the native
-  // black's level; the settings' black as it is when it is the native
-  // black's luminance, and the native black when it has a negative Y. A
-  // white without luminance: the settings' black as above.
-  ZtVector GetTargetBlack(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s,
-                          const ZtVector& targetWhite) const;
+  // The target black of a calibration that knows its target white, what
+  // the calibrators aim at (GetTargetBlack reads the white from the
+  // settings alone): the black keeps that white's chromaticity, however the
+  // white was given (the display's own white among them, which the
+  // settings cannot name), at the settings' luminance when it lies above
+  // the native black, else at the native black's level; the settings'
+  // black as it is when it is the native black's luminance, and the native
+  // black when it has a negative Y. A white without luminance: what
+  // GetTargetBlack gives.
+  ZtVector GetTargetBlackAtWhite(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s,
+                                 const ZtVector& targetWhite) const;
   // The brightest white of the model with the target white's chromaticity
   // (the native white in white mode 0), scaled down to the brightness or
   // luminance target; never scaled up.
