@@ -14,10 +14,9 @@ namespace zttest {
 std::string RoadPrinting::TargetText() {
   const ZtVector w = RoadOracle::TargetWhite();
   char text[160];
-  std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m\xc2\xb2, gamma %.1f",
-                RoadOracle::kTargetKelvin, w[0] / w.Sum(), w[1] / w.Sum(), RoadOracle::kTargetLuminance,
-                RoadOracle::kTargetGamma);
-  return text;
+  std::snprintf(text, sizeof text, "%.0f K CIE daylight x %.4f y %.4f at %.0f cd/m\xc2\xb2, gamma ",
+                RoadOracle::kTargetKelvin, w[0] / w.Sum(), w[1] / w.Sum(), RoadOracle::kTargetLuminance);
+  return text + ZtToneCurves::Name(RoadOracle::kTargetGamma);
 }
 
 std::string RoadPrinting::TargetText(const RoadTargets& targets) {
