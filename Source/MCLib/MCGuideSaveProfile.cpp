@@ -41,6 +41,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtModels/ZtMonitorTrafo.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -57,14 +58,6 @@ constexpr const char* kBuildNr = "11804";
 bool IsOrvaneGuide(const MCGuide& guide) {
   return guide.GetGuideType() == MCGuideOrvane;
 }
-
-// Tone-curve codes and the names they give a profile.
-struct ToneName {
-  double code;
-  const char* name;
-};
-constexpr ToneName kToneNames[] = {{-1, "-auto"},  {-2, "-L"},         {-4, "-sRGB"},    {-14, "-HDTV"},
-                                   {-16, "-NTSC"}, {-18, "-PALSECAM"}, {-20, "-REC709"}, {-22, "-CIELUT"}};
 
 ZtString ToZt(const std::string& s) {
   return ZtString(s.c_str());
@@ -274,17 +267,8 @@ ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int 
   } else {
     name += white == 0 ? "-native" : "-custom";
   }
-  const double tone = settings.GetCurveParam();
-  if (tone > 0) {
-    name += ZtFormat("-%d", static_cast<int>(std::trunc(tone * 10)));
-  } else {
-    for (const ToneName& t : kToneNames) {
-      if (std::fabs(t.code - tone) <= 0.1) {
-        name += t.name;
-        break;
-      }
-    }
-  }
+  const std::string tone = ZtToneCurves::FileSuffix(settings.GetCurveParam());
+  if (!tone.empty()) name += "-" + tone;
   if (settings.GetLuminance() <= 0) {
     name += ZtFormat("-%.0f%%", settings.GetBrightness() * 100);
   } else {
