@@ -4,6 +4,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideMeasPanel.h"
+#include "ZtAppClasses/ZtDatedFileName.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -13,17 +14,20 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtObjectDeleter.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtNewDocWriter.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
-#include "ZtDocWriters/ZtNewDocWriter.h"
 
 namespace {
 
-constexpr const char* kReportRequest =
-    "Select a file\tReport.pdf\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt";
+// The save dialog's request: it proposes the dated name every report gets.
+ZtString ReportRequest() {
+  return ZtString("Select a file\t") + ZtDatedFileName("Report", ".pdf") +
+         ZtString("\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
+}
 
 // Patches of the strip by role (columns of the chart).
 constexpr int kSolidOverprint[] = {2, 10, 18, 3, 11, 19, 52};
@@ -91,7 +95,7 @@ void MCGuideSWOPMeasPanel::MeasureChartSave(const ZtMessage& message) {
     MCGuideMeasPanel::MeasureChartSave(message);
     return;
   }
-  const ZtString path = FileFromMessageOrDialog(message, ZtSaveFileDialog, kReportRequest);
+  const ZtString path = FileFromMessageOrDialog(message, ZtSaveFileDialog, ReportRequest().c_str());
   if (path.isEmpty()) return;
   const ZtVector differences = Differences();
   ZtFileSpec file;

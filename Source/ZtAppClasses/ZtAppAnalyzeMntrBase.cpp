@@ -252,7 +252,14 @@ ZtAppMeasFullMonitor* ZtAppAnalyzeMntrBase::CreateUniformityWindow(int mode) {
   return window;
 }
 
+bool ZtAppAnalyzeMntrBase::BringOpenUniformityWindowToFront() {
+  if (!mUniformityWindow || !mUniformityWindow->IsRegistered()) return false;
+  mUniformityWindow->BringToFront();
+  return true;
+}
+
 void ZtAppAnalyzeMntrBase::StartUniformity() {
+  if (BringOpenUniformityWindowToFront()) return;
   if (!GetInstrument()) GetDevice(false);
   ReleaseUniformityWindow();
   ZtAppMeasFullMonitor* window = CreateUniformityWindow(0);

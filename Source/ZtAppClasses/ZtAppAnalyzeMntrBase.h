@@ -130,6 +130,10 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   // it go; answers whether they were taken.
   bool TakeUniformityResults();
   void ReleaseUniformityWindow();
+  // While the uniformity's measuring window is open, a new start would make
+  // a second window measuring the same places beside it: the open one is
+  // brought to the front instead. Answers whether one was open.
+  bool BringOpenUniformityWindowToFront();
   void StartUniformity();
   // The chosen file of a 1007 dialog, or an empty name when cancelled.
   ZtString AskSaveFile(const ZtString& request, long target);

@@ -98,6 +98,8 @@ void ZtAppDicomMntrTestWindow::SetSettings(const ZtString& text) {
 // --- Uniformity ----------------------------------------------------------------------------
 
 void ZtAppDicomMntrTestWindow::StartUniformity(long display) {
+  // The open measurement keeps its display until its window has closed.
+  if (BringOpenUniformityWindowToFront()) return;
   if (!GetInstrument()) GetDevice(false);
   ReleaseUniformityWindow();
   const int count = mUniformityPoints * static_cast<int>(mPerPoint);

@@ -295,6 +295,7 @@ ZtString ZtAppDisplayEvalWindow::InstrumentName() {
 }
 
 void ZtAppDisplayEvalWindow::StartEvalUniformity() {
+  if (BringOpenUniformityWindowToFront()) return;
   if (!GetInstrument()) GetDevice(false);
   const ZtString device = InstrumentName();
   if (IsNoUniformityDevice(device)) {

@@ -103,9 +103,15 @@ void ZtAppMeasFullMonitor::InitMonitor(ZtMeasDevice* device, int display) {
   UseEmissionWithoutDevice(device);
   mGivenDevice = device;
   OpenDevice();
+  mDisplay = display;
   CallUI(ZtMessage(ZtOpenFullMoniMeasure, 0, GetRefID(), ZtString().ltoa(display)));
   SendUI(ZtSetMonitorMeasureMethod, mMeasurementCount, ZtString(), true, mMethod);
   SendUI(ZtSetMonitorMeasurePoint, 0, ZtString());
+  SayWhatToDo();
+}
+
+void ZtAppMeasFullMonitor::BringToFront() {
+  CallUI(ZtMessage(ZtOpenFullMoniMeasure, 0, GetRefID(), ZtString().ltoa(mDisplay)));
   SayWhatToDo();
 }
 

@@ -49,6 +49,10 @@ class ZtAppMeasFullMonitor : public ZtAppMeasWindowBase {
   // Opens the GUI's full-screen dialog on that display, whose line says
   // what to do (1000 to the dialog).
   virtual void InitMonitor(ZtMeasDevice* device, int display);
+  // Asks the GUI to open the dialog again (4920 with the same id and
+  // display), which brings the open dialog to the front, and says again
+  // what to do there; the run stays where it stands.
+  void BringToFront();
   // Below 1: "ZtArgErr" (the run takes the index modulo this count).
   virtual void SetMeasurementsPerPoint(int count);
   virtual void SetMeasurementCount(int count) { mMeasurementCount = count; }
@@ -67,6 +71,7 @@ class ZtAppMeasFullMonitor : public ZtAppMeasWindowBase {
   uint64_t mInterval = 0;
   int mMeasurementsPerPoint = 1;
   int mMeasurementCount = 9;
+  int mDisplay = 0;
   bool mRunning = false;
   CertModes mMethod{};
 };

@@ -1,10 +1,12 @@
 #include "ZtwxFullMoniMeasureDlg.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <cmath>
 
@@ -14,6 +16,7 @@
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxPlacement.h"
 
 wxSizer* dButtonBox = nullptr;
 int ZtwxFullMoniMeasureDlg::shown = 0;
@@ -80,6 +83,28 @@ wxBEGIN_EVENT_TABLE(ZtwxFullMoniMeasureDlg, ZtwxDialog) EVT_BUTTON(wxID_ANY, Ztw
   // The window's line is told to screen readers from its first words on.
   ZtwxAnnouncer::In(this);
   ShowMenuBar(false);
+}
+
+ZtwxFullMoniMeasureDlg* ZtwxFullMoniMeasureDlg::ShowFor(long commId, int display) {
+  if (ZtwxFullMoniMeasureDlg* open = OpenFor(commId)) {
+    open->Raise();
+    return open;
+  }
+  auto* dialog = new ZtwxFullMoniMeasureDlg(nullptr, commId);
+  ZtwxMoveToMonitorFullScreen(dialog, display);
+  dialog->Show(true);
+  return dialog;
+}
+
+ZtwxFullMoniMeasureDlg* ZtwxFullMoniMeasureDlg::OpenFor(long commId) {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<ZtwxFullMoniMeasureDlg*>(window);
+    // A closed one waits for the toolkit to delete it.
+    if (dialog && dialog->GetRefID() == commId && !dialog->IsBeingDeleted() &&
+        !wxPendingDelete.Member(dialog))
+      return dialog;
+  }
+  return nullptr;
 }
 
 void ZtwxFullMoniMeasureDlg::ShowMenuBar(bool show) {

@@ -30,6 +30,14 @@ class ZtwxFullMoniMeasureDlg : public ZtwxDialog {
 
   ZtwxFullMoniMeasureDlg(wxWindow* parent, long commId);
 
+  // The dialog of that communication id over the whole display given: the
+  // one open is brought to the front with the keyboard (a second under the
+  // same id would take the same messages and measure the same places beside
+  // it); otherwise a new one is made and shown.
+  static ZtwxFullMoniMeasureDlg* ShowFor(long commId, int display);
+  // The open dialog of that communication id; null when none is.
+  static ZtwxFullMoniMeasureDlg* OpenFor(long commId);
+
   void DoMessage(const ZtMessage& message) override;
   void DoClose() override;
   void OnButton(wxCommandEvent& event);

@@ -8,7 +8,6 @@
 #include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
-#include "framework/ZtwxPlacement.h"
 #include "wxOrvProfilePanels.h"
 #include "wxZtOrvTestProfileDialog.h"
 
@@ -89,10 +88,10 @@ void wxZtOrvTestTAVECDialog::DoMessage(const ZtMessage& message) {
   }
 }
 
+// The library asks again for a dialog that is open when Uniformity is
+// clicked while it measures: that one comes to the front.
 void wxZtOrvTestTAVECDialog::OpenFullScreenMeasuring(long commId, const ZtString& display) {
-  auto* dialog = new ZtwxFullMoniMeasureDlg(nullptr, commId);
-  ZtwxMoveToMonitorFullScreen(dialog, static_cast<int>(display.atol()));
-  dialog->Show(true);
+  ZtwxFullMoniMeasureDlg::ShowFor(commId, static_cast<int>(display.atol()));
 }
 
 void wxZtOrvTestTAVECDialog::MeasuringState(long data) {

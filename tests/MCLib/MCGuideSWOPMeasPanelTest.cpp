@@ -10,9 +10,12 @@
 
 #include "MCLib/MCGuideMeasPanel.h"
 #include "MCProfilePagesRig.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtData/ZtDate.h"
 #include "ZtDocWriters/ZtTextWriter.h"
 #include "ZtICC/ZtICCLcmsChecks.h"
 #include "support/ZtLcmsTrafo.h"
@@ -246,6 +249,33 @@ TEST_F(MCGuideSWOPMeasPanelTest, AStripNot54WideRaises28) {
   EXPECT_TRUE(page.IsControlStripMode());
   EXPECT_EQ(ErrorOf(MCMeasureChartSave, 0, folder.Path("r.txt")), ZtErr::IllegalMeasurementData);
   EXPECT_FALSE(fs::exists(folder.Path("r.txt")));
+}
+
+// Asked where to save, the report proposes the dated name every report
+// gets (the date's month, day, hour and minute with their leading zeros);
+// it is written where the answer says and opened, and without an answer
+// nothing is written.
+TEST_F(MCGuideSWOPMeasPanelTest, TheSaveDialogProposesTheDatedReportName) {
+  const zttest::ScopedDateSource date([] { return ZtDate(2026, 1, 2, 3, 4, 5); });
+  const zttest::RecordingOpener opener(mHost.Home());
+  MeasuredStrip();
+  const std::string chosen = folder.Path("Report-20260102-03-04.pdf");
+  for (const std::string& answer : {std::string(), chosen}) {
+    mHost.Devices().Gui().onMessage = [answer](const Message& m) {
+      if (m.cmd == ZtSaveFileDialog && !answer.empty())
+        ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, 1, ZtString(answer.c_str())));
+    };
+    mHost.ClearSent();
+    Send(MCMeasureChartSave, 0, folder.Path("") + "/");
+    const std::vector<Message> asked = SentOf(ZtSaveFileDialog);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text,
+              "Select a file\tReport-20260102-03-04.pdf\t"
+              "PDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
+    EXPECT_EQ(fs::exists(chosen), !answer.empty()) << answer;
+    EXPECT_EQ(opener.Launches().size(), answer.empty() ? 0u : 1u) << answer;
+  }
+  EXPECT_EQ(zttest::ReadFile(chosen).rfind("%PDF-", 0), 0u);
 }
 
 // The PDF and HTML reports: outside tools read them; the report opens.

@@ -159,4 +159,43 @@ TEST(wxZtOrvTestTAVECDialogTest, TheUniformityDialogCoversTheNamedDisplay) {
   EXPECT_TRUE(zttest::MenuBarShown());
 }
 
+// The measuring dialogs the program has, open or not yet deleted.
+std::vector<ZtwxFullMoniMeasureDlg*> MeasuringDialogs() {
+  std::vector<ZtwxFullMoniMeasureDlg*> dialogs;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<ZtwxFullMoniMeasureDlg*>(window)) dialogs.push_back(dialog);
+  return dialogs;
+}
+
+// Uniformity clicked while its measuring window is open: the library asks
+// for the open window again (4920 with its id), and that one window comes
+// to the front, over the guide the user went back to, with the keyboard
+// where it was; no second window measures beside it.
+TEST(wxZtOrvTestTAVECDialogTest, TheOpenUniformityDialogAskedForAgainComesToTheFront) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  constexpr long kDialogId = 4712;
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
+  f.guide.Deliver(ZtOpenFullMoniMeasure, kDialogId, "0", 0);
+  ASSERT_EQ(MeasuringDialogs().size(), 1u);
+  ZtwxFullMoniMeasureDlg* dialog = MeasuringDialogs()[0];
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return zttest::XWindowOf(dialog) != 0 && dialog->IsActive(); }));
+  const unsigned long dialogX = zttest::XWindowOf(dialog);
+  const unsigned long guideX = zttest::XWindowOf(f.guide.window);
+  ASSERT_TRUE(zttest::ActivateForKeys(f.guide.window));
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return zttest::StackedAbove(guideX, dialogX); }));
+
+  f.guide.Deliver(ZtOpenFullMoniMeasure, kDialogId, "0", 0);
+  EXPECT_EQ(MeasuringDialogs(), std::vector<ZtwxFullMoniMeasureDlg*>{dialog});
+  EXPECT_TRUE(
+      zttest::RunEventsUntil([&] { return zttest::StackedAbove(dialogX, guideX) && dialog->IsActive(); }));
+  EXPECT_EQ(zttest::FocusedWindow(dialog), dialog->FindWindow(5100));
+  EXPECT_EQ(zttest::SearchWindows({"--onlyvisible", "--name", "^Monitor Measuring$"}).size(), 1u);
+
+  f.guide.Deliver(ZtClose, 0, "", kDialogId);
+  EXPECT_TRUE(zttest::RunEventsUntil([] { return MeasuringDialogs().empty(); }));
+  EXPECT_TRUE(zttest::MenuBarShown());
+  f.guide.window->Hide();
+}
+
 }  // namespace wxztorvtesttavecdialog_test

@@ -237,6 +237,30 @@ TEST_F(AnalyzeWindowTest, AnIncompleteUniformityMeasurementIsDropped) {
   window->Delete();
 }
 
+// Asked again while its window is open, the uniformity brings that window
+// forward and goes on where it stood: one window, one set of readings.
+// Once the window has closed, asking again starts a new measurement.
+TEST_F(AnalyzeWindowTest, AskedAgainWhileItsWindowIsOpenTheUniformityKeepsOneWindowAndOneSetOfReadings) {
+  auto* window = Open();
+  Send(window, ZtMntrTestUniformityCheck);
+  ExpectAskingAgainKeepsTheOpenWindow(window, 0, "0");
+  MeasureUniformity(window);
+  EXPECT_EQ(window->GetUniformityWindow(), nullptr);
+  EXPECT_EQ(window->GetUniformityColors().Width(), 27);
+  EXPECT_EQ(SaveControl().back(), "1");
+  host.ClearSent();
+  Send(window, ZtMntrTestUniformityCheck);
+  ZtAppMeasFullMonitor* next = window->GetUniformityWindow();
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(host.SentOf(ZtOpenFullMoniMeasure).size(), 1u);
+  EXPECT_EQ(host.SentOf(ZtOpenFullMoniMeasure)[0].data, next->GetRefID());
+  EXPECT_EQ(host.SentOf(ZtSetMonitorMeasurePoint).size(), 1u);
+  EXPECT_EQ(next->GetMeasuredColors().Width(), 0);
+  MeasWindowHost::Deliver(ZtClose, next->GetRefID());
+  EXPECT_EQ(window->GetUniformityWindow(), nullptr);
+  window->Delete();
+}
+
 class NoUniformityWindow : public ZtAppAnalyzeMntrWindow {
  public:
   ZtAppMeasFullMonitor* CreateUniformityWindow(int) override { return nullptr; }

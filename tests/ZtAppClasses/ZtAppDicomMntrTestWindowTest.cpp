@@ -221,6 +221,19 @@ TEST_F(DicomWindowTest, FiveGrayRegionsAreMeasuredAndReported) {
   window->Delete();
 }
 
+// Asked again (for any display) while its window is open, the uniformity
+// brings that window forward; the five regions come from the one window.
+TEST_F(DicomWindowTest, AskedAgainWhileItsWindowIsOpenTheUniformityKeepsThatWindow) {
+  auto* window = Open();
+  Send(window, ZtMntrTestUniformityCheck, 1);
+  ExpectAskingAgainKeepsTheOpenWindow(window, 0, "1");
+  EXPECT_EQ(window->GetMonitorIndex(), 1) << "the open window's display stays the window's";
+  MeasureUniformity(window);
+  EXPECT_EQ(window->GetUniformityColors().Width(), 5);
+  EXPECT_EQ(host.SentOf(ZtMntrTestUniformityFinished).size(), 1u);
+  window->Delete();
+}
+
 TEST_F(DicomWindowTest, AnEarlyClosedUniformityWindowOnlyFinishes) {
   auto* window = Open();
   Send(window, ZtMntrTestUniformityCheck, -1);

@@ -1171,6 +1171,22 @@ TEST_F(DisplayEvalTest, TheGuideVariantSaysTheUniformitysResult) {
   window->Delete();
 }
 
+// The guide's T-AVEC page: Uniformity clicked again while its window is
+// open brings that window forward; the run goes on to one whole set of
+// readings, which the result is said of.
+TEST_F(DisplayEvalTest, TheGuidesUniformityAskedAgainBringsItsOpenWindowForward) {
+  auto* window = Open<ZtAppDisplayEval4MCGuideWindow>();
+  Send(window, ZtMntrTestMethod, 0);
+  Send(window, ZtMntrTestUniformityCheck);
+  ExpectAskingAgainKeepsTheOpenWindow(window, 0, "0");
+  MeasureUniformity(window);
+  EXPECT_EQ(window->GetUniformityWindow(), nullptr);
+  EXPECT_EQ(window->GetUniformityColors().Width(), 9 * 3);
+  ASSERT_FALSE(Sent(ZtInfoBox).empty());
+  EXPECT_EQ(Sent(ZtInfoBox).back().text.rfind("Uniformity measured at 9 places.", 0), 0u);
+  window->Delete();
+}
+
 // An instrument without uniformity measurements gets the GUI's full-screen
 // measuring control at the start of a run.
 TEST_F(EvalRunTest, AnEizoSwingRunTellsTheGuiAtTheStart) {

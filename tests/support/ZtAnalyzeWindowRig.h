@@ -78,6 +78,41 @@ class AnalyzeWindowRig : public QuietTest {
       Beat();
     }
   }
+  // The user asks for the uniformity again (8028 with data) while its
+  // measuring window is open, two places measured: the same window stays,
+  // with what it measured, and the GUI is asked to open that one window
+  // (4920 with its id and display, which brings an open one forward) and is
+  // told again what to do there; nothing of a new run (no second window, no
+  // patch placed or shown again).
+  void ExpectAskingAgainKeepsTheOpenWindow(ZtAppAnalyzeMntrBase* window, long data,
+                                           const std::string& display) {
+    ZtAppMeasFullMonitor* measuring = window->GetUniformityWindow();
+    ASSERT_NE(measuring, nullptr);
+    const long id = measuring->GetRefID();
+    const int measured = 2 * measuring->GetMeasurementsPerPoint();
+    MeasureUniformity(window, measured);
+    ASSERT_EQ(measuring->GetMeasuredColors().Width(), measured);
+    const auto lineOfWindow = [&] {
+      std::vector<std::string> said;
+      for (const auto& m : host.SentOf(ZtInfoBox))
+        if (m.target == id) said.push_back(m.text);
+      return said;
+    };
+    const std::vector<std::string> before = lineOfWindow();
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(before.back().find("place 3 of"), std::string::npos) << before.back();
+    host.ClearSent();
+    Send(window, ZtMntrTestUniformityCheck, data);
+    EXPECT_EQ(window->GetUniformityWindow(), measuring);
+    EXPECT_EQ(measuring->GetMeasuredColors().Width(), measured);
+    const auto opened = host.SentOf(ZtOpenFullMoniMeasure);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].data, id);
+    EXPECT_EQ(opened[0].text, display);
+    EXPECT_EQ(lineOfWindow(), std::vector<std::string>{before.back()});
+    for (const long cmd : {ZtSetMonitorMeasurePoint, ZtSetMonitorMeasureMethod, ZtMeasureMonitorColor})
+      EXPECT_TRUE(host.SentOf(cmd).empty()) << cmd;
+  }
   std::vector<long> DataOf(long cmd) const {
     std::vector<long> data;
     for (const auto& m : host.SentOf(cmd)) data.push_back(m.data);
