@@ -51,7 +51,8 @@ class MCGuideGammaManual : public MCGuidePanel {
   MCGuideGammaManual(MCGuide& guide, long id);
 
   // 10282 slider position (gamma = n x 0.02 + 0.25, then the guide's
-  // calibration), 10283 flat panel; whether active or not.
+  // calibration; under the automatic gamma the patch anew), 10283 flat
+  // panel; whether active or not.
   void DoMessage(const ZtMessage& message) override;
   // Shows the page, its controls, then loads the calibration.
   void Activate() override;

@@ -189,25 +189,25 @@ TEST_F(MCGuideGammaManualTest, ThePatchHasHalfTheBackgroundsLightUnderTheTargetC
     std::function<double(double)> light;
   };
   const Case cases[] = {
-      {2.2, false, 100, power(2.2)},
-      {1.8, true, 100, power(1.8)},
-      {0, false, 100, LStarDecoding},  // code 0 is L*, as -2 and -22
-      {-2, false, 100, LStarDecoding},
-      {-2, true, 100, LStarDecoding},
-      {-22, false, 100, LStarDecoding},
-      {-3, false, 100, LStarEncoding},
-      {-4, false, 100, SRGBDecoding},
-      {-4, true, 100, SRGBDecoding},
-      {-5, false, 100, SRGBEncoding},
-      {-14, false, 100, Rec709Decoding},
-      {-14, true, 100, Rec709Decoding},
-      {-20, false, 100, Rec709Decoding},
-      {-16, false, 100, power(1 / 0.45)},
-      {-18, true, 100, power(1 / 0.45)},
-      {-1, false, 78, power(1.8)},  // the display's 1.81
-      {-1, true, 78, power(1.8)},
-      {-1, false, 0, power(1.0)},    // 0.25, raised to 1
-      {-1, false, 140, power(3.0)},  // 3.05, lowered to 3
+      {2.2, false, 100, power(2.2)},       // a gamma
+      {1.8, true, 100, power(1.8)},        // a gamma, flat panel
+      {0, false, 100, LStarDecoding},      // code 0 is L*
+      {-2, false, 100, LStarDecoding},     // L*
+      {-2, true, 100, LStarDecoding},      // L*, flat panel
+      {-22, false, 100, LStarDecoding},    // L* of older settings
+      {-3, false, 100, LStarEncoding},     // L* inverse
+      {-4, false, 100, SRGBDecoding},      // sRGB
+      {-4, true, 100, SRGBDecoding},       // sRGB, flat panel
+      {-5, false, 100, SRGBEncoding},      // sRGB inverse
+      {-14, false, 100, Rec709Decoding},   // HDTV
+      {-14, true, 100, Rec709Decoding},    // HDTV, flat panel
+      {-20, false, 100, Rec709Decoding},   // Rec. 709
+      {-16, false, 100, power(1 / 0.45)},  // NTSC
+      {-18, true, 100, power(1 / 0.45)},   // PAL/SECAM, flat panel
+      {-1, false, 78, power(1.8)},         // automatic: the display's 1.81
+      {-1, true, 78, power(1.8)},          // automatic, flat panel
+      {-1, false, 0, power(1.0)},          // automatic: 0.25 raised to 1
+      {-1, false, 140, power(3.0)},        // automatic: 3.05 lowered to 3
   };
   for (const Case& c : cases) {
     const std::string label = "parameter " + std::to_string(c.parameter) + (c.flatPanel ? " flat" : "") +
