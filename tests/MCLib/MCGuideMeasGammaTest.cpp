@@ -13,6 +13,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtModels/ZtColorants.h"
 #include "ZtModels/ZtToneCurves.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtTestKit.h"
@@ -156,6 +157,28 @@ double Rec709Decoding(double v) {
   return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
 }
 
+// The DICOM grayscale display function: the luminance in cd/m² of a
+// just-noticeable-difference index j (1 to 1023).
+double DICOMLuminance(double j) {
+  const double x = std::log(j);
+  const double numerator = -1.3011877 + 8.0242636e-2 * x + 1.3646699e-1 * x * x -
+                           2.5468404e-2 * std::pow(x, 3) + 1.3635334e-3 * std::pow(x, 4);
+  const double denominator = 1 - 2.5840191e-2 * x - 1.0320229e-1 * x * x + 2.8745620e-2 * std::pow(x, 3) -
+                             3.1978977e-3 * std::pow(x, 4) + 1.2992634e-4 * std::pow(x, 5);
+  return std::pow(10, numerator / denominator);
+}
+
+// The index of a luminance within the function's range.
+double DICOMIndex(double luminance) {
+  double low = 1;
+  double high = 1023;
+  for (int i = 0; i < 100; ++i) {
+    const double mid = 0.5 * (low + high);
+    (DICOMLuminance(mid) < luminance ? low : high) = mid;
+  }
+  return 0.5 * (low + high);
+}
+
 // The level in 0..background whose light under the curve is half the
 // background's (the curves rise from 0 at black).
 double HalfLightLevel(const std::function<double(double)>& light, double background) {
@@ -225,6 +248,31 @@ TEST_F(MCGuideGammaManualTest, ThePatchHasHalfTheBackgroundsLightUnderTheTargetC
     EXPECT_GT(patch, 0) << label;
     EXPECT_LT(patch, FirstLevel(colors[1])) << label;
     EXPECT_NEAR(patch, 255 * HalfLightLevel(c.light, background), 0.5 + 1e-6) << label;
+  }
+}
+
+// DICOM's light depends on the black and white: the page's display has no
+// black, so the curve runs from the function's lowest luminance to the
+// white of the guide's primaries, equal steps of the index between them.
+TEST_F(MCGuideGammaManualTest, UnderDICOMThePatchRunsFromTheLowestLuminanceToTheWhite) {
+  MCGuideGammaManual& page = Show<MCGuideGammaManual>(MCGuideStandard);
+  ZtVector red, green, blue;
+  guide->GetColorants().GetColorants(red, green, blue);
+  const double whiteY = red[1] + green[1] + blue[1];
+  ASSERT_GT(whiteY, DICOMLuminance(1));
+  const double top = DICOMIndex(whiteY);
+  auto light = [top](double v) { return DICOMLuminance(1 + v * (top - 1)) - DICOMLuminance(1); };
+  guide->GetSettings().SetCurveParam(-12);
+  Send(MCGammaVal, 100);
+  for (bool flat : {false, true}) {
+    Send(MCFlatPanel, flat ? 1 : 0);
+    host.ClearSent();
+    page.UpdateUI();
+    const std::vector<std::string> colors = TextsOf(MCGammaSetColor);
+    ASSERT_EQ(colors.size(), 2u);
+    const double background = flat ? 0.6 : 1.0;
+    EXPECT_NEAR(FirstLevel(colors[0]), 255 * HalfLightLevel(light, background), 0.5 + 1e-6)
+        << "flat " << flat << ", white " << whiteY << " cd/m²";
   }
 }
 
