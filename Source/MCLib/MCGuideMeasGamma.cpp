@@ -12,7 +12,10 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtModels/ZtMonitorCalibrationSettings.h"
+#include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "ZtModels/ZtToneCurves.h"
 
 namespace {
 
@@ -21,6 +24,14 @@ constexpr const char* kFlatPanelKey = "MCGuideGammaManual/IsFlatPanel";
 
 double Sum(const ZtVector& xyz) {
   return xyz[0] + xyz[1] + xyz[2];
+}
+
+// Enough halvings of the level's interval for a difference far below one
+// step of 255.
+constexpr int kHalfLightSteps = 40;
+
+ZtVector GrayOfLevel(double level) {
+  return ZtVector(3, ZtSpace::RGB, level, level, level);
 }
 
 ZtString GrayText(double level) {
@@ -115,6 +126,9 @@ void MCGuideGammaManual::DoMessage(const ZtMessage& message) {
   switch (message.GetCmd()) {
     case MCGammaVal:
       mGamma = message.GetData() * 0.02 + 0.25;
+      // The automatic gamma is the display's own: its patch follows the
+      // slider.
+      if (FollowsTheSlider()) SendPatchAndBackground();
       DoCalibration();
       return;
     case MCFlatPanel:
@@ -126,6 +140,11 @@ void MCGuideGammaManual::DoMessage(const ZtMessage& message) {
   }
 }
 
+bool MCGuideGammaManual::FollowsTheSlider() {
+  const ZtToneCurves::Curve* curve = ZtToneCurves::Find(mGuide.GetSettings().GetCurveParam());
+  return curve && curve->shape == ZtToneCurves::Shape::kAutomaticGamma;
+}
+
 void MCGuideGammaManual::Activate() {
   MCGuidePanel::Activate();
   UpdateUI();
@@ -133,25 +152,58 @@ void MCGuideGammaManual::Activate() {
 }
 
 void MCGuideGammaManual::UpdateUI() {
-  const double c = mGuide.GetSettings().GetCurveParam();
-  const double background = mFlatPanel ? 0.6 : 1.0;
-  // The level whose light under a power law of exponent c is half the
-  // background's.
-  const double patch = std::pow(std::pow(background, c) * 0.5, 1.0 / c);
-  SendToGUI(MCGammaSetColor, 0, GrayText(255 * patch));
-  SendToGUI(MCGammaSetColor, 1, GrayText(255 * background));
+  SendPatchAndBackground();
   SendToGUI(MCGammaVal, static_cast<long>((mGamma - 0.25) * 50), ZtString());
   SendToGUI(MCFlatPanel, mFlatPanel ? 1 : 0, ZtString());
 }
 
-void MCGuideGammaManual::CalcCalibration(ZtColorLinearization& curves) {
-  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+void MCGuideGammaManual::SendPatchAndBackground() {
+  const double background = mFlatPanel ? 0.6 : 1.0;
+  SendToGUI(MCGammaSetColor, 0, GrayText(255 * PatchLevel(background)));
+  SendToGUI(MCGammaSetColor, 1, GrayText(255 * background));
+}
+
+double MCGuideGammaManual::PatchLevel(double background) {
+  const double c = mGuide.GetSettings().GetCurveParam();
+  // A gamma: the level whose light under a power law of exponent c is half
+  // the background's.
+  if (c > 0) return std::pow(std::pow(background, c) * 0.5, 1.0 / c);
+  return HalfLightLevelOfTarget(background);
+}
+
+double MCGuideGammaManual::HalfLightLevelOfTarget(double background) {
+  // The target the page's calibration aims at: the calibrator's target for
+  // the display of the set gamma, with the settings' black at zero as
+  // CalcCalibration sets it (the guide's own settings stay untouched). A
+  // curve that depends on the black, DICOM, then runs from the lowest
+  // luminance of its table to the model's white: the page assumes a display
+  // whose black lies at or below that.
+  ZtMonitorCalibrationSettings settings = mGuide.GetSettings();
+  settings.SetBlackXYZ(ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0));
+  ZtMonitorTrafo model;
+  model.Init();
+  ModelSetGamma(model);
+  ZtRGBXYZCurveTrafo target(ZtSpace::RGB, ZtSpace::XYZ);
+  mGuide.GetCalibrator().CalcTargetTrafo(target, model, settings);
+  // Light relative to the target's black; every target curve rises with the
+  // level, so a bisection finds the level of half the background's light.
+  const double black = target.RGB2XYZ(GrayOfLevel(0.0))[1];
+  auto light = [&](double level) { return target.RGB2XYZ(GrayOfLevel(255 * level))[1] - black; };
+  const double half = 0.5 * light(background);
+  double low = 0.0;
+  double high = background;
+  for (int i = 0; i < kHalfLightSteps; ++i) {
+    const double mid = 0.5 * (low + high);
+    (light(mid) < half ? low : high) = mid;
+  }
+  return 0.5 * (low + high);
+}
+
+void MCGuideGammaManual::ModelSetGamma(ZtMonitorTrafo& model) {
   ZtVector red;
   ZtVector green;
   ZtVector blue;
   mGuide.GetColorants().GetColorants(red, green, blue);
-  settings.SetBlackXYZ(ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0));
-  ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
   model.SetColorants(red, green, blue);
   model.InitCorrection();
   // The display of the set gamma: its tone curves are that gamma. A gamma
@@ -159,6 +211,13 @@ void MCGuideGammaManual::CalcCalibration(ZtColorLinearization& curves) {
   // curves (gamma 2 when fresh) and model a display of twice the gamma.
   model.InitCalibration();
   model.SetCurve(mGamma);
+}
+
+void MCGuideGammaManual::CalcCalibration(ZtColorLinearization& curves) {
+  ZtMonitorCalibrationSettings& settings = mGuide.GetSettings();
+  settings.SetBlackXYZ(ZtVector(3, ZtSpace::XYZ, 0.0, 0.0, 0.0));
+  ZtMonitorTrafo& model = mGuide.GetMonitorTrafo();
+  ModelSetGamma(model);
   ZtColorLinearization result(ZtSpace::RGB);
   mGuide.GetCalibrator().TrafoToLinearization(model, result, settings, 11);
   curves = result;

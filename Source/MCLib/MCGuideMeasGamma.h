@@ -7,6 +7,7 @@
 #include "ZtMath/ZtVector.h"
 
 class ZtColorLinearization;
+class ZtMonitorTrafo;
 
 // The gamma measuring page: black, 50 % gray and white measured over and
 // over with a linear video-card table; after each white the display's gamma
@@ -50,7 +51,8 @@ class MCGuideGammaManual : public MCGuidePanel {
   MCGuideGammaManual(MCGuide& guide, long id);
 
   // 10282 slider position (gamma = n x 0.02 + 0.25, then the guide's
-  // calibration), 10283 flat panel; whether active or not.
+  // calibration; under the automatic gamma the patch anew), 10283 flat
+  // panel; whether active or not.
   void DoMessage(const ZtMessage& message) override;
   // Shows the page, its controls, then loads the calibration.
   void Activate() override;
@@ -66,6 +68,19 @@ class MCGuideGammaManual : public MCGuidePanel {
   bool IsFlatPanel() const { return mFlatPanel; }
 
  protected:
+  // The patch (index 0) and the background (index 1, 255 or 153 on a flat
+  // panel).
+  void SendPatchAndBackground();
+  // The patch level (0..1) whose light under the target curve is half the
+  // background's: a gamma by its power law, a named curve by the
+  // calibrator's target for the display of the set gamma.
+  double PatchLevel(double background);
+  double HalfLightLevelOfTarget(double background);
+  // Whether the target depends on the slider's gamma (the automatic gamma).
+  bool FollowsTheSlider();
+  // The display of the set gamma with the guide's primaries.
+  void ModelSetGamma(ZtMonitorTrafo& model);
+
   double mGamma = 1.0;
   bool mFlatPanel = false;
 };
