@@ -194,6 +194,11 @@ class CalibrationWalk(PageWalk):
         self.log.note("profile_name", self.args.profile_name)
 
     def test_page(self):
+        self.test_to_its_report()
+        self.chooser.save(self.args.report)
+
+    def test_to_its_report(self):
+        """Test Profile's test run to its end, its report's Save clicked."""
         self.controls.go_to("Test Profile")
         mode = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
         self.desktop.click(mode, "the Test Profile mode")
@@ -205,7 +210,6 @@ class CalibrationWalk(PageWalk):
                         lambda: self.bus.sensitive(save) and start.name == "Start", self.args.run_timeout,
                         interval=0.25)
         self.desktop.click(save, "the report's Save")
-        self.chooser.save(self.args.report)
 
     def adjust_white_point(self):
         """Starts the White-Point page after the calibration, lets it measure

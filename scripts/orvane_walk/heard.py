@@ -163,16 +163,7 @@ class HeardWalk(PageWalk):
         and the file written."""
         folder = os.path.join(os.environ["HOME"], "reports")
         os.makedirs(folder, exist_ok=True)
-        self.controls.go_to("Test Profile")
-        self.desktop.click(self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile"), "the Test Profile mode")
-        panel = self.controls.find(pyatspi.ROLE_PANEL, "Test Profile").parent
-        start = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
-        self.desktop.click(start, "the test's Start")
-        save = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
-        self.wait.until("the test to end (its Save enabled)",
-                        lambda: self.bus.sensitive(save) and start.name == "Start", self.args.run_timeout,
-                        interval=0.25)
-        self.desktop.click(save, "the report's Save")
+        self.calibration.test_to_its_report()
         field = self.chooser_name_field()
         self.log.note("report_proposed", self.wait.settled(lambda: field.queryText().getText(0, -1),
                                                            self.args.step_timeout))

@@ -36,6 +36,14 @@ class ProfileList(PageWalk):
     def activate_listed(self, name):
         """Select Profile: chooses the profile by name and activates it; waits
         until the display's record names it."""
+        act = self.chosen_to_activate(name)
+        self.desktop.click(act, "Activate")
+        self.wait.until("the display's record naming %s" % name,
+                        lambda: ("/" + name) in self.files.displays_record() and self.bus.sensitive(act),
+                        self.args.step_timeout)
+
+    def chosen_to_activate(self, name):
+        """The profile chosen by name in the list; Activate once enabled."""
         combo, items = self.profile_list()
         if name not in items:
             raise WalkError("'%s' is not in the profile list: %s" % (name, "|".join(items)))
@@ -43,10 +51,7 @@ class ProfileList(PageWalk):
             self.controls.pick_from_list(combo, items, name)
         act = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
         self.wait.until("Activate enabled", lambda: self.bus.sensitive(act), self.args.step_timeout)
-        self.desktop.click(act, "Activate")
-        self.wait.until("the display's record naming %s" % name,
-                        lambda: ("/" + name) in self.files.displays_record() and self.bus.sensitive(act),
-                        self.args.step_timeout)
+        return act
 
     def settled_information(self):
         """The page's information once it stays put."""
@@ -150,13 +155,7 @@ class SelectProfileWalk(PageWalk):
         (key + "_activated") and the information line once settled (key +
         "_info")."""
         self.controls.go_to("Select Profile")
-        combo, items = self.profiles.profile_list()
-        if name not in items:
-            raise WalkError("'%s' is not in the profile list: %s" % (name, "|".join(items)))
-        if combo.name != name:
-            self.controls.pick_from_list(combo, items, name)
-        act = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
-        self.wait.until("Activate enabled", lambda: self.bus.sensitive(act), self.args.step_timeout)
+        act = self.profiles.chosen_to_activate(name)
         before = self.controls.info_text()
         alerts = len(self.boxes.alerts)
         self.desktop.click(act, "Activate")
