@@ -169,8 +169,10 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
   stream.Read(table.data(), static_cast<unsigned long>(table.size()), &got);
   if (got < table.size()) ThrowInvalidTag("ICC tag table short");
   // An element that cannot be read refuses the profile when the ICC defines
-  // its tag (the profile may mean nothing without it); a private tag's is
-  // left out with a note, as other readers leave it.
+  // its tag (the profile may mean nothing without it) or when it is the
+  // display's calibration table (left out, a damaged calibration would pass
+  // for a profile without one); another private tag's is left out with a
+  // note, as other readers leave it.
   std::vector<size_t> readable;
   for (size_t k = 0; k < count; ++k) {
     const unsigned char* entry = table.data() + k * kTagEntrySize;
@@ -181,6 +183,8 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
       readable.push_back(k);
     } else if (ZtICCTag::IsICCSignature(signature)) {
       ThrowInvalidTag(signature, offset, problem + "; the ICC defines this tag, so it is not left out");
+    } else if (signature == ZtICCSig("vcgt")) {
+      ThrowInvalidTag(signature, offset, problem + "; it holds the display's calibration, so it is not left out");
     } else {
       const std::string note = TagPlace(signature, offset) + " left out: " + problem;
       ZtDebugPrintfImpl(0, "%s", note.c_str());

@@ -495,6 +495,22 @@ TEST_F(ZtICCProfileBasicBadInputTest, AnUnreadablePrivateTagIsLeftOutAndADefined
   }
 }
 
+// A damaged calibration table is not left out: the profile would pass for
+// one without a calibration, and its display would be loaded linear.
+TEST_F(ZtICCProfileBasicBadInputTest, AnUnreadableCalibrationTableRefusesTheProfile) {
+  std::string bytes = Profile({{ZtICCSig("desc"), ZtICCSig("desc"), zticc_test::DescData("Two")},
+                               {ZtICCSig("vcgt"), ZtICCSig("vcgt"), "abcd"}});
+  const size_t entry = 132 + 12;
+  Put32(bytes, entry + 8, 7);
+  const std::string place = "ICC tag 'vcgt' at offset " + std::to_string(Read32(bytes, entry + 4));
+  ZtICCProfileBasic profile;
+  const ZtError error = zttest::ErrorOf([&] { ReadBytes(profile, bytes); });
+  EXPECT_EQ(error.GetErr(), ZtErr::InvalidICCTag);
+  EXPECT_EQ(std::string(error.GetErrName()),
+            place + ": element of 7 bytes, under 8; it holds the display's calibration, so it is not left out");
+  EXPECT_EQ(profile.GetTagCount(), 0);
+}
+
 TEST_F(ZtICCProfileBasicBadInputTest, NotesNameEveryPrivateTagLeftOutAndUnprintableSignaturesInHex) {
   const std::string bytes = Profile({{ZtICCSig("desc"), ZtICCSig("desc"), zticc_test::DescData("Two")},
                                      {0x00000001u, ZtICCSig("sig "), "abcd"},
