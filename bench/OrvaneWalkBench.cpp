@@ -2,7 +2,7 @@
 // of the tests): one full walk per iteration (scripts/orvane-walk.py starts
 // Orvane, calibrates the simulated sRGB display at 120 cd/m² at speed 2,
 // saves the profile, tests it and closes), beside the headless road on the
-// same display and speed (support/ZtMonitorAppRoad.h). Run by hand (not by
+// same display and speed (support/ZtRoadDriver.h). Run by hand (not by
 // CI) on an X display with a window manager, a session bus and the
 // accessibility bus, for example:
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" sh -c
@@ -37,13 +37,13 @@ std::string BenchRoot() {
 }
 
 void PeerCounters(benchmark::State& state) {
-  const zttest::RoadPeerFigures peer = Road::PeerFigures(OrvaneWalk::kDisplay)[0];
+  const zttest::RoadPeerFigures peer = zttest::RoadDisplays::PeerFigures(OrvaneWalk::kDisplay)[0];
   state.counters["peer_readings"] = peer.readings;
   state.counters["peer_gray_dE2000_max"] = peer.grayMax;
   state.counters["peer_gray_dE2000_mean"] = peer.grayMean;
 }
 
-void FigureCounters(benchmark::State& state, const Road::Figures& f) {
+void FigureCounters(benchmark::State& state, const zttest::RoadOracle::Figures& f) {
   state.counters["gray_dE2000_max"] = f.grayMax;
   state.counters["gray_dE2000_mean"] = f.grayMean;
   state.counters["white_dE2000"] = f.whiteDE;
@@ -93,7 +93,7 @@ void BM_HeadlessRoad(benchmark::State& state) {
   static const Road road(root + "/road", ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   Road::Run run;
   for (auto _ : state) {
-    Road::Simulate(root + "/home/data", OrvaneWalk::kDisplay, "");
+    zttest::RoadDisplays::Simulate(root + "/home/data", OrvaneWalk::kDisplay, "");
     run = road.Calibrate(OrvaneWalk::kSpeed, "Bench road", 2);
     if (!run.finished || run.success != 1) {
       state.SkipWithError("the calibration did not end successfully");
@@ -101,7 +101,7 @@ void BM_HeadlessRoad(benchmark::State& state) {
     }
   }
   state.counters["readings"] = run.readings;
-  FigureCounters(state, road.Measure(OrvaneWalk::kDisplay, run.profilePath));
+  FigureCounters(state, zttest::RoadOracle::Measure(OrvaneWalk::kDisplay, road.Patches(), run.profilePath));
   PeerCounters(state);
 }
 BENCHMARK(BM_HeadlessRoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

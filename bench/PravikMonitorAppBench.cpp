@@ -1,4 +1,4 @@
-// The application road (support/ZtMonitorAppRoad.h of the tests) on the
+// The application road (support/ZtRoadDriver.h of the tests) on the
 // realistic display at speeds 0 and 2, noise-free and with seeded noise: one
 // full calibration and save through the library's six functions per
 // iteration, in a private home. Run by hand (not by CI).
@@ -13,7 +13,10 @@
 
 #include <string>
 
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtGuiStandIn.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadOracle.h"
 
 namespace {
 
@@ -31,21 +34,22 @@ void BM_Road(benchmark::State& state) {
   const zttest::RoadDisplay display = zttest::RoadDisplay::kRealistic;
   // The peer as the road test holds each speed to it: its 133 readings for
   // speed 2, its 234 for speed 0 (quoted).
-  const zttest::RoadPeerFigures peer = Road::PeerFigures(display)[speed == 2 ? 0 : 1];
+  const zttest::RoadPeerFigures peer = zttest::RoadDisplays::PeerFigures(display)[speed == 2 ? 0 : 1];
   const std::string root = PrivateHome();
   // Laid out once: the library stays mapped in this process after its first
   // run, so its file is never replaced while the benchmark runs.
   static const Road road(root + "/road", ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   Road::Run run;
   for (auto _ : state) {
-    Road::Simulate(root + "/home/data", display, noisy ? "  Noise = 0.002\n  NoiseSeed = 7\n" : "");
+    zttest::RoadDisplays::Simulate(root + "/home/data", display,
+                                   noisy ? "  Noise = 0.002\n  NoiseSeed = 7\n" : "");
     run = road.Calibrate(speed, "Bench road", 2);
     if (!run.finished || run.success != 1) {
       state.SkipWithError("the calibration did not end successfully");
       return;
     }
   }
-  const Road::Figures f = road.Measure(display, run.profilePath);
+  const zttest::RoadOracle::Figures f = zttest::RoadOracle::Measure(display, road.Patches(), run.profilePath);
   state.counters["readings"] = run.readings;
   state.counters["peer_readings"] = peer.readings;
   state.counters["gray_dE76_mean"] = f.grayDE76Mean;

@@ -29,7 +29,7 @@ void BM_HardwareRoad(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   const int speed = static_cast<int>(state.range(1));
   const zttest::RoadPeerFigures peer =
-      zttest::MonitorAppRoad::PeerFigures(zttest::RoadDisplay::kSRGBProfile)[speed == 2 ? 0 : 1];
+      zttest::RoadDisplays::PeerFigures(zttest::RoadDisplay::kSRGBProfile)[speed == 2 ? 0 : 1];
   const std::string root = PrivateHome();
   static const Road road(root + "/road", ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN,
                          ZT_DDC_DEVICE_PLUGIN, ZT_JUST_DEVICE_PLUGIN);

@@ -17,6 +17,7 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTypes.h"
 #include "ZtMath/ZtAverageData.h"
@@ -125,8 +126,9 @@ void MCBaseCalibration::SetMeasPanel(MCGuideMeasPanelBase* page) {
   mPage = page;
 }
 
-void MCBaseCalibration::SetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  ZtMonitorMgr::SetIndexedMonitorProfile(file, mCalibrator.GetMonitorIndex());
+void MCBaseCalibration::SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress*) {
+  ZtMonitorMgr::SetIndexedMonitorProfile(profile.GetFile(), mCalibrator.GetMonitorIndex(),
+                                         &profile.GetBytes());
 }
 
 void MCBaseCalibration::DrawColor(const ZtString& rgb) {

@@ -38,7 +38,7 @@ class MCBaseCalibration : public MCCalibrationBase {
   // owns it and hands over null before it goes.
   void SetMeasPanel(MCGuideMeasPanelBase* page) override;
   void SetGuideType(int type) override { mGuideType = type; }
-  void SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) override;
+  void SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) override;
   void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) override;
   void SetTableChange(const ZtColorLinearization* change) override;
   ZtCalibrationModes GetTargetCalibrationMode() override { return mTargetMode; }

@@ -10,8 +10,8 @@ class ZtColorLinearization;
 class ZtDDCDevice;
 class ZtDataBase;
 class ZtEizoDevice;
-class ZtFileSpec;
 class ZtGenericMonitorDevice;
+class ZtICCProfileCopy;
 class ZtICCProfileMntr;
 class ZtMonitorCalibrationSettings;
 class ZtMonitorTrafo;
@@ -70,7 +70,9 @@ class MCCalibrationBase : public ZtObject {
   // The mode this calibrator can serve on its display now.
   virtual ZtCalibrationModes GetCalibrationMode() = 0;
   virtual void CalcCalibration(ZtColorLinearization& lin) = 0;
-  virtual void SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) = 0;
+  // Makes a profile the display's profile, from the copy read once (what
+  // the activation checked), with what its controllers store of it.
+  virtual void SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) = 0;
   // flags: 0 matrix/TRC with optimised primaries, 1 with lookup tables too,
   // 2 matrix/TRC without optimisation.
   virtual void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags) = 0;

@@ -496,8 +496,11 @@ bool CardHolds(MonitorCalibrator& calibrator, const ZtColorLinearization& curves
 
 // The finetuning the display's active profile was saved with, and the base
 // it was made on; false when it holds none or cannot be read.
-bool ActiveProfileFinetuning(long display, ZtMatrix& offsets, ZtColorLinearization& base) {
+bool ActiveProfileFinetuning(long display, const ZtICCProfile* activated, ZtMatrix& offsets,
+                             ZtColorLinearization& base) {
   try {
+    if (activated)
+      return MCCalibrationRecord::ReadInfo(ZtGetProfileInfoDB(*activated, nullptr), offsets, base);
     if (!HasProfileFile(display)) return false;
     const ZtFileSpec file = ZtMonitorMgr::GetIndexedMonitorProfile(display);
     ZtICCProfile profile;
@@ -511,12 +514,12 @@ bool ActiveProfileFinetuning(long display, ZtMatrix& offsets, ZtColorLinearizati
 
 }  // namespace
 
-void MCGuide::TakeActiveProfile() {
+void MCGuide::TakeActiveProfile(const ZtICCProfile* activated) {
   ZtColorLinearization card(ZtSpace::RGB);
   if (!ReadCard(mCalibrator, card)) return;
   ZtMatrix offsets;
   ZtColorLinearization base(ZtSpace::RGB);
-  if (ActiveProfileFinetuning(GetMonitorIndex(), offsets, base)) {
+  if (ActiveProfileFinetuning(GetMonitorIndex(), activated, offsets, base)) {
     MCCalibrationRecord saved;
     saved.SetProfileBase(base, offsets);
     ZtColorLinearization finetuned(ZtSpace::RGB);

@@ -24,6 +24,7 @@ class ZtDDCDevice;
 class ZtEizoDevice;
 class ZtGamma;
 class ZtGenericMonitorDevice;
+class ZtICCProfile;
 class ZtMeasDevice;
 class ZtNECDevice;
 class ZtRKBDevice;
@@ -72,8 +73,9 @@ class MCGuide : public ZtCommObject {
   void LoadInForce();
   // The record's base from the display's active profile and its card: the
   // finetuning the profile was saved with when the card holds it, else the
-  // card's table without one.
-  void TakeActiveProfile();
+  // card's table without one. activated: the active profile as it was read
+  // to be activated, else the display's profile file is read.
+  void TakeActiveProfile(const ZtICCProfile* activated = nullptr);
   // When the card no longer holds the record's table in force (another
   // program or page loaded one), the record takes the card as
   // TakeActiveProfile does; nothing otherwise.

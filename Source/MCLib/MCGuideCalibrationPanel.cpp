@@ -9,7 +9,6 @@
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideSaveProfile.h"
-#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
@@ -25,6 +24,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtModels/ZtTargetLimits.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtSystem/ZtICCServices.h"
 
 namespace {
@@ -190,7 +190,7 @@ void MCGuideCalibrationPanel::SetTableChange(const ZtColorLinearization* change)
   if (mCalibrator) mCalibrator->SetTableChange(change);
 }
 
-void MCGuideCalibrationPanel::SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
+void MCGuideCalibrationPanel::SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) {
   if (!mCalibrator) ZT_THROW(ZtErr::UndefProc);
   const bool simple = GetGuide().GetGuideType() == MCGuideFendral;
   if (simple) {
@@ -198,7 +198,7 @@ void MCGuideCalibrationPanel::SetMonitorProfile(const ZtFileSpec& file, ZtProgre
   } else {
     SendStatus(245, "Updating monitor...");
   }
-  mCalibrator->SetMonitorProfile(file, progress);
+  mCalibrator->SetMonitorProfile(profile, progress);
   if (progress) progress->DoProgress(0.0);
   if (simple) {
     SendStatus(296, "Profile activated");
@@ -252,8 +252,7 @@ void MCGuideCalibrationPanel::SendRecordedTargets() {
   const bool measured = save && guide.GetCalibrator().IsValid();
   const ZtMonitorCalibrationSettings recorded = measured ? save->RecordedTargets() : guide.GetSettings();
   const auto shown = [measured](const std::string& text) { return ZtString(measured ? text.c_str() : "-"); };
-  SendToGUI(MCAutoRecordedTarget, MCSettingsGamma,
-            shown(MCTargets::NumberText(recorded.GetCurveParam()).c_str()));
+  SendToGUI(MCAutoRecordedTarget, MCSettingsGamma, shown(ZtToneCurves::Name(recorded.GetCurveParam())));
   SendToGUI(MCAutoRecordedTarget, MCSettingsKelvin, shown(std::to_string(recorded.GetWhiteMode()) + " K"));
   SendToGUI(MCAutoRecordedTarget, MCSettingsLuminance,
             shown(ZtTargetLimits::LuminanceText(recorded.GetLuminance())));

@@ -8,7 +8,7 @@
 class MCCalibrationBase;
 class ZtBuffer;
 class ZtColorLinearization;
-class ZtFileSpec;
+class ZtICCProfileCopy;
 class ZtICCProfileMntr;
 class ZtMonitorCalibrationSettings;
 class ZtProgress;
@@ -61,7 +61,7 @@ class MCGuideCalibrationPanel : public MCGuideMeasPanelBase {
   virtual int GetCalibrationMode() const;
   // The calibrator's curves; lin unchanged without one.
   virtual void CalcCalibration(ZtColorLinearization& lin);
-  virtual void SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
   virtual void SetProfileTrafo(ZtICCProfileMntr& profile, int adaptation, int flags);
   // Handed to the calibrator (MCCalibrationBase::SetTableChange).
   void SetTableChange(const ZtColorLinearization* change);

@@ -24,6 +24,7 @@
 #include "ZtColor/ZtSpectralTables.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtGlobalData.h"
@@ -40,6 +41,7 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtModels/ZtMonitorTrafo.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtGamma.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -56,14 +58,6 @@ constexpr const char* kBuildNr = "11804";
 bool IsOrvaneGuide(const MCGuide& guide) {
   return guide.GetGuideType() == MCGuideOrvane;
 }
-
-// Tone-curve codes and the names they give a profile.
-struct ToneName {
-  double code;
-  const char* name;
-};
-constexpr ToneName kToneNames[] = {{-1, "-auto"},  {-2, "-L"},         {-4, "-sRGB"},    {-14, "-HDTV"},
-                                   {-16, "-NTSC"}, {-18, "-PALSECAM"}, {-20, "-REC709"}, {-22, "-CIELUT"}};
 
 ZtString ToZt(const std::string& s) {
   return ZtString(s.c_str());
@@ -117,51 +111,14 @@ constexpr const char* kRefusedCharacters = "/\\:\"|";
   ZT_THROW_MSG(ZtErr::Message, why.c_str());
 }
 
-// The position of the first byte of the text that does not belong to
-// well-formed UTF-8 (overlong forms, surrogates and code points beyond
-// U+10FFFF included), or npos when it is all UTF-8 text.
-size_t FirstNonUTF8Byte(const std::string& text) {
-  size_t at = 0;
-  while (at < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    size_t length = 0;
-    uint32_t c = 0;
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      c = lead & 0x07;
-    } else {
-      return at;
-    }
-    if (at + length > text.size()) return at;
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[at + k]);
-      if ((next & 0xC0) != 0x80) return at;
-      c = (c << 6) | (next & 0x3F);
-    }
-    const uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return at;
-    at += length;
-  }
-  return std::string::npos;
-}
-
 }  // namespace
 
 ZtString MCProfileFileName(const ZtString& typed) {
   std::string name(typed.c_str(), static_cast<size_t>(typed.length()));
-  if (const size_t bad = FirstNonUTF8Byte(name); bad != std::string::npos) {
-    RefuseName(ZtFormat("The profile name holds the byte 0x%02X (at byte %zu), which is no UTF-8 text: a file name "
+  if (const long bad = ZtUTF8::FirstMalformed(name.data(), static_cast<long>(name.size())); bad >= 0) {
+    RefuseName(ZtFormat("The profile name holds the byte 0x%02X (at byte %ld), which is no UTF-8 text: a file name "
                         "the desktop's colour manager can take is text. Type the name again.",
-                        static_cast<unsigned>(static_cast<unsigned char>(name[bad])), bad + 1));
+                        static_cast<unsigned>(static_cast<unsigned char>(name[static_cast<size_t>(bad)])), bad + 1));
   }
   const size_t first = name.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) RefuseName("The profile has no name: type one into the name field.");
@@ -310,17 +267,8 @@ ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int 
   } else {
     name += white == 0 ? "-native" : "-custom";
   }
-  const double tone = settings.GetCurveParam();
-  if (tone > 0) {
-    name += ZtFormat("-%d", static_cast<int>(std::trunc(tone * 10)));
-  } else {
-    for (const ToneName& t : kToneNames) {
-      if (std::fabs(t.code - tone) <= 0.1) {
-        name += t.name;
-        break;
-      }
-    }
-  }
+  const std::string tone = ZtToneCurves::FileSuffix(settings.GetCurveParam());
+  if (!tone.empty()) name += "-" + tone;
   if (settings.GetLuminance() <= 0) {
     name += ZtFormat("-%.0f%%", settings.GetBrightness() * 100);
   } else {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideAmbientLight.h"
@@ -10,6 +13,7 @@
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCHWProfileSettings.h"
 #include "MCLib/MCLightBoxLevel.h"
+#include "MCLib/MCLostWork.h"
 #include "MCLib/MCProfileInForce.h"
 #include "MCLib/ZtAppProgress.h"
 #include "ZtAppClasses/ZtApplication.h"
@@ -24,6 +28,7 @@
 #include "ZtData/ZtDate.h"
 #include "ZtDevices/ZtSornDevice.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -86,41 +91,15 @@ void ReadWhole(const ZtFileSpec& file) {
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
 }
 
-bool HoldsCardTable(const ZtFileSpec& file) {
-  ZtICCProfileBasic profile;
-  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  return profile.GetTag(static_cast<icTagSignature>(ZtICCSig("vcgt")), false) != nullptr;
+bool HoldsCardTable(const ZtICCProfileCopy& profile) {
+  std::vector<uint8_t> body;
+  return profile.GetVideoCardTag(body);
 }
 
-bool HoldsLightBoxLevel(const ZtFileSpec& file) {
-  ZtICCProfile profile;
-  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  return MCLightBoxLevel::ReadFrom(profile).IsSet();
+bool HoldsLightBoxLevel(const ZtICCProfileCopy& profile) {
+  return MCLightBoxLevel::ReadFrom(profile.GetProfile()).IsSet();
 }
 
-ZtString Translated(const char* text, const ZtString& argument) {
-  if (ZtApplication* application = ZtApplication::Instance())
-    return application->TranslateWithArgs(ZtString(text), argument, ZtString());
-  return ZtString(text).replace("%1", argument);
-}
-
-// What activating a profile replaces of what is in force, said before it
-// does as quitting says it: each a sentence, and the question.
-constexpr struct {
-  long work;
-  const char* text;
-} kReplacedWork[] = {
-    {MCCalibrationRecord::kCalibration,
-     "The calibration is not saved in a profile: activating a profile replaces it (Save Profile keeps it)."},
-    {MCCalibrationRecord::kFinetuning,
-     "The finetuning is not saved in a profile: activating a profile replaces it (Save Profile keeps it)."},
-    {MCCalibrationRecord::kWhiteAdjustment,
-     "The Edit Whitepoint correction is not taken over: activating a profile takes it back."},
-    {MCCalibrationRecord::kLightBoxLevel,
-     "The light-box level is not saved in a profile: this profile sets the light box to the level it holds "
-     "(Save to Profile keeps yours)."},
-};
-constexpr const char* kActivateAnyway = "Do you really want to activate %1?";
 constexpr const char* kNotActivated = "Nothing was activated: the display keeps what is in force.";
 
 // What the activation did, for the information line.
@@ -137,15 +116,17 @@ constexpr const char* kBoardRestored = "The display's controller board holds the
 // A 'vcgt' table that is no calibration (every entry 0, a channel that
 // falls) would turn the display black or its ramp over: refused in words,
 // naming the file, before anything is installed.
-void RefuseDamagedCalibration(const ZtFileSpec& file) {
+void RefuseDamagedCalibration(const ZtICCProfileCopy& profile) {
+  std::vector<uint8_t> body;
+  if (!profile.GetVideoCardTag(body)) return;
   try {
-    ZtCheckProfileCalibration(file);
+    ZtCheckCalibrationTable(body);
   } catch (const ZtError& e) {
     if (e.GetErr() != ZtErr::InvalidGammaTable && e.GetErr() != ZtErr::FormatErr) throw;
     const std::string detail = e.GetDetail();
     const std::string text = "The profile's calibration (its 'vcgt' table) is damaged" +
                              (detail.empty() ? std::string() : ": " + detail) + ". Nothing was activated.";
-    ZT_THROW_FILE(ZtErr::InvalidGammaTable, text.c_str(), file.GetFullName().c_str());
+    ZT_THROW_FILE(ZtErr::InvalidGammaTable, text.c_str(), profile.GetFile().GetFullName().c_str());
   }
 }
 
@@ -323,26 +304,20 @@ void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) 
   SendToGUI(MCSelectProfileDate, remind ? 0 : 1, shown);
 }
 
-bool MCGuideSelectProfile::MayReplaceWhatIsInForce(const ZtFileSpec& file) {
+bool MCGuideSelectProfile::MayReplaceWhatIsInForce(const ZtICCProfileCopy& profile) {
   long lost = mGuide.GetRecord().GetWork() & MCCalibrationRecord::kLostAtQuit;
   // A light-box level is replaced only by a profile that holds one.
-  if (mGuide.GetGuideType() != MCGuideOrvane || !HoldsLightBoxLevel(file))
+  if (mGuide.GetGuideType() != MCGuideOrvane || !HoldsLightBoxLevel(profile))
     lost &= ~MCCalibrationRecord::kLightBoxLevel;
   if (lost == 0) return true;
-  std::string question;
-  for (const auto& replaced : kReplacedWork) {
-    if (!(lost & replaced.work)) continue;
-    question += Translated(replaced.text, ZtString()).c_str();
-    question += " ";
-  }
-  question += Translated(kActivateAnyway, file.GetName()).c_str();
+  const ZtString question = MCLostWork::Question(lost, MCLostWork::kActivating, profile.GetFile().GetName());
   ZtMessageCollector answers;
-  // No is the default answer, as for quitting: Return keeps what is in force.
-  CallUI(
-      ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo, ZtString(question.c_str()), answers.GetRefID()));
+  // No is the default answer, as for quitting: Return keeps what is in
+  // force. The question is in the user's language already.
+  CallUI(ZtMessage(ZtQuestionDefaultNo, 0, answers.GetRefID(), question, 0));
   // Only a yes goes on: a box closed without an answer keeps it.
   const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
-  if (!yes) SendToGUI(ZtInfoBox, 0, Translated(kNotActivated, ZtString()));
+  if (!yes) SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kNotActivated));
   return yes;
 }
 
@@ -353,6 +328,9 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   const ZtFileSpec file = name.isEmpty() ? ZtFileSpec() : FileOf(index, name);
   const MCTargets before = mGuide.GetRecord().Targets();
   ZtString said;
+  // The profile as read once: what is checked is what is installed, even
+  // when the file changes on disk meanwhile (while the question is open).
+  std::unique_ptr<ZtICCProfileCopy> chosen;
   if (!name.isEmpty() && calibration) {
     // Read whole before anything is installed: a damaged or removed profile
     // changes nothing.
@@ -362,25 +340,30 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
           "The profile's file was removed or moved since the list was shown: nothing was activated.",
           file.GetFullName().c_str());
     }
-    const bool holdsTable = HoldsCardTable(file);
-    RefuseDamagedCalibration(file);
+    chosen = std::make_unique<ZtICCProfileCopy>(file);
+    const bool holdsTable = HoldsCardTable(*chosen);
+    RefuseDamagedCalibration(*chosen);
     // Only a profile that can be used is asked about.
-    if (!MayReplaceWhatIsInForce(file)) return;
+    if (!MayReplaceWhatIsInForce(*chosen)) return;
     // A note of an earlier assignment is not this activation's.
     ZtMonitorMgr::Instance()->TakeProfileNote(static_cast<int>(display));
-    calibration->SetMonitorProfile(file, &progress);
+    calibration->SetMonitorProfile(*chosen, &progress);
     // Assigning a profile here does not load the card (as the system's
     // colour management would): the card takes the activated profile's
     // table, a linear one for a profile without a calibration, so that the
     // old table does not stay under a profile that does not describe it.
     bool loaded = true;
     try {
-      ZtLoadIndexedProfileCalibration(ZtMonitorMgr::GetIndexedMonitorProfile(display), display);
+      std::vector<uint8_t> body;
+      ZtLoadIndexedCalibrationTable(chosen->GetVideoCardTag(body) ? &body : nullptr, display);
     } catch (...) {
       // The display keeps the table it has.
       loaded = false;
     }
-    said = Translated(!loaded ? kNowCardKept : holdsTable ? kNowWithTable : kNowLinear, file.GetName());
+    said = ZtApplication::TranslatedSentence(!loaded      ? kNowCardKept
+                                             : holdsTable ? kNowWithTable
+                                                          : kNowLinear,
+                                             file.GetName());
     const ZtString missing = MCKeepProfileInForce(display);
     if (!missing.isEmpty()) said += ZtString(" ") + missing;
   } else {
@@ -394,7 +377,7 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   // What the card holds now is the activated profile's: the record's base
   // and finetuning follow it.
   try {
-    mGuide.TakeActiveProfile();
+    mGuide.TakeActiveProfile(chosen ? &chosen->GetProfile() : nullptr);
   } catch (...) {
     // A display whose card cannot be read keeps the record as it was.
   }
@@ -406,22 +389,22 @@ void MCGuideSelectProfile::SelectProfile(long index, const ZtString& name) {
   } catch (...) {
     // A guide without a targets page has no receiver.
   }
-  if (mGuide.GetGuideType() == MCGuideOrvane) {
+  if (mGuide.GetGuideType() == MCGuideOrvane && !name.isEmpty()) {
     try {
-      SetLightBoxFromProfile(file);
+      if (!chosen) chosen = std::make_unique<ZtICCProfileCopy>(file);
+      SetLightBoxFromProfile(*chosen);
     } catch (...) {
       // The light box is an extra; the profile is active without it.
     }
   }
   const ZtString changes = mGuide.GetRecord().Targets().ChangesFrom(before);
-  if (!changes.isEmpty()) said += ZtString(said.isEmpty() ? "" : " ") + Translated(kTargetsTaken, changes);
+  if (!changes.isEmpty())
+    said += ZtString(said.isEmpty() ? "" : " ") + ZtApplication::TranslatedSentence(kTargetsTaken, changes);
   if (!said.isEmpty()) SendToGUI(ZtInfoBox, 0, said);
 }
 
-void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtFileSpec& file) {
-  ZtICCProfile profile;
-  profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
-  const MCLightBoxLevel level = MCLightBoxLevel::ReadFrom(profile);
+void MCGuideSelectProfile::SetLightBoxFromProfile(const ZtICCProfileCopy& profile) {
+  const MCLightBoxLevel level = MCLightBoxLevel::ReadFrom(profile.GetProfile());
   // The light box is optional: its absence is not an error to log.
   if (level.IsSet()) MCTrySetLightBox(level.Get(), false);
 }
@@ -442,7 +425,7 @@ void MCGuideRemoteSelectProfile::SelectProfile(long index, const ZtString& name)
   board->SetCalibrationMode();
   board->SetBrightness(stored.brightness);
   board->SetRGBCalibration(stored.curves, &progress);
-  SendToGUI(ZtInfoBox, 0, Translated(kBoardRestored, FileOf(index, name).GetName()));
+  SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kBoardRestored, FileOf(index, name).GetName()));
 }
 
 // --- Reminder page -----------------------------------------------------------------------------

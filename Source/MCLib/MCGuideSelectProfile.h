@@ -11,6 +11,7 @@
 class ZtDate;
 class ZtError;
 class ZtFileSpec;
+class ZtICCProfileCopy;
 class ZtMessage;
 class ZtProgress;
 
@@ -81,12 +82,14 @@ class MCGuideSelectProfile : public MCGuidePanel {
   int mDisplayFilter = 0;
 
  private:
-  void SetLightBoxFromProfile(const ZtFileSpec& file);
+  // The light box at the level the activated profile holds (guide type
+  // 10017); nothing for a profile without one.
+  void SetLightBoxFromProfile(const ZtICCProfileCopy& profile);
   // Whether activating the profile may replace what is in force: true when
   // nothing would be lost that no profile holds (the record's work, as
   // quitting would lose it), else the user's answer to the question that
   // says what would be; No keeps everything and says so.
-  bool MayReplaceWhatIsInForce(const ZtFileSpec& file);
+  bool MayReplaceWhatIsInForce(const ZtICCProfileCopy& profile);
 
   std::set<std::string> mReportedDamage;
 };

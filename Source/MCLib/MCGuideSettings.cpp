@@ -27,6 +27,7 @@
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtICC/ZtProfileListMgr.h"
 #include "ZtModels/ZtTargetLimits.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -536,7 +537,7 @@ void MCGuideSettings::SettingsFromProfile(int takeMeasured) {
 
 void MCGuideSettings::TakeProfileInfo(const ZtDataBase& info) {
   MCTargets& t = *mTargets;
-  const double current = t.toneCurve > 0 ? t.toneCurve / 1000.0 : static_cast<double>(t.toneCurve);
+  const double current = ZtToneCurves::ParameterOf(t.toneCurve);
   double gamma = info.GetDouble("Gamma", current);
   // A stored 2.4 is 2399.9999… in thousandths: half a millionth more keeps
   // the truncation from losing one.

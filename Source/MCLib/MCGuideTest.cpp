@@ -7,7 +7,6 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideTestBase.h"
-#include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -25,6 +24,7 @@
 #include "ZtMath/ZtStatistic.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtMath/ZtTriangle.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtSystem/ZtSystem.h"
 
 namespace {
@@ -274,7 +274,7 @@ void MCGuideTest::DoStatus() {
   // another kind (L*, sRGB, HDTV) by its name, which no gamma equals.
   ZtString summary = v.targetGamma > 0
                          ? NumberText("Gamma       %3.1f\n", v.gamma)
-                         : ZtString("Gamma       ") + MCTargets::ToneCurveText(v.targetGamma) + "\n";
+                         : ZtString("Gamma       ") + ZtToneCurves::Name(v.targetGamma).c_str() + "\n";
   summary += NumberText("Kelvin    %5.0f\n", v.whiteKelvin);
   summary += NumberText("cd/m\xc2\xb2     %5.0f", W[1]);
   SendToGUI(MCTestSetMoreText, 0, summary);
@@ -284,7 +284,7 @@ void MCGuideTest::DoStatus() {
   if (v.targetGamma > 0) {
     targets += line.printf("        %.6f        %.6f\n", v.targetGamma, v.gamma);
   } else {
-    targets += line.printf("%16s        %.6f\n", MCTargets::ToneCurveText(v.targetGamma).c_str(), v.gamma);
+    targets += line.printf("%16s        %.6f\n", ZtToneCurves::Name(v.targetGamma).c_str(), v.gamma);
   }
   targets += "Kelvin  ";
   targets += line.printf("       %5.0f       %5.0f\n", v.targetKelvin, v.whiteKelvin);

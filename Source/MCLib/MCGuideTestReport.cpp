@@ -7,7 +7,6 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideSettings.h"
 #include "MCLib/MCGuideTestBase.h"
-#include "MCLib/MCTargets.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorTrafo.h"
@@ -20,6 +19,7 @@
 #include "ZtDevices/ZtMeasDeviceTools.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestReport.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -79,20 +79,20 @@ ZtString MCGuideTest::VersionText(const ZtString& name, long number) {
 }
 
 void MCGuideTest::WriteGammaCells(ZtDocWriter& w, const Values& v) const {
-  if (v.targetGamma > 0) {
-    // The deviation of the two gammas as the row shows them, so that the
-    // row adds up ((1.8 - 2.2) / 2.2 is -18 %, whatever the third decimals);
-    // current minus target, with its sign.
-    const double target = std::round(v.targetGamma * 10) / 10, current = std::round(v.gamma * 10) / 10;
-    w.TableCell(NumberText("%.1f", v.targetGamma));
-    w.TableCell(NumberText("%.1f", v.gamma));
-    w.TableCell(NumberText("%+.0f %%", target > 0 ? (current - target) / target * 100 : 0.0));
-  } else {
-    // A tone curve of another kind by its name; no gamma to deviate from.
-    w.TableCell(MCTargets::ToneCurveText(v.targetGamma));
-    w.TableCell(NumberText("%.1f", v.gamma));
+  // The target as every place names it (a gamma by its digits, another
+  // curve by its name) beside the measured gamma.
+  w.TableCell(ZtString(ZtToneCurves::Name(v.targetGamma).c_str()));
+  w.TableCell(NumberText("%.1f", v.gamma));
+  if (!(v.targetGamma > 0)) {
+    // A curve of another kind: no gamma to deviate from.
     w.TableCell("-");
+    return;
   }
+  // The deviation of the two gammas as the row shows them, so that the row
+  // adds up ((1.8 - 2.2) / 2.2 is -18 %, whatever the measured gamma's
+  // further decimals); current minus target, with its sign.
+  const double current = std::round(v.gamma * 10) / 10;
+  w.TableCell(NumberText("%+.0f %%", (current - v.targetGamma) / v.targetGamma * 100));
 }
 
 void MCGuideTest::WriteLuminanceCells(ZtDocWriter& w, const Values& v) const {

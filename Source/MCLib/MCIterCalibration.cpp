@@ -283,7 +283,7 @@ void MCIterCalibration::DoBlackIteration() {
   }
   ZtIterateRGB& black = mIterators[0];
   if (mStepIndex == 0) {
-    const ZtVector target = mCalibrator.GetTargetBlack(mNativeBlack, mSettings, mTargetWhite);
+    const ZtVector target = mCalibrator.GetTargetBlackAtWhite(mNativeBlack, mSettings, mTargetWhite);
     black.SetTargetColor(target);
     black.SetStartRGB(RGB(0, 0, 0));
     mCurrentGray.SetColVector(0, BlackRange(black.GetNextRGB(mNativeBlack, kZtDeltaRGB)));

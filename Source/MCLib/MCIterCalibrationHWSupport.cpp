@@ -24,6 +24,7 @@
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtProgress.h"
@@ -238,16 +239,16 @@ ZtCalibrationModes MCIterCalibrationHWSupport::GetCalibrationMode() {
   return static_cast<ZtCalibrationModes>(mode);
 }
 
-void MCIterCalibrationHWSupport::SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
+void MCIterCalibrationHWSupport::SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) {
   const MCHWControllers& c = mControllers;
-  if (c.nec) return NECSetMonitorProfile(file, progress);
-  if (c.ddc) return DDCSetMonitorProfile(file, progress);
-  if (c.sorn) return SornSetMonitorProfile(file, progress);
-  if (c.eizo) return EizoSetMonitorProfile(file, progress);
-  if (c.rkb) return RKBSetMonitorProfile(file, progress);
-  if (c.apple) return AppleMonitorSetMonitorProfile(file, progress);
-  if (c.generic) return GenericSetMonitorProfile(file, progress);
-  MCIterCalibration::SetMonitorProfile(file, progress);
+  if (c.nec) return NECSetMonitorProfile(profile, progress);
+  if (c.ddc) return DDCSetMonitorProfile(profile, progress);
+  if (c.sorn) return SornSetMonitorProfile(profile, progress);
+  if (c.eizo) return EizoSetMonitorProfile(profile, progress);
+  if (c.rkb) return RKBSetMonitorProfile(profile, progress);
+  if (c.apple) return AppleMonitorSetMonitorProfile(profile, progress);
+  if (c.generic) return GenericSetMonitorProfile(profile, progress);
+  MCIterCalibration::SetMonitorProfile(profile, progress);
 }
 
 void MCIterCalibrationHWSupport::HWSetBrightness(double brightness) {
@@ -416,9 +417,10 @@ long MCIterCalibrationHWSupport::DDCAnswerNumber(const char* key) {
 
 // --- Profile settings --------------------------------------------------------------------
 
-bool MCIterCalibrationHWSupport::ReadProfileSettings(const ZtFileSpec& file, MCHWProfileSettings& settings) {
+bool MCIterCalibrationHWSupport::ReadProfileSettings(const ZtICCProfileCopy& copy,
+                                                     MCHWProfileSettings& settings) {
   try {
-    ParseProfileSettings(file, settings);
+    ParseProfileSettings(copy.GetProfile(), settings);
     return true;
   } catch (const ZtError& e) {
     ZtDebugPrintfImpl(1, "SetMonitorProfile: the hardware settings cannot be read: %s\n", e.GetErrName());
@@ -427,12 +429,10 @@ bool MCIterCalibrationHWSupport::ReadProfileSettings(const ZtFileSpec& file, MCH
   }
 }
 
-void MCIterCalibrationHWSupport::ParseProfileSettings(const ZtFileSpec& file, MCHWProfileSettings& settings) {
-  const std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
-      new ZtICCProfileMntr(), [](ZtICCProfileMntr* p) { p->Delete(); });
-  profile->ReadFile(file, ZtICCProfileBasic::kReadAll);
-  if (!profile->GetTag(kZtInfoTagSignature, true)) ZT_THROW(ZtErr::MissingICCTag);
-  ZtString text = profile->GetText(kZtInfoTagSignature);
+void MCIterCalibrationHWSupport::ParseProfileSettings(const ZtICCProfile& profile,
+                                                      MCHWProfileSettings& settings) {
+  if (!profile.GetTag(kZtInfoTagSignature, true)) ZT_THROW(ZtErr::MissingICCTag);
+  ZtString text = profile.GetText(kZtInfoTagSignature);
   // The guides of these two types write the record scrambled.
   if (mGuideType == MCGuideHvBasic || mGuideType == MCGuideHvPro) ZtEncryption::AutoDecrypt(text);
   ZtDataBase info;
@@ -441,7 +441,7 @@ void MCIterCalibrationHWSupport::ParseProfileSettings(const ZtFileSpec& file, MC
   // Start values: what the last run put into the display.
   mSettings.GetHWCalibration(settings.curves);
   settings.backlight = mSettings.GetHWWhiteRGB();
-  settings.Read(info, profile->GetDCS());
+  settings.Read(info, profile.GetDCS());
 }
 
 // --- NEC family ---------------------------------------------------------------------------
@@ -515,14 +515,14 @@ void MCIterCalibrationHWSupport::NECGetSupportedCalibrationMode(const unsigned c
   if (IsNECSupportedModel(ZtGetEDIDVendorProduct(EDIDBlock(edid)))) mode = kZtCalibrationFullHWNEC;
 }
 
-void MCIterCalibrationHWSupport::NECSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
-  MCIterCalibration::SetMonitorProfile(file, nullptr);
+void MCIterCalibrationHWSupport::NECSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) {
+  MCIterCalibration::SetMonitorProfile(profile, nullptr);
   ZtNECDevice* nec = mControllers.nec;
   if (!nec) return;
   MCHWProfileSettings stored;
-  if (!ReadProfileSettings(file, stored)) return;
+  if (!ReadProfileSettings(profile, stored)) return;
   ZtSmartPtr<ZtICCProfile> emulated;
-  emulated.Set(EmbeddedEmulationProfile(file), true);
+  emulated.Set(EmbeddedEmulationProfile(profile), true);
 
   ZtSubProgress sub(progress, 0.0, 1.0);
   ZtAppMCTools::OpenNECDevice(nec, MonitorIndex(), nullptr);
@@ -548,11 +548,8 @@ void MCIterCalibrationHWSupport::NECSetMonitorProfile(const ZtFileSpec& file, Zt
   nec->SaveSettings();
 }
 
-ZtICCProfile* MCIterCalibrationHWSupport::EmbeddedEmulationProfile(const ZtFileSpec& file) {
-  const std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
-      new ZtICCProfileMntr(), [](ZtICCProfileMntr* p) { p->Delete(); });
-  profile->ReadFile(file, ZtICCProfileBasic::kReadAll);
-  return GetProfileFromTag(*profile, kEmulationTagSignature);
+ZtICCProfile* MCIterCalibrationHWSupport::EmbeddedEmulationProfile(const ZtICCProfileCopy& copy) {
+  return GetProfileFromTag(copy.GetProfile(), kEmulationTagSignature);
 }
 
 // --- DDC/CI family -----------------------------------------------------------------------------
@@ -621,12 +618,12 @@ void MCIterCalibrationHWSupport::DDCGetSupportedCalibrationMode(const unsigned c
   mode = ddc->SupportsCurves(code) ? kZtCalibrationFullHWDDC : kZtCalibrationSemiHWDDC;
 }
 
-void MCIterCalibrationHWSupport::DDCSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
-  MCIterCalibration::SetMonitorProfile(file, nullptr);
+void MCIterCalibrationHWSupport::DDCSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) {
+  MCIterCalibration::SetMonitorProfile(profile, nullptr);
   ZtDDCDevice* ddc = mControllers.ddc;
   if (!ddc) return;
   MCHWProfileSettings stored;
-  if (!ReadProfileSettings(file, stored)) return;
+  if (!ReadProfileSettings(profile, stored)) return;
 
   ZtSubProgress sub(progress, 0.0, 1.0);
   DDCOpen();
@@ -747,12 +744,13 @@ int MCIterCalibrationHWSupport::SornGetCalibrationMode() {
   }
   return cached;
 }
-void MCIterCalibrationHWSupport::SornSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
-  MCIterCalibration::SetMonitorProfile(file, nullptr);
+void MCIterCalibrationHWSupport::SornSetMonitorProfile(const ZtICCProfileCopy& profile,
+                                                       ZtProgress* progress) {
+  MCIterCalibration::SetMonitorProfile(profile, nullptr);
   ZtSornDevice* sorn = mControllers.sorn;
   if (!sorn) return;
   MCHWProfileSettings stored;
-  if (!ReadProfileSettings(file, stored)) return;
+  if (!ReadProfileSettings(profile, stored)) return;
   OpenSorn();
   sorn->SetCalibrationMode();
   sorn->SetBrightness(stored.brightness);
@@ -830,12 +828,13 @@ int MCIterCalibrationHWSupport::EizoGetCalibrationMode() {
   CloseQuietly(*eizo);
   return mode;
 }
-void MCIterCalibrationHWSupport::EizoSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
-  MCIterCalibration::SetMonitorProfile(file, nullptr);
+void MCIterCalibrationHWSupport::EizoSetMonitorProfile(const ZtICCProfileCopy& profile,
+                                                       ZtProgress* progress) {
+  MCIterCalibration::SetMonitorProfile(profile, nullptr);
   ZtEizoDevice* eizo = mControllers.eizo;
   if (!eizo) return;
   MCHWProfileSettings stored;
-  if (!ReadProfileSettings(file, stored)) return;
+  if (!ReadProfileSettings(profile, stored)) return;
   eizo->Open(MonitorID());
   eizo->SetCalibrationMode();
   eizo->SetBrightness(stored.brightness);
@@ -887,12 +886,12 @@ int MCIterCalibrationHWSupport::RKBGetCalibrationMode() {
   if (tracked) CachedRKBModes()[index] = mode;
   return mode;
 }
-void MCIterCalibrationHWSupport::RKBSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
-  MCIterCalibration::SetMonitorProfile(file, nullptr);
+void MCIterCalibrationHWSupport::RKBSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) {
+  MCIterCalibration::SetMonitorProfile(profile, nullptr);
   ZtRKBDevice* rkb = mControllers.rkb;
   if (!rkb) return;
   MCHWProfileSettings stored;
-  if (!ReadProfileSettings(file, stored)) return;
+  if (!ReadProfileSettings(profile, stored)) return;
   OpenRKB();
   ZtSubProgress sub(progress, 0.0, 1.0);
   sub.DoProgress(0.02);
@@ -920,12 +919,12 @@ int MCIterCalibrationHWSupport::AppleMonitorGetCalibrationMode() {
   CloseQuietly(*apple);
   return mode;
 }
-void MCIterCalibrationHWSupport::AppleMonitorSetMonitorProfile(const ZtFileSpec& file, ZtProgress*) {
-  MCIterCalibration::SetMonitorProfile(file, nullptr);
+void MCIterCalibrationHWSupport::AppleMonitorSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress*) {
+  MCIterCalibration::SetMonitorProfile(profile, nullptr);
   ZtAppleMonitorDevice* apple = mControllers.apple;
   if (!apple) return;
   MCHWProfileSettings stored;
-  if (!ReadProfileSettings(file, stored)) return;
+  if (!ReadProfileSettings(profile, stored)) return;
   // A profile without a stored brightness leaves the display alone.
   if (stored.brightness <= 0.0) return;
   apple->Open(MonitorID());
@@ -979,12 +978,13 @@ int MCIterCalibrationHWSupport::GenericGetCalibrationMode() {
   CloseQuietly(*generic);
   return mode;
 }
-void MCIterCalibrationHWSupport::GenericSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) {
-  MCIterCalibration::SetMonitorProfile(file, nullptr);
+void MCIterCalibrationHWSupport::GenericSetMonitorProfile(const ZtICCProfileCopy& profile,
+                                                          ZtProgress* progress) {
+  MCIterCalibration::SetMonitorProfile(profile, nullptr);
   ZtGenericMonitorDevice* generic = mControllers.generic;
   if (!generic) return;
   MCHWProfileSettings stored;
-  if (!ReadProfileSettings(file, stored)) return;
+  if (!ReadProfileSettings(profile, stored)) return;
   generic->Open(MonitorID());
   generic->SetCalibrationMode();
   if (generic->SupportsBrightness()) generic->SetBrightness(stored.brightness);

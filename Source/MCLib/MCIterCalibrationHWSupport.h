@@ -8,6 +8,7 @@
 
 class ZtDataBase;
 class ZtICCProfile;
+class ZtICCProfileCopy;
 
 // The display controllers a hardware calibrator may talk to, in family
 // order. The guide owns them; a calibrator gets exactly one and never frees
@@ -44,7 +45,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   // The attached family's mode; -1 without a controller.
   ZtCalibrationModes GetCalibrationMode() override;
   // The attached family's profile activation, else the base calibrator's.
-  void SetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress) override;
+  void SetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress) override;
   // The white (RGB 0 to 255) goes to the display's backlight or gains where
   // the attached controller takes it, and the video card then passes white
   // unchanged; otherwise the video card makes the white. Either way the
@@ -75,7 +76,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   virtual int NECGetConnection();
   virtual int NECGetCalibrationMode();
   virtual void NECGetSupportedCalibrationMode(const unsigned char* edid, ZtCalibrationModes& mode);
-  virtual void NECSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void NECSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
 
   // --- DDC/CI family ---
   virtual void DDCSetBrightness(double brightness);
@@ -100,7 +101,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   // the calibrator's guide type; other models leave mode as it is.
   virtual void DDCGetSupportedCalibrationMode(const unsigned char* edid, ZtCalibrationModes& mode);
   // Makes the file the display's profile, then sends its stored settings.
-  virtual void DDCSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void DDCSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
 
   // --- Sorn family ---
   virtual void SornSetBrightness(double brightness);
@@ -112,7 +113,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   virtual void SornSetCalibration(ZtColorLinearization& curves, ZtProgress* progress);
   virtual int SornGetConnection();
   virtual int SornGetCalibrationMode();
-  virtual void SornSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void SornSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
   // 0 when the board controls the measured display (the white's luminance
   // follows a brightness step of 0.5), else -2.
   virtual int SornMeasureTest();
@@ -127,7 +128,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   virtual void EizoSetCalibration(ZtColorLinearization& curves, ZtProgress* progress);
   virtual int EizoGetConnection();
   virtual int EizoGetCalibrationMode();
-  virtual void EizoSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void EizoSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
 
   // --- RKB family ---
   virtual void RKBSetBrightness(double brightness);
@@ -139,12 +140,12 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   virtual void RKBSetCalibration(ZtColorLinearization& curves, ZtProgress* progress);
   virtual int RKBGetConnection();
   virtual int RKBGetCalibrationMode();
-  virtual void RKBSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void RKBSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
 
   // --- Apple family ---
   virtual void AppleMonitorOpen();
   virtual int AppleMonitorGetCalibrationMode();
-  virtual void AppleMonitorSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void AppleMonitorSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
 
   // --- Generic family ---
   virtual void GenericSetBrightness(double brightness);
@@ -156,7 +157,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   virtual void GenericSetCalibration(ZtColorLinearization& curves, ZtProgress* progress);
   virtual int GenericGetConnection();
   virtual int GenericGetCalibrationMode();
-  virtual void GenericSetMonitorProfile(const ZtFileSpec& file, ZtProgress* progress);
+  virtual void GenericSetMonitorProfile(const ZtICCProfileCopy& profile, ZtProgress* progress);
 
   // Opens the board's stream; its settings text travels both ways through
   // the preferences ("SornSettings"), also when opening fails.
@@ -193,10 +194,10 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   long MonitorIndex();
   // The connected DDC display is a Tq model.
   bool IsDDCTqModel();
-  // Reads the hardware settings of a profile file. Anything that cannot be
-  // read (the file, its 'Info' tag, a value) is told to the user by the 257
+  // Reads the hardware settings of a profile read into memory. Anything that
+  // cannot be read (its 'Info' tag, a value) is told to the user by the 257
   // box and answers false.
-  bool ReadProfileSettings(const ZtFileSpec& file, MCHWProfileSettings& settings);
+  bool ReadProfileSettings(const ZtICCProfileCopy& copy, MCHWProfileSettings& settings);
   // A DDC string command whose answer is read as a decimal integer.
   long DDCAnswerNumber(const char* key);
 
@@ -204,7 +205,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
 
  private:
   // The profile's settings as the tag holds them; errors are thrown.
-  void ParseProfileSettings(const ZtFileSpec& file, MCHWProfileSettings& settings);
+  void ParseProfileSettings(const ZtICCProfile& profile, MCHWProfileSettings& settings);
   // The white went to the display: true; else the video card must make it.
   bool ApplyDisplayWhite(const ZtVector& rgb);
   bool ApplyDDCWhite(const ZtVector& rgb);
@@ -213,7 +214,7 @@ class MCIterCalibrationHWSupport : public MCIterCalibration {
   long MonitorID();
   // The profile a saved profile embeds for the display's emulation; none
   // when it has none.
-  ZtICCProfile* EmbeddedEmulationProfile(const ZtFileSpec& file);
+  ZtICCProfile* EmbeddedEmulationProfile(const ZtICCProfileCopy& copy);
   void StoreSornSettings();
   static ZtDataBase* Preferences();
 };

@@ -20,12 +20,6 @@ std::string InstallEntry() {
   return why;
 }
 
-ZtString Translated(const ZtString& text, const ZtString& argument) {
-  if (ZtApplication* application = ZtApplication::Instance())
-    return application->TranslateWithArgs(text, argument, ZtString());
-  return text.replace("%1", argument);
-}
-
 }  // namespace
 
 bool MCLoginLoaderOn() {
@@ -56,5 +50,6 @@ ZtString MCKeepProfileInForce(long display) {
     if (!missing.empty()) missing += "; ";
     missing += "it will not be loaded again at login: " + entry;
   }
-  return missing.empty() ? ZtString() : Translated(kNotInForce, ZtString(missing.c_str()));
+  return missing.empty() ? ZtString()
+                         : ZtApplication::TranslatedSentence(kNotInForce, ZtString(missing.c_str()));
 }

@@ -12,6 +12,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtModels/ZtTargetLimits.h"
+#include "ZtModels/ZtToneCurves.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ void MCTargets::Push(ZtMonitorCalibrationSettings& settings) const {
   const ZtVector white = WhiteXYZ();
   settings.SetWhiteMode(whiteMode);
   settings.SetWhiteXYZ(white);
-  settings.SetCurveParam(toneCurve > 0 ? toneCurve / 1000.0 : static_cast<double>(toneCurve));
+  settings.SetCurveParam(ZtToneCurves::ParameterOf(toneCurve));
   settings.SetEmulationGamut(emulationMode, emulationGamut);
   if (relative) {
     settings.SetBrightness(brightness);
@@ -403,34 +404,11 @@ ZtString MCTargets::WhiteDefText() const {
   return ZtString(text.c_str());
 }
 
-ZtString MCTargets::ToneCurveText(double curve) {
-  if (curve > 0) return NumberText(curve);
-  switch (static_cast<int>(std::lround(curve))) {
-    case 0:
-    case -2:
-      return "L*";
-    case -1:
-      return "auto";
-    case -4:
-      return "sRGB";
-    case -12:
-      return "DICOM";
-    case -14:
-      return "HDTV";
-    default:
-      return NumberText(curve);
-  }
-}
-
 ZtString MCTargets::BlackText() const {
   return blackLuminance < 0 ? ZtString("-1") : NumberText(blackLuminance);
 }
 
 namespace {
-
-std::string ShownToneCurve(int code) {
-  return MCTargets::ToneCurveText(code > 0 ? code / 1000.0 : static_cast<double>(code)).c_str();
-}
 
 std::string ShownWhite(const MCTargets& t) {
   if (t.whiteMode > 0) return std::to_string(t.whiteMode) + " K";
@@ -469,8 +447,8 @@ ZtString MCTargets::ChangesFrom(const MCTargets& before) const {
     const char* name;
     std::string (*shown)(const MCTargets&);
     std::string (*exact)(const MCTargets&);
-  } kShown[] = {{"gamma", [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); },
-                 [](const MCTargets& t) { return ShownToneCurve(t.toneCurve); }},
+  } kShown[] = {{"gamma", [](const MCTargets& t) { return ZtToneCurves::SettingName(t.toneCurve); },
+                 [](const MCTargets& t) { return ZtToneCurves::SettingName(t.toneCurve); }},
                 {"white", ShownWhite, ShownWhite},
                 {"luminance", ShownLuminance, ExactLuminance},
                 {"black", ShownBlack, ExactBlack}};

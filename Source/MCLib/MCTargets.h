@@ -79,10 +79,6 @@ class MCTargets {
   ZtString LuminanceText() const { return NumberText(luminance); }
   // "-1" for the lowest black.
   ZtString BlackText() const;
-  // A tone curve as the calibration settings hold it (a gamma, or a curve's
-  // code at or below 0) by the name the pages give it: "2.2", "L*", "auto",
-  // "sRGB", "DICOM", "HDTV".
-  static ZtString ToneCurveText(double curve);
   // The targets that differ from before, as the pages show them, in words
   // for the information line: "gamma 2.4 (was 1.8), luminance 80 cd/m²
   // (was 50 cd/m²)"; empty when none does.
@@ -95,6 +91,8 @@ class MCTargets {
   // A colour temperature typed (Custom (K)) rather than chosen from a list:
   // the form the pages show it in, kept with the stored settings.
   bool kelvinTyped = false;
+  // As the messages carry it: a gamma in thousandths, or a curve's code
+  // (ZtToneCurves).
   int toneCurve = 1800;
   double brightness = 1.0;
   double luminance = 120.0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform/ZtMacTools.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtIO/ZtFileLocation.h"
 
 namespace {
@@ -21,32 +22,6 @@ constexpr const char* kLoaderName = "OrvaneProfileLoader";
 // The characters that make an Exec argument need its quotes.
 constexpr const char* kReserved = " \t\n\"'\\><~|&;$*?#()`";
 
-// The length of the UTF-8 sequence at text[at] (RFC 3629: no overlong
-// forms, no surrogates, nothing beyond U+10FFFF); 0 when there is none.
-size_t Utf8SequenceAt(const std::string& text, size_t at) {
-  const auto byte = [&](size_t k) {
-    return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
-  };
-  const auto follows = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    // E0 needs A0 and up (below is overlong), ED at most 9F (above are
-    // surrogates).
-    const unsigned char second = byte(1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) return 0;
-    return follows(1) && follows(2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    // F0 needs 90 and up (below is overlong), F4 at most 8F (U+10FFFF).
-    const unsigned char second = byte(1);
-    if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) return 0;
-    return follows(1) && follows(2) && follows(3) ? 4 : 0;
-  }
-  return 0;
-}
-
 // Why a program path cannot go into an autostart entry, in words; empty
 // when it can. An entry is UTF-8 text, which GLib checks strictly before it
 // starts one, and its strings hold no control characters; a session
@@ -54,7 +29,8 @@ size_t Utf8SequenceAt(const std::string& text, size_t at) {
 // escaped one literally.
 std::string PathDefect(const std::string& path) {
   for (size_t at = 0; at < path.size();) {
-    const size_t length = Utf8SequenceAt(path, at);
+    const size_t length =
+        static_cast<size_t>(ZtUTF8::SequenceLength(path.data(), static_cast<long>(path.size()), static_cast<long>(at)));
     if (length == 0) return "it is not valid UTF-8 text (byte " + std::to_string(at + 1) + ")";
     const unsigned char c = static_cast<unsigned char>(path[at]);
     if (c < 0x20 || c == 0x7F) return "it holds a control character (byte " + std::to_string(at + 1) + ")";

@@ -180,8 +180,9 @@ std::string ZtDisplayProfileFileDefect(const ZtString& path) {
   return ZtDisplayProfileDefect(bytes);
 }
 
-int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path) {
-  const std::vector<unsigned char> bytes = ReadBytes(path.c_str());
+int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path,
+                           const std::vector<unsigned char>* given) {
+  const std::vector<unsigned char> bytes = given ? *given : ReadBytes(path.c_str());
   if (bytes.empty()) return EIO;
   // A profile that is not whole would reach every program that reads the
   // display's record or atom.

@@ -31,10 +31,12 @@ ZtString ZtDisplayProfileRecord(const ZtString& key);
 ZtString ZtFindDisplayProfile(int index, const ZtString& key);
 
 // Records the profile file for the display and puts its bytes into the
-// display's atom (when there is an X display). 0 or a system error number;
-// EINVAL, with nothing recorded or installed, for a file that holds no
-// whole profile.
-int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path);
+// display's atom (when there is an X display): the bytes given (the file as
+// it was read once and checked), else the file's as they are now. 0 or a
+// system error number; EINVAL, with nothing recorded or installed, for
+// bytes that hold no whole profile.
+int ZtAssignDisplayProfile(int index, const ZtString& key, const ZtString& path,
+                           const std::vector<unsigned char>* bytes = nullptr);
 
 // What keeps bytes from being a whole ICC profile (the header's size is the
 // byte count, the 'acsp' signature, the tag table and every tag inside the

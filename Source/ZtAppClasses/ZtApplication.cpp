@@ -289,6 +289,12 @@ ZtString ZtApplication::TranslateWithArgs(const ZtString& text, const ZtString& 
   return Translate(text).replace("%1", first).replace("%2", second);
 }
 
+ZtString ZtApplication::TranslatedSentence(const ZtString& english, const ZtString& argument) {
+  if (ZtApplication* application = Instance())
+    return application->TranslateWithArgs(english, argument, ZtString());
+  return english.replace("%1", argument);
+}
+
 void ZtApplication::DoGUISettings(long mode, const ZtString& text) {
   if (mode < -1) return;
   ZtDataBase* gui = GetPreferences()->GetDB("GUI", true);

@@ -67,6 +67,10 @@ class ZtApplication : public ZtCommObject {
   // The GUI's translation (message 1014), or the text itself without one.
   virtual ZtString Translate(const ZtString& text);
   virtual ZtString TranslateWithArgs(const ZtString& text, const ZtString& first, const ZtString& second);
+  // A sentence of the library's own, its English its key: the application's
+  // TranslateWithArgs with "%1" the argument; the English sentence so filled
+  // where no application runs.
+  static ZtString TranslatedSentence(const ZtString& english, const ZtString& argument = ZtString());
   virtual void SaveSupportData(ZtDataBase& out);
   // Window geometry in the preferences' "GUI": mode 0 stores "key value",
   // mode > 0 asks for key, mode -1 sends all (message 1005).

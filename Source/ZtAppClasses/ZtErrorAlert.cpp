@@ -80,10 +80,6 @@ const Sentence* SentenceOf(unsigned long code) {
   return nullptr;
 }
 
-ZtString Translated(const ZtString& key, const char* def) {
-  return ZtLanguage::Instance()->GetString(key, ZtString(def), false);
-}
-
 // Whether the name is the code's own or begins with it, as a technical
 // "FileNotOpen (for reading): <path>" does (ZtError drops a leading "Zt"
 // before a consonant, so either spelling may be stored).
@@ -127,7 +123,8 @@ ZtString Said(const ZtError& error) {
 }
 
 ZtString Sentence(const ZtError& error) {
-  return Translated(ZtErrorAlert::SentenceKey(error.GetErr()), ZtErrorAlert::DefaultSentence(error.GetErr()));
+  return ZtLanguage::Text(ZtErrorAlert::SentenceKey(error.GetErr()),
+                          ZtErrorAlert::DefaultSentence(error.GetErr()));
 }
 
 }  // namespace
@@ -137,7 +134,8 @@ ZtString ZtErrorAlert::Text(const ZtError& error) {
   ZtString text = Sentence(error);
   const ZtString file(error.GetConcernedFile());
   if (!file.isEmpty())
-    text += ZtString("\n") + Translated(ZtString(ZtErrorAlert::kFileKey), kFileLine).replace("%1", file);
+    text +=
+        ZtString("\n") + ZtLanguage::Text(ZtString(ZtErrorAlert::kFileKey), kFileLine).replace("%1", file);
   const ZtString said = Said(error);
   if (!said.isEmpty()) text += ZtString("\n") + said;
   return text;

@@ -317,6 +317,14 @@ ZtString ZtLanguage::GetString(long id, const ZtString& def) {
   return GetString(ZtString(std::to_string(id).c_str()), def, true);
 }
 
+ZtString ZtLanguage::Text(const ZtString& key, const ZtString& english) {
+  return Instance()->GetString(key, english, false);
+}
+
+ZtString ZtLanguage::TextAddingKey(const ZtString& key, const ZtString& english) {
+  return Instance()->GetString(key, english, true);
+}
+
 ZtString ZtLanguage::TranslateWithArgs(const ZtString& text, const ZtString& first, const ZtString& second) {
   return GetString(text, text, true).replace("%1", first).replace("%2", second);
 }

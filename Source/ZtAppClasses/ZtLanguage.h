@@ -99,6 +99,12 @@ class ZtLanguage {
   // (added to the custom table with add). "$EMPTY..." gives empty text.
   ZtString GetString(const ZtString& key, const ZtString& def, bool add);
   ZtString GetString(long id, const ZtString& def);
+  // The text of a string-table key in the language and encoding in force;
+  // english when no table holds the key (which is not recorded).
+  static ZtString Text(const ZtString& key, const ZtString& english);
+  // The same for the GUI program's own texts: a key no table holds is added
+  // to the custom table, english as its English text, for the translators.
+  static ZtString TextAddingKey(const ZtString& key, const ZtString& english);
   ZtString TranslateWithArgs(const ZtString& text, const ZtString& first, const ZtString& second);
   // Translates every word marked with "$" in place ("\$" is no marker).
   ZtString TranslateDollars(const ZtString& text);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,24 +155,6 @@ double ParseChannelValue(string_view value) {
   const double v = ZtParseDouble(text.c_str(), &end);
   if (end == text.c_str()) ZT_THROW_DETAIL(ZtErr::FormatErr, ("\"" + text + "\" is no number").c_str());
   return v;
-}
-
-// Valid UTF-8: CheckUTF8 finds no broken byte and the last character is
-// complete (CheckUTF8 does not count one cut short by the end of the text,
-// which is how a Latin-1 name ending in an accented letter looks).
-bool IsValidUTF8(const ZtString& text) {
-  if (text.CheckUTF8() != 0) return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
-  long lead = static_cast<long>(std::strlen(text.c_str()));
-  int following = 0;
-  while (lead > 0 && following < 6 && (bytes[lead - 1] & 0xC0) == 0x80) {
-    --lead;
-    ++following;
-  }
-  if (lead == 0) return following == 0;
-  const unsigned char first = bytes[lead - 1];
-  const int needed = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-  return following >= needed;
 }
 
 // One token of the text: its raw bytes (quotes and escapes kept) and the
@@ -662,6 +643,9 @@ void IT8Format2MatrixReader::AppendVector(const ZtVector& row) {
 
 void IT8Format2MatrixReader::AppendInfo(const ZtString& key, const ZtString& value) {
   if (!mInfo) return;
-  const ZtString stored = IsValidUTF8(value) ? value : value.ISO8859_1ToUTF8();
+  // A text that is no UTF-8 (a Latin-1 file's) keeps its well-formed
+  // characters; every other byte is its Latin-1 character, as the report
+  // writers show the same bytes.
+  const ZtString stored = value.WellFormedUTF8();
   mInfo->SetString(key == "ZtORIENTATION" ? ZtString("LGOROWLENGTH") : key, stored);
 }

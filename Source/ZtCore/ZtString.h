@@ -182,6 +182,9 @@ class ZtString {
   ZtString RmvFront(const ZtString& prefix, bool ignoreCase = false) const;
   ZtString RmvBack(const ZtString& suffix, bool ignoreCase = false) const;
   ZtString strip(const ZtString& set, bool front = true, bool back = true) const;
+  // Each run of the characters of blanks inside the text made one blank,
+  // those at either end left out (a name or a line as a reader says it).
+  ZtString CollapsedBlanks(const ZtString& blanks = ZtString(" ")) const;
   ZtString stripTrailingZeros() const;
   ZtString Filter(const ZtString& set, bool remove) const;
   ZtString adjustLineFeed(const ZtString& lineEnd) const;
@@ -201,7 +204,13 @@ class ZtString {
   ZtString& MergeStrings(const ZtArray<ZtString>& pieces, const ZtString& separator);
 
   // --- UTF-8 checks and wide characters -------------------------------------
+  // Texts are read by ZtUTF8: a byte that begins no well-formed character is
+  // the Latin-1 character of its value.
+  // The bytes (up to the first NUL) that begin no well-formed character.
   int CheckUTF8() const;
+  // The text as well-formed UTF-8: each of those bytes becomes the UTF-8 of
+  // its Latin-1 character, the rest stays as it is.
+  ZtString WellFormedUTF8() const;
   // Appends the UTF-8 form of one character (up to 0x1FFFFF).
   ZtString& AppendUTF8Char(uint32_t c);
   ZtString UTF8ToWCHAR() const;

@@ -201,6 +201,23 @@ ZtString ZtString::strip(const ZtString& set, bool front, bool back) const {
   return substr(first, end - first);
 }
 
+ZtString ZtString::CollapsedBlanks(const ZtString& blanks) const {
+  const char* text = c_str();
+  const long n = length();
+  ZtString out(n);
+  bool pending = false;
+  for (long i = 0; i < n; ++i) {
+    if (InSet(text[i], blanks)) {
+      pending = !out.isEmpty();
+      continue;
+    }
+    if (pending) out += ' ';
+    pending = false;
+    out.CatStringData(text + i, 1);
+  }
+  return out;
+}
+
 ZtString ZtString::stripTrailingZeros() const {
   const long dot = find('.');
   if (dot < 0) return *this;

@@ -7,20 +7,10 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtString.h"
+#include "ZtCore/ZtTextEncoding.h"
+#include "ZtCore/ZtUTF8.h"
 
 namespace {
-
-// Sequence length by lead byte >> 2: 0 marks a continuation byte.
-const uint8_t UTF8EncodingLength[64] = {
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  //
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-    0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 5, 6,
-};
-
-// Value bits of a lead byte by sequence length.
-const uint8_t UTF8StartByteMask[7] = {0x3F, 0x7F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
-
-constexpr uint32_t kReplacementChar = 0xFFFD;
 
 // ISO 8859-1 byte for each Mac Roman byte from 0x80: a permutation, so the two
 // conversions undo each other.
@@ -47,27 +37,6 @@ const uint8_t ISO8859_1To7bitTable[128] = {
     0x6f, 0x6e, 0x6f, 0x6f, 0x6f, 0x6f, 0x6f, 0x2f, 0x6f, 0x75, 0x75, 0x75, 0x75, 0x79, 0x70, 0x79,  // 0xf0
 };
 
-// Unicode for each Mac Roman byte from 0x80 (the apple sign 0xF0 takes the
-// private-use code point that the C library's converter uses).
-const uint16_t MacRomanToUnicodeTable[128] = {
-    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 0x80
-    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,  //
-    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,  // 0x90
-    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,  //
-    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,  // 0xa0
-    0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,  //
-    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,  // 0xb0
-    0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,  //
-    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x0394, 0x00AB,  // 0xc0
-    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,  //
-    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,  // 0xd0
-    0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,  //
-    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,  // 0xe0
-    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,  //
-    0xE01E, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,  // 0xf0
-    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  //
-};
-
 const uint8_t* ISO8859ToMacRomanTable() {
   static const struct Inverse {
     uint8_t table[128];
@@ -78,87 +47,59 @@ const uint8_t* ISO8859ToMacRomanTable() {
   return inverse.table;
 }
 
-// The Mac Roman byte of a character, or '?' when the set lacks it.
-char UnicodeToMacRoman(uint32_t c) {
-  if (c < 0x80) return static_cast<char>(c);
-  for (int k = 0; k < 128; ++k) {
-    if (MacRomanToUnicodeTable[k] == c) return static_cast<char>(0x80 + k);
-  }
-  return '?';
+// The length of a text's characters: up to its first NUL, within its
+// length (a binary string's block may hold no NUL of its own).
+long TextLength(const ZtString& s) {
+  const void* nul = std::memchr(s.c_str(), 0, static_cast<size_t>(s.length()));
+  return nul ? static_cast<const char*>(nul) - s.c_str() : s.length();
 }
 
-// Reads UTF-8 one character per step, never failing and never reading past
-// the first NUL or the end. Malformed input still gives one character per
-// step; a step that would decode to 0 gives U+FFFD, so no NUL enters a text.
-class Utf8Reader {
- public:
-  Utf8Reader(const char* text, long n) : mText(reinterpret_cast<const uint8_t*>(text)), mEnd(n) {}
+// UTF-8 text in another encoding through the one conversion.
+ZtEncodedText Encoded(const ZtString& s, ZtEncoding to) {
+  return ZtTextEncoding::FromUTF8(s.c_str(), TextLength(s), to);
+}
 
-  bool AtEnd() const { return mPos >= mEnd || mText[mPos] == 0; }
-  long Position() const { return mPos; }
-  // Set by the last Next(): the lead byte was a continuation byte, or the
-  // sequence was cut short by a byte that starts something new (at CutAt()).
-  bool BadStart() const { return mBadStart; }
-  long CutAt() const { return mCutAt; }
+ZtString DecodedText(const ZtString& s, ZtEncoding from) {
+  const std::string text = ZtTextEncoding::ToUTF8(s.c_str(), TextLength(s), from);
+  return ZtString(text.c_str());
+}
 
-  uint32_t Next() {
-    mBadStart = false;
-    mCutAt = -1;
-    uint8_t b = mText[mPos++];
-    int len = UTF8EncodingLength[b >> 2];
-    uint32_t value = b & UTF8StartByteMask[len];
-    int wanted = len >= 2 ? len - 1 : (len == 0 ? 4 : 0);
-    mBadStart = len == 0;
-    while (wanted > 0) {
-      if (mPos >= mEnd || mText[mPos] == 0) break;
-      uint8_t next = mText[mPos];
-      if ((next & 0xC0) != 0x80) {
-        mCutAt = mPos;
-        break;
+ZtEncoding UTF16In(eEndian order) {
+  return order == kBigEndian ? ZtEncoding::kUTF16BigEndian : ZtEncoding::kUTF16LittleEndian;
+}
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// One line for each byte of UTF-8 text that begins no character, counted
+// from 0: a byte that cannot begin one (a continuation byte, C0, C1, F5 to
+// FF) is a bad start; a lead byte whose sequence a byte that is no
+// continuation cuts short says where that byte starts something new; any
+// other lead byte (its sequence overlong, a surrogate, past U+10FFFF or cut
+// by the end) begins a bad sequence.
+std::string UTF8Problems(const char* text, long n) {
+  std::string report;
+  for (long at = 0; at < n;) {
+    const ZtUTF8Char c = ZtUTF8::At(text, n, at);
+    if (!c.wellFormed) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      if (IsContinuation(lead) || lead < 0xC2 || lead > 0xF4) {
+        report += ZtFormat("Bad UTF8 start character at %ld\n", at);
+      } else {
+        const long wanted = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        long cut = at + 1;
+        while (cut < n && cut < at + wanted && IsContinuation(static_cast<unsigned char>(text[cut]))) ++cut;
+        if (cut < n && cut < at + wanted) {
+          report += ZtFormat("Unexpected UTF8 start character at %ld\n", cut);
+        } else {
+          report += ZtFormat("Bad UTF8 sequence at %ld\n", at);
+        }
       }
-      value = (value << 6) | (next & 0x3F);
-      ++mPos;
-      --wanted;
     }
-    return value == 0 ? kReplacementChar : value;
+    at += c.length;
   }
-
- private:
-  const uint8_t* mText;
-  long mEnd;
-  long mPos = 0;
-  bool mBadStart = false;
-  long mCutAt = -1;
-};
-
-// UTF-8 of a value up to 0x1FFFFF.
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-bool IsHighSurrogate(uint32_t u) {
-  return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(uint32_t u) {
-  return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-uint16_t Swap16(uint16_t u) {
-  return static_cast<uint16_t>((u << 8) | (u >> 8));
+  return report;
 }
 
 // A text string of the bytes up to the first NUL (a decoded NUL ends a text).
@@ -198,31 +139,30 @@ int HexDigit(char c) {
 // --- UTF-8 checks and wide characters --------------------------------------------
 
 int ZtString::CheckUTF8() const {
-  const auto* text = reinterpret_cast<const uint8_t*>(c_str());
-  const long n = length();
-  int bad = 0;
-  long pos = 0;
-  while (pos < n && text[pos] != 0) {
-    int len = UTF8EncodingLength[text[pos] >> 2];
-    ++pos;
-    if (len == 0) {
-      ++bad;
-      continue;
-    }
-    for (int k = 1; k < len && pos < n && text[pos] != 0; ++k, ++pos) {
-      if ((text[pos] & 0xC0) != 0x80) ++bad;
-    }
+  return static_cast<int>(ZtUTF8::MalformedBytes(c_str(), TextLength(*this)));
+}
+
+ZtString ZtString::WellFormedUTF8() const {
+  if (!mData) return ZtString();
+  const long n = TextLength(*this);
+  if (ZtUTF8::FirstMalformed(c_str(), n) < 0) return *this;
+  std::string out;
+  for (long at = 0; at < n;) {
+    const ZtUTF8Char c = ZtUTF8::At(c_str(), n, at);
+    at += c.length;
+    ZtUTF8::Append(out, c.code);
   }
-  return bad;
+  return TextOf(out);
 }
 
 ZtString ZtString::UTF8ToWCHAR() const {
   if (!mData) return ZtString();
   std::string units;
-  Utf8Reader reader(c_str(), length());
-  while (!reader.AtEnd()) {
-    uint32_t c = reader.Next();
-    units.append(reinterpret_cast<const char*>(&c), 4);
+  const long n = TextLength(*this);
+  for (long at = 0; at < n;) {
+    const ZtUTF8Char c = ZtUTF8::At(c_str(), n, at);
+    at += c.length;
+    units.append(reinterpret_cast<const char*>(&c.code), 4);
   }
   return BinaryOf(units, 4);
 }
@@ -239,7 +179,7 @@ ZtString ZtString::WCHARToUTF8() const {
     if (c < 0) {
       out += static_cast<char>(c & 0xFF);
     } else if (c <= 0x1FFFFF) {
-      AppendUtf8(out, static_cast<uint32_t>(c));
+      ZtUTF8::Append(out, static_cast<uint32_t>(c));
     }
   }
   return TextOf(out);
@@ -262,32 +202,7 @@ ZtString::ZtString(const wchar_t* wide, long n) {
 
 ZtString ZtString::UTF16ToUTF8(eEndian order) const {
   if (!mData) return ZtString();
-  const long units = length() / 2;
-  const char* bytes = c_str();
-  auto unitAt = [bytes](long k) {
-    uint16_t u;
-    std::memcpy(&u, bytes + 2 * k, 2);
-    return u;
-  };
-  bool swap = static_cast<int>(order) != ZtGetEndian();
-  long k = 0;
-  if (units > 0 && (unitAt(0) == 0xFFFE || unitAt(0) == 0xFEFF)) {
-    swap = unitAt(0) == 0xFFFE;
-    k = 1;
-  }
-  auto valueAt = [&](long i) -> uint32_t { return swap ? Swap16(unitAt(i)) : unitAt(i); };
-  std::string out;
-  for (; k < units; ++k) {
-    uint32_t u = valueAt(k);
-    if (IsHighSurrogate(u) && k + 1 < units && IsLowSurrogate(valueAt(k + 1))) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (valueAt(k + 1) - 0xDC00);
-      ++k;
-    } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
-      u = kReplacementChar;
-    }
-    AppendUtf8(out, u);
-  }
-  return TextOf(out);
+  return TextOf(ZtTextEncoding::ToUTF8(c_str(), length(), UTF16In(order)));
 }
 
 ZtString ZtString::UTF8ToUTF16(eEndian order, bool byteOrderMark, ZtString* problems) const {
@@ -295,33 +210,11 @@ ZtString ZtString::UTF8ToUTF16(eEndian order, bool byteOrderMark, ZtString* prob
     if (problems) *problems = ZtString();
     return ZtString();
   }
-  const bool swap = static_cast<int>(order) != ZtGetEndian();
   std::string units;
-  auto put = [&](uint32_t u) {
-    uint16_t unit = static_cast<uint16_t>(u);
-    if (swap) unit = Swap16(unit);
-    units.append(reinterpret_cast<const char*>(&unit), 2);
-  };
-  if (byteOrderMark) put(0xFEFF);
-  std::string report;
-  Utf8Reader reader(c_str(), length());
-  while (!reader.AtEnd()) {
-    long start = reader.Position();
-    uint32_t c = reader.Next();
-    if (reader.BadStart()) report += ZtFormat("Bad UTF8 start character at %ld\n", start);
-    if (reader.CutAt() >= 0) report += ZtFormat("Unexpected UTF8 start character at %ld\n", reader.CutAt());
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      c -= 0x10000;
-      put(0xD800 + (c >> 10));
-      put(0xDC00 + (c & 0x3FF));
-    } else if (c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      put(kReplacementChar);
-    } else {
-      put(c);
-    }
-  }
+  if (byteOrderMark) units = order == kBigEndian ? "\xfe\xff" : "\xff\xfe";
+  units += Encoded(*this, UTF16In(order)).bytes;
   ZtString result = BinaryOf(units, 2);
-  if (problems) *problems = TextOf(report);
+  if (problems) *problems = TextOf(UTF8Problems(c_str(), TextLength(*this)));
   return result;
 }
 
@@ -329,30 +222,18 @@ ZtString ZtString::UTF8ToUTF16(eEndian order, bool byteOrderMark, ZtString* prob
 
 ZtString& ZtString::AppendUTF8Char(uint32_t c) {
   std::string bytes;
-  AppendUtf8(bytes, c);
+  ZtUTF8::Append(bytes, c);
   return *this += TextOf(bytes);
 }
 
 ZtString ZtString::ISO8859_1ToUTF8() const {
   if (!mData) return ZtString();
-  std::string out;
-  for (const char* p = c_str(); *p; ++p) AppendUtf8(out, static_cast<uint8_t>(*p));
-  return TextOf(out);
+  return DecodedText(*this, ZtEncoding::kISO8859_1);
 }
 
 ZtString ZtString::UTF8ToISO8859_1() const {
   if (!mData) return ZtString();
-  std::string out;
-  Utf8Reader reader(c_str(), length());
-  while (!reader.AtEnd()) {
-    uint32_t c = reader.Next();
-    if (c <= 0xFF) {
-      out += static_cast<char>(c);
-    } else {
-      out += c == 0x394 ? 'd' : '?';  // Greek capital delta, as in "dE"
-    }
-  }
-  return TextOf(out);
+  return TextOf(Encoded(*this, ZtEncoding::kISO8859_1).bytes);
 }
 
 ZtString ZtString::ISO8859_1To7bit() const {
@@ -375,20 +256,12 @@ ZtString ZtString::ISO8859_1ToMacRoman() const {
 
 ZtString ZtString::MacRomanToUTF8() const {
   if (!mData) return ZtString();
-  std::string out;
-  for (const char* p = c_str(); *p; ++p) {
-    uint8_t b = static_cast<uint8_t>(*p);
-    AppendUtf8(out, b < 0x80 ? b : MacRomanToUnicodeTable[b - 0x80]);
-  }
-  return TextOf(out);
+  return DecodedText(*this, ZtEncoding::kMacRoman);
 }
 
 ZtString ZtString::UTF8ToMacRoman() const {
   if (!mData) return ZtString();
-  std::string out;
-  Utf8Reader reader(c_str(), length());
-  while (!reader.AtEnd()) out += UnicodeToMacRoman(reader.Next());
-  return TextOf(out);
+  return TextOf(Encoded(*this, ZtEncoding::kMacRoman).bytes);
 }
 
 // --- Escapes ----------------------------------------------------------------------------

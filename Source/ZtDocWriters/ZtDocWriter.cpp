@@ -5,6 +5,7 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -30,41 +31,6 @@ ZtString RGBTriple(const ZtVector& colour) {
   text.printf("%d %d %d", RoundedComponent(colour[0]), RoundedComponent(colour[1]),
               RoundedComponent(colour[2]));
   return text;
-}
-
-// The length of the valid UTF-8 sequence that starts at bytes[i], with its
-// character in c; 0 when none starts there (a stray or cut continuation
-// byte, an overlong form, a surrogate, a value past U+10FFFF).
-int Utf8Sequence(const unsigned char* bytes, long length, long i, uint32_t& c) {
-  const unsigned char lead = bytes[i];
-  if (lead < 0x80) {
-    c = lead;
-    return 1;
-  }
-  int count = 0;
-  uint32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    count = 2;
-    c = lead & 0x1Fu;
-    least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    count = 3;
-    c = lead & 0x0Fu;
-    least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    count = 4;
-    c = lead & 0x07u;
-    least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + count > length) return 0;
-  for (int k = 1; k < count; ++k) {
-    if ((bytes[i + k] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (bytes[i + k] & 0x3Fu);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return count;
 }
 
 // Characters no report writes as they are: the control characters but
@@ -347,20 +313,13 @@ void ZtDocWriter::CheckColumns(int columns) {
 }
 
 ZtString ZtDocWriter::ReportCharacters(const ZtString& text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
   const long length = text.length();
   ZtString out(length + 16);
+  // A byte that is no UTF-8 is the Latin-1 character of its value.
   for (long i = 0; i < length;) {
-    uint32_t c = 0;
-    const int count = Utf8Sequence(bytes, length, i, c);
-    if (count == 0) {
-      // Not UTF-8: the byte as the Latin-1 character of its value.
-      c = bytes[i];
-      ++i;
-    } else {
-      i += count;
-    }
-    out.AppendUTF8Char(IsControlOrNonCharacter(c) ? kReplacementCharacter : c);
+    const ZtUTF8Char c = ZtUTF8::At(text.c_str(), length, i);
+    i += c.length;
+    out.AppendUTF8Char(IsControlOrNonCharacter(c.code) ? kReplacementCharacter : c.code);
   }
   return out;
 }

@@ -11,14 +11,8 @@
 
 namespace {
 
-// Report text in markup content or in an attribute value in double quotes:
-// the report's characters (ReportCharacters), the markup's own escaped.
-ZtString Markup(const ZtString& text) {
-  return ZtDocWriter::EscapeMarkup(ZtDocWriter::ReportCharacters(text));
-}
-
 ZtString Attribute(const char* name, const ZtString& value) {
-  return ZtString(" ") + name + "=\"" + Markup(value) + "\"";
+  return ZtString(" ") + name + "=\"" + ZtHTMLWriter::MarkupText(value) + "\"";
 }
 
 int Rounded(double value) {
@@ -73,11 +67,11 @@ bool ReadThreeNumbers(const ZtString& text, double (&values)[3]) {
 ZtHTMLWriter::~ZtHTMLWriter() = default;
 
 ZtString ZtHTMLWriter::Process(const ZtString& text) {
-  return Markup(text).replace("\n", "<br>\n");
+  return MarkupText(text).replace("\n", "<br>\n");
 }
 
 ZtString ZtHTMLWriter::MarkupText(const ZtString& text) {
-  return Markup(text);
+  return EscapeMarkup(ReportCharacters(text));
 }
 
 bool ZtHTMLWriter::ImagePixelSize(const ZtFileSpec& /*file*/, double& /*width*/, double& /*height*/) {
@@ -109,7 +103,7 @@ void ZtHTMLWriter::Begin() {
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
       "\"http://www.w3.org/TR/html4/loose.dtd\">\n"
       "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n<title>";
-  head += Markup(GetOption("Title", ZtString()));
+  head += MarkupText(GetOption("Title", ZtString()));
   head += "</title>\n";
   // The sheet belongs into the head: a style element in front of it makes
   // HTML parsers report the head as misplaced.
@@ -156,7 +150,7 @@ void ZtHTMLWriter::Text(const ZtString& text) {
     close = "</span>" + close;
   }
   if (!font.isEmpty()) {
-    open += "<span style=\"font-family:" + Markup(font) + "\">";
+    open += "<span style=\"font-family:" + MarkupText(font) + "\">";
     close = "</span>" + close;
   }
   if (coloured) {
@@ -229,8 +223,8 @@ void ZtHTMLWriter::BeginTableCell() {
     out += Attribute("class", cellClass);
   } else {
     const bool border = GetOption("TableBorder", "1").atol() > 0;
-    out += "align=\"" + Markup(GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
-    out += "\" valign=\"" + Markup(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
+    out += "align=\"" + MarkupText(GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
+    out += "\" valign=\"" + MarkupText(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
     // A figure such as "95.03 99.90 108.90" or "x 0.3127 y 0.3290" stays on
     // one line however narrow the column was planned, and no text touches
     // the cell's border.
@@ -285,7 +279,7 @@ void ZtHTMLWriter::Link(const ZtString& target, const ZtString& text) {
     const ZtString className = GetOption("link_class", ZtString());
     if (!className.isEmpty()) out += Attribute("class", className) + " ";
   }
-  out += "href=\"#" + Markup(AnchorName(target)) + "\">" + Process(text) + "</a>";
+  out += "href=\"#" + MarkupText(AnchorName(target)) + "\">" + Process(text) + "</a>";
   Append(out);
 }
 

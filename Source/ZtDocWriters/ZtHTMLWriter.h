@@ -41,6 +41,10 @@ class ZtHTMLWriter : public ZtDocWriter {
   ZtHTMLWriter() = default;
   ~ZtHTMLWriter() override;
 
+  // A report's text for markup content and attribute values in double
+  // quotes: ReportCharacters, then EscapeMarkup.
+  static ZtString MarkupText(const ZtString& text);
+
   // "Separator" writes a rule, "HTMLCode" its argument unchanged.
   void Cmd(const ZtString& command, const ZtString& argument) override;
   void Begin() override;
@@ -90,9 +94,6 @@ class ZtHTMLWriter : public ZtDocWriter {
 
  private:
   bool IsPlain() const { return !mStyleSheet; }
-  // Report text for markup content and attribute values: ReportCharacters,
-  // then EscapeMarkup.
-  static ZtString MarkupText(const ZtString& text);
   void AppendClass(const ZtString& className);
   // A graphic's y (upwards from its bottom) in the picture's (downwards).
   double PictureY(double y) const { return mGraphicHeight - y; }

@@ -13,6 +13,8 @@
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtStringTools.h"
+#include "ZtCore/ZtTextEncoding.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtDocWriters/ZtPDFEmbeddedFont.h"
 #include "ZtDocWriters/ZtPDFFontMetric.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
@@ -42,32 +44,18 @@ ZtArray<ZtString> Lines(const ZtString& text) {
   return lines;
 }
 
-// Windows-1252's characters at 0x80 to 0x9F, the codes WinAnsiEncoding
-// gives them (0 where the code has none).
-constexpr uint32_t kWinAnsiHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// The WinAnsiEncoding byte of a character; 0 for none.
+// The WinAnsiEncoding byte a report's character is shown by in the standard
+// fonts; 0 for none. Line ends stay for the text flow, a tab is a blank,
+// and no other control character is shown.
 unsigned char WinAnsiByte(uint32_t c) {
-  if ((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\r' || (c >= 0xA0 && c <= 0xFF))
-    return static_cast<unsigned char>(c);
   if (c == '\t') return ' ';
-  for (int k = 0; k < 32; ++k)
-    if (kWinAnsiHigh[k] == c) return static_cast<unsigned char>(0x80 + k);
-  return 0;
-}
-
-// Whether byte i of UTF-8 text continues a character begun before it.
-bool ContinuesCharacter(const ZtString& text, long i) {
-  return i > 0 && i < text.length() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  if ((c < 0x20 && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F)) return 0;
+  const int byte = ZtTextEncoding::ByteOf(ZtEncoding::kWinAnsi, c);
+  return byte < 0 ? 0 : static_cast<unsigned char>(byte);
 }
 
 // The characters of a report's text as the writer shows them
-// (ReportCharacters, decoded by ZtString's own decoder, which reads its
-// valid UTF-8 exactly); a tab is a blank.
+// (ReportCharacters); a tab is a blank.
 std::vector<uint32_t> Characters(const ZtString& text) {
   const ZtString units = ZtDocWriter::ReportCharacters(text).UTF8ToWCHAR();
   std::vector<uint32_t> characters(static_cast<size_t>(units.length() / 4));
@@ -135,34 +123,21 @@ std::vector<Run> RunsLookingUpFonts(const ZtString& text, LookUp lookUp) {
   return Runs(text, fonts.first, fonts.second);
 }
 
-// Characters shown without a font that has them: the capital delta as "d",
-// the others as "?".
+// Characters shown without a font that has them: as the WinAnsi
+// conversion writes a character it lacks.
 ZtString FallbackBytes(const std::vector<uint32_t>& characters) {
   ZtString bytes;
-  for (const uint32_t c : characters) bytes += c == 0x394 ? 'd' : '?';
+  for (const uint32_t c : characters) bytes += ZtTextEncoding::Replacement(c);
   return bytes;
 }
 
-bool IsLeadByte(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
-
-// The number of bytes of the first count characters of UTF-8 text.
+// The bytes of the first count characters of a text.
 long BytesOfCharacters(const ZtString& text, long count) {
-  long seen = 0;
-  for (long i = 0; i < text.length(); ++i) {
-    if (!IsLeadByte(text[i])) continue;
-    if (seen == count) return i;
-    ++seen;
-  }
-  return text.length();
+  return ZtUTF8::BytesOfCharacters(text.c_str(), text.length(), count);
 }
 
 long CharacterCount(const ZtString& text) {
-  long count = 0;
-  for (long i = 0; i < text.length(); ++i)
-    if (IsLeadByte(text[i])) ++count;
-  return count;
+  return ZtUTF8::CharacterCount(text.c_str(), text.length());
 }
 
 ZtString gUnicodeFontFolder;
@@ -552,9 +527,8 @@ void ZtPDFWriter::DrawText(const ZtString& input, double posX, double posY) {
 // Measured as shown; cut between characters, never inside one.
 ZtString ZtPDFWriter::ShortenTextOneLine(const ZtString& text, double maxWidth) {
   if (CalcTextWidth(text) < maxWidth) return text;
-  for (long n = text.length() - 1; n > 0; --n) {
-    if (ztpdfwritertext::ContinuesCharacter(text, n)) continue;
-    const ZtString prefix = text.substr(0, n);
+  for (long count = ztpdfwritertext::CharacterCount(text) - 1; count > 0; --count) {
+    const ZtString prefix = text.substr(0, ztpdfwritertext::BytesOfCharacters(text, count));
     if (CalcTextWidth(prefix) < maxWidth) return prefix;
   }
   return ZtString();

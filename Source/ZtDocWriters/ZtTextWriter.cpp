@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ZtCore/ZtUTF8.h"
+
 ZtTextWriter::~ZtTextWriter() = default;
 
 // A reader sees one blank line between parts, however many line ends the
@@ -74,12 +76,8 @@ std::vector<ZtString> CellLines(const ZtString& cell) {
   return lines;
 }
 
-// The characters of UTF-8 text: every byte but the continuation bytes.
 long CharacterCount(const ZtString& text) {
-  long count = 0;
-  for (long i = 0; i < text.length(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
-  return count;
+  return ZtUTF8::CharacterCount(text.c_str(), text.length());
 }
 
 // Whether a cell holds figures only: numbers (a sign, digits, a decimal

@@ -6,23 +6,6 @@
 
 namespace {
 
-// A line without blanks at its ends, each run of them inside one blank.
-ZtString CollapsedBlanks(const ZtString& line) {
-  ZtString out(line.length());
-  bool blank = false;
-  for (long i = 0; i < line.length(); ++i) {
-    const char c = line[i];
-    if (c == ' ') {
-      blank = !out.isEmpty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += c;
-  }
-  return out;
-}
-
 // The bytes that end a $name in a row template.
 bool EndsName(unsigned char c) {
   return c == 0 || std::strchr(" \t\n\r.,#+-*/()[]{}\\!\"$%&=?<>_", c) != nullptr || c == 0xa7;
@@ -64,7 +47,7 @@ ZtString ZtXMLWriter::CellValue(const ZtString& cell) {
     long end = cell.find('\n', start);
     const bool last = end < 0;
     if (last) end = cell.length();
-    const ZtString line = CollapsedBlanks(cell.substr(start, end - start));
+    const ZtString line = cell.substr(start, end - start).CollapsedBlanks();
     if (!line.isEmpty()) {
       out += pendingBreaks + line;
       pendingBreaks = ZtString();
@@ -79,7 +62,7 @@ ZtString ZtXMLWriter::CellValue(const ZtString& cell) {
 
 ZtString ZtXMLWriter::KeyValue(const ZtString& cell) {
   ZtString key = CellValue(cell);
-  if (!key.isEmpty() && key[key.length() - 1] == ':') key = CollapsedBlanks(key.substr(0, key.length() - 1));
+  if (!key.isEmpty() && key[key.length() - 1] == ':') key = key.substr(0, key.length() - 1).CollapsedBlanks();
   return key;
 }
 
@@ -150,7 +133,7 @@ void ZtXMLWriter::WriteTitle(const ZtString& text) {
     long end = lines.find('\n', start);
     const bool last = end < 0;
     if (last) end = lines.length();
-    const ZtString line = CollapsedBlanks(lines.substr(start, end - start).strip(" \t"));
+    const ZtString line = lines.substr(start, end - start).strip(" \t").CollapsedBlanks();
     if (!line.isEmpty()) title += (title.isEmpty() ? "" : " ") + line;
     if (last) break;
     start = end + 1;

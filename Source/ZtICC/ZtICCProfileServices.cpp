@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtMath/ZtTrafo.h"
 
 namespace {
@@ -26,13 +26,7 @@ ZtTrafo* ZtICCProfileServices::NewDisplayTrafo(const ZtFileSpec& spec, bool inve
 }
 
 bool ZtICCProfileServices::ReadVideoCardTag(const ZtFileSpec& spec, std::vector<uint8_t>& body) {
-  const auto profile = ReadProfile(spec);
-  ZtICCTag* tag = profile->GetTag(ZtICCSig("vcgt"), true);
-  if (!tag) return false;
-  unsigned long length = 0;
-  const uint8_t* data = static_cast<const uint8_t*>(tag->GetData(length, kBigEndian));
-  body.assign(data, data + (data ? length : 0));
-  return true;
+  return ZtICCProfileCopy(spec).GetVideoCardTag(body);
 }
 
 void ZtInstallICCServices() {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtTextEncoding.h"
 #include "ZtICC/ZtICCBytes.h"
 #include "ZtIO/ZtXStream.h"
 
@@ -38,8 +40,9 @@ ZtString ASCIIFallback(const ZtString& text) {
 // The text as Mac Roman when every character of it has a Mac Roman byte;
 // empty otherwise.
 ZtString WholeMacRoman(const ZtString& text) {
-  const ZtString macRoman = text.UTF8ToMacRoman();
-  return macRoman.MacRomanToUTF8() == text ? macRoman : ZtString();
+  const ZtEncodedText macRoman = ZtTextEncoding::FromUTF8(text.c_str(), text.length(), ZtEncoding::kMacRoman);
+  if (!macRoman.Whole() || macRoman.bytes.find('\0') != std::string::npos) return ZtString();
+  return ZtString(macRoman.bytes.c_str());
 }
 
 }  // namespace

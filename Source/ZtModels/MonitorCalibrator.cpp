@@ -23,6 +23,7 @@
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtOptimizeColorants.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
 #include "ZtSystem/ZtGamma.h"
 
@@ -106,29 +107,48 @@ double AutomaticGamma(ZtColorTrafo& model) {
   return std::clamp(std::trunc(10 * gamma + 0.5) / 10, 1.0, 3.0);
 }
 
-// The target tone curve of a curve parameter.
+// The target tone curve of a curve parameter, as the table of tone curves
+// says: a gamma, or the curve of the parameter's code.
 void SetTargetCurve(ZtCurveLinearization& curve, double parameter, const ZtVector& black,
                     const ZtVector& white, ZtColorTrafo& model) {
-  if (std::isnan(parameter)) ZT_THROW_MSG(ZtErr::ArgErr, "the curve parameter is not a number");
-  const double code = std::trunc(parameter - 0.5);
-  if (code == -22) {
-    curve.SetCurve(ZtCurveLinearization::kLStar);
-  } else if (code == -20 || code == -14) {
-    curve.SetInterpolationCurve(Rec709Table());
-  } else if (code == -18 || code == -16) {
-    curve.SetCurve(kVideoGamma);
-  } else if (code == -12) {
-    curve.SetInterpolationCurve(DICOMTable(black[1], white[1]));
-  } else if (code == -10) {
-    curve.SetInterpolationCurve(CIECAM02Table(ZtVector(5, 0, 4, 20, 0.8, 0.525, 0.8)));
-  } else if (code == -8) {
-    curve.SetInterpolationCurve(CIECAM02Table(ZtVector(5, 0, 4, 20, 0.9, 0.59, 0.95)));
-  } else if (code == -6) {
-    curve.SetInterpolationCurve(CIECAM02Table(ZtVector(5, 0, 4, 20, 1.0, 0.69, 1.0)));
-  } else if (code == -1) {
-    curve.SetCurve(AutomaticGamma(model));
-  } else {
-    curve.SetCurve(parameter);
+  using Shape = ZtToneCurves::Shape;
+  switch (ZtToneCurves::ShapeOf(parameter)) {
+    case Shape::kGamma:
+      curve.SetCurve(parameter);
+      break;
+    case Shape::kLStar:
+      curve.SetCurve(ZtCurveLinearization::kLStar);
+      break;
+    case Shape::kInverseLStar:
+      curve.SetCurve(ZtCurveLinearization::kInverseLStar);
+      break;
+    case Shape::kSRGB:
+      curve.SetCurve(ZtCurveLinearization::kSRGBDecode);
+      break;
+    case Shape::kInverseSRGB:
+      curve.SetCurve(ZtCurveLinearization::kSRGBEncode);
+      break;
+    case Shape::kAutomaticGamma:
+      curve.SetCurve(AutomaticGamma(model));
+      break;
+    case Shape::kCIECAM02Average:
+      curve.SetInterpolationCurve(CIECAM02Table(ZtVector(5, 0, 4, 20, 1.0, 0.69, 1.0)));
+      break;
+    case Shape::kCIECAM02Dim:
+      curve.SetInterpolationCurve(CIECAM02Table(ZtVector(5, 0, 4, 20, 0.9, 0.59, 0.95)));
+      break;
+    case Shape::kCIECAM02Dark:
+      curve.SetInterpolationCurve(CIECAM02Table(ZtVector(5, 0, 4, 20, 0.8, 0.525, 0.8)));
+      break;
+    case Shape::kDICOM:
+      curve.SetInterpolationCurve(DICOMTable(black[1], white[1]));
+      break;
+    case Shape::kRec709:
+      curve.SetInterpolationCurve(Rec709Table());
+      break;
+    case Shape::kVideoGamma:
+      curve.SetCurve(kVideoGamma);
+      break;
   }
 }
 
@@ -212,8 +232,9 @@ ZtVector MonitorCalibrator::GetTargetBlack(const ZtVector& nativeBlack,
   return nativeBlack;
 }
 
-ZtVector MonitorCalibrator::GetTargetBlack(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s,
-                                           const ZtVector& targetWhite) const {
+ZtVector MonitorCalibrator::GetTargetBlackAtWhite(const ZtVector& nativeBlack,
+                                                  const ZtMonitorCalibrationSettings& s,
+                                                  const ZtVector& targetWhite) const {
   const ZtVector w = ZtCIEConversion(ZtSpace::XYZ, targetWhite);
   if (!(w[1] > 0)) return GetTargetBlack(nativeBlack, s);
   const ZtVector t = s.GetBlackXYZ();
@@ -248,7 +269,7 @@ ZtVector MonitorCalibrator::CalcTargetWhite(ZtColorTrafo& model, const ZtMonitor
 void MonitorCalibrator::CalcTargetTrafo(ZtRGBXYZCurveTrafo& target, ZtColorTrafo& model,
                                         const ZtMonitorCalibrationSettings& s) {
   const ZtVector white = CalcTargetWhite(model, s);
-  const ZtVector black = GetTargetBlack(model.Convert(ZtSpace::XYZ, GrayRGB(0)), s, white);
+  const ZtVector black = GetTargetBlackAtWhite(model.Convert(ZtSpace::XYZ, GrayRGB(0)), s, white);
   ZtCurveLinearization curve;
   SetTargetCurve(curve, s.GetCurveParam(), black, white, model);
   ZtVector red = RedRGB(), green = GreenRGB(), blue = BlueRGB();

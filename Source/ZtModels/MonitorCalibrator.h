@@ -16,18 +16,10 @@ class ZtRGBXYZCurveTrafo;
 
 // The calibration targets of one display and its video-card curves: the
 // target white and black, the target model with its tone curve (a gamma or
-// one of the curve codes below) and emulated primaries, per-channel curves
-// from a measured model or from measured gray points, and their upload to
-// and read-back from the display's video-card gamma table. Luminances are
-// absolute (Y in cd/m²).
-//
-// Curve codes besides a gamma (> 0) and the coded curves of
-// ZtCurveLinearization (0, -2 ... -5): -1 the display's own gray gamma
-// rounded to one decimal within [1, 3]; -6, -8, -10 CIECAM02 lightness for
-// average, dim and dark surround; -12 the DICOM grayscale display function
-// between the target black and white; -14 and -20 the Rec. 709 transfer
-// function; -16 and -18 gamma 1/0.45; -22 L*. A parameter selects the code
-// of (parameter - 0.5) truncated toward zero.
+// a curve's code, as the table of tone curves, ZtToneCurves, says) and
+// emulated primaries, per-channel curves from a measured model or from
+// measured gray points, and their upload to and read-back from the
+// display's video-card gamma table. Luminances are absolute (Y in cd/m²).
 class MonitorCalibrator {
  public:
   MonitorCalibrator();
@@ -43,15 +35,17 @@ class MonitorCalibrator {
   // native black's level when the display cannot go that dark; the native
   // black when the settings' black has a negative Y.
   virtual ZtVector GetTargetBlack(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s) const;
-  // The same for a calibration that knows its target white: the black keeps
-  // that white's chromaticity, however the white was given (the display's
-  // own white among them, which the settings cannot name), at the settings'
-  // luminance when it lies above the native black, else at the native
-  // black's level; the settings' black as it is when it is the native
-  // black's luminance, and the native black when it has a negative Y. A
-  // white without luminance: the settings' black as above.
-  ZtVector GetTargetBlack(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s,
-                          const ZtVector& targetWhite) const;
+  // The target black of a calibration that knows its target white, what
+  // the calibrators aim at (GetTargetBlack reads the white from the
+  // settings alone): the black keeps that white's chromaticity, however the
+  // white was given (the display's own white among them, which the
+  // settings cannot name), at the settings' luminance when it lies above
+  // the native black, else at the native black's level; the settings'
+  // black as it is when it is the native black's luminance, and the native
+  // black when it has a negative Y. A white without luminance: what
+  // GetTargetBlack gives.
+  ZtVector GetTargetBlackAtWhite(const ZtVector& nativeBlack, const ZtMonitorCalibrationSettings& s,
+                                 const ZtVector& targetWhite) const;
   // The brightest white of the model with the target white's chromaticity
   // (the native white in white mode 0), scaled down to the brightness or
   // luminance target; never scaled up.
@@ -67,9 +61,10 @@ class MonitorCalibrator {
   // becomes the curves' values at the levels.
   virtual void PointsToLinearization(const ZtMatrix& levels, ZtMatrix& rgb, ZtColorLinearization& lin,
                                      bool apply);
-  // Fills target with the target curve, primaries, white and black. The
-  // DICOM curve with a black as bright as the white gives "ZtArgErr" with
-  // target unchanged.
+  // Fills target with the target curve, primaries, white and black. A curve
+  // parameter that is no number or a code no curve has, and the DICOM curve
+  // with a black as bright as the white, give "ZtArgErr" with target
+  // unchanged.
   virtual void CalcTargetTrafo(ZtRGBXYZCurveTrafo& target, ZtColorTrafo& model,
                                const ZtMonitorCalibrationSettings& s);
   // Loads the identity into the selected display; a display without a gamma

@@ -39,11 +39,9 @@ constexpr double kMostLight = 1e3;
 // in their last digits, and two samples that close would make the curve's
 // slope between them whatever their rounding is.
 constexpr double kSameDrive = 1e-3;
-// The exponents a display's curve is continued with beyond its samples, and
-// the one of a channel with a single sample.
+// The exponents a display's curve is continued with beyond its samples.
 constexpr double kLowestExponent = 1.0;
 constexpr double kHighestExponent = 3.0;
-constexpr double kTypicalExponent = 2.2;
 // Primaries whose parallelepiped holds less than this part of the box of
 // their lengths span no usable XYZ: the lights split off them would be
 // noise scaled beyond any reading (real displays stand near 0.5; equal
@@ -93,6 +91,67 @@ void CheckSpan(const ZtMatrix& primaries) {
     ZT_THROW_MSG(ZtErr::SingularMatrixErr, "the primaries measured do not span the colours of XYZ");
 }
 
+// A channel's samples: drives (0 to 1) and their lights.
+struct Samples {
+  std::vector<double> drive;
+  std::vector<double> light;
+};
+
+// The samples at one drive (within kSameDrive of the group's lowest)
+// averaged, drives and lights, in the order of their drives.
+Samples Grouped(const Samples& samples) {
+  const std::vector<double>& drive = samples.drive;
+  std::vector<size_t> order(drive.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return drive[a] < drive[b]; });
+  Samples grouped;
+  std::vector<double> lowest;
+  std::vector<int> count;
+  for (size_t k : order) {
+    if (!lowest.empty() && drive[k] - lowest.back() <= kSameDrive) {
+      grouped.drive.back() += drive[k];
+      grouped.light.back() += samples.light[k];
+      ++count.back();
+      continue;
+    }
+    lowest.push_back(drive[k]);
+    grouped.drive.push_back(drive[k]);
+    grouped.light.push_back(samples.light[k]);
+    count.push_back(1);
+  }
+  for (size_t k = 0; k < count.size(); ++k) {
+    grouped.drive[k] /= count[k];
+    grouped.light[k] /= count[k];
+  }
+  return grouped;
+}
+
+// The k-th lowest drive paired with the k-th lowest light, so that the
+// curve rises however the readings scatter.
+void PairRising(Samples& samples) {
+  std::sort(samples.light.begin(), samples.light.end());
+}
+
+// Monotone Hermite slopes (Fritsch and Butland) at points of rising x (two
+// at least): the curve between the points neither overshoots nor turns
+// back.
+std::vector<double> MonotoneSlopes(const std::vector<double>& x, const std::vector<double>& y) {
+  const size_t n = x.size();
+  std::vector<double> secant(n - 1);
+  for (size_t k = 0; k + 1 < n; ++k) secant[k] = (y[k + 1] - y[k]) / (x[k + 1] - x[k]);
+  std::vector<double> slope(n);
+  slope[0] = secant[0];
+  slope[n - 1] = secant[n - 2];
+  for (size_t k = 1; k + 1 < n; ++k) {
+    const double a = secant[k - 1], b = secant[k];
+    if (a * b <= 0) continue;
+    const double h0 = x[k] - x[k - 1], h1 = x[k + 1] - x[k];
+    const double w0 = 2 * h1 + h0, w1 = h1 + 2 * h0;
+    slope[k] = (w0 + w1) / (w0 / a + w1 / b);
+  }
+  return slope;
+}
+
 }  // namespace
 
 void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
@@ -124,7 +183,7 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   double weight[3];
   for (int c = 0; c < 3; ++c)
     weight[c] = std::fabs(primaries(0, c)) + std::fabs(primaries(1, c)) + std::fabs(primaries(2, c));
-  std::vector<double> drive[3], light[3];
+  Samples samples[3];
   for (int i = 0; i < rgb.Width(); ++i) {
     ZtVector d = rgb.GetColVector(i);
     d.Limit(0.0, kFullDrive);
@@ -141,16 +200,18 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
             ZtFormat("reading %d is more than %g times as bright as the white", i + 1, kMostLight).c_str());
       if (!(lights[c] > kLeastLight) || d[c] <= kBlackDrive || lights[c] * weight[c] < kLeastShare * total)
         continue;
-      drive[c].push_back(d[c] / kFullDrive);
-      light[c].push_back(lights[c]);
+      samples[c].drive.push_back(d[c] / kFullDrive);
+      samples[c].light.push_back(lights[c]);
     }
   }
   Channel channels[3];
   for (int c = 0; c < 3; ++c) {
-    channels[c] = Joined(std::move(drive[c]), std::move(light[c]));
+    Samples curve = Grouped(samples[c]);
     // A curve through the white's drive alone would be a guess.
-    if (channels[c].logDrive.size() < 2)
+    if (curve.drive.size() < 2)
       ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "a channel shows light at one drive only");
+    PairRising(curve);
+    channels[c] = Joined(curve.drive, curve.light);
   }
   // Everything that can fail is done: now the response changes.
   for (int c = 0; c < 3; ++c) mChannels[c] = std::move(channels[c]);
@@ -158,62 +219,14 @@ void ZtDisplayResponse::Fit(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   mPrimaries = primaries;
 }
 
-ZtDisplayResponse::Channel ZtDisplayResponse::Joined(std::vector<double> drive, std::vector<double> light) {
-  // Samples at one drive (within kSameDrive of the group's lowest) are
-  // averaged, drives and lights; then the k-th lowest drive gets the k-th
-  // lowest light, so the curve rises however the readings scatter.
-  std::vector<size_t> order(drive.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return drive[a] < drive[b]; });
-  std::vector<double> lowest, d, l;
-  std::vector<int> count;
-  for (size_t k : order) {
-    if (!d.empty() && drive[k] - lowest.back() <= kSameDrive) {
-      d.back() += drive[k];
-      l.back() += light[k];
-      ++count.back();
-      continue;
-    }
-    lowest.push_back(drive[k]);
-    d.push_back(drive[k]);
-    l.push_back(light[k]);
-    count.push_back(1);
-  }
-  for (size_t k = 0; k < l.size(); ++k) {
-    d[k] /= count[k];
-    l[k] /= count[k];
-  }
-  std::sort(l.begin(), l.end());
-
+ZtDisplayResponse::Channel ZtDisplayResponse::Joined(const std::vector<double>& drive,
+                                                     const std::vector<double>& light) {
   Channel channel;
-  for (size_t k = 0; k < d.size(); ++k) {
-    channel.logDrive.push_back(std::log(d[k]));
-    channel.logLight.push_back(std::log(l[k]));
+  for (size_t k = 0; k < drive.size(); ++k) {
+    channel.logDrive.push_back(std::log(drive[k]));
+    channel.logLight.push_back(std::log(light[k]));
   }
-  // Monotone Hermite slopes (Fritsch and Butland): the curve between the
-  // samples neither overshoots nor turns back.
-  const size_t n = d.size();
-  std::vector<double> secant(n > 1 ? n - 1 : 0);
-  for (size_t k = 0; k + 1 < n; ++k) {
-    secant[k] =
-        (channel.logLight[k + 1] - channel.logLight[k]) / (channel.logDrive[k + 1] - channel.logDrive[k]);
-  }
-  channel.slope.assign(n, kTypicalExponent);
-  if (n > 1) {
-    channel.slope[0] = secant[0];
-    channel.slope[n - 1] = secant[n - 2];
-  }
-  for (size_t k = 1; k + 1 < n; ++k) {
-    const double a = secant[k - 1], b = secant[k];
-    if (a * b <= 0) {
-      channel.slope[k] = 0;
-      continue;
-    }
-    const double h0 = channel.logDrive[k] - channel.logDrive[k - 1];
-    const double h1 = channel.logDrive[k + 1] - channel.logDrive[k];
-    const double w0 = 2 * h1 + h0, w1 = h1 + 2 * h0;
-    channel.slope[k] = (w0 + w1) / (w0 / a + w1 / b);
-  }
+  channel.slope = MonotoneSlopes(channel.logDrive, channel.logLight);
   return channel;
 }
 
@@ -223,16 +236,15 @@ double ZtDisplayResponse::Evaluate(const Channel& channel, double drive) {
   const std::vector<double>& v = channel.logLight;
   const size_t n = u.size();
   const double x = std::log(drive);
-  // Beyond the samples the curve goes on as the power law of the nearest
-  // two, within what displays do.
+  // Beyond the samples (two at least) the curve goes on as the power law of
+  // the nearest two, within what displays do.
   const auto continued = [&](size_t k, size_t other) {
     const double exponent =
-        n > 1 ? std::clamp((v[other] - v[k]) / (u[other] - u[k]), kLowestExponent, kHighestExponent)
-              : kTypicalExponent;
+        std::clamp((v[other] - v[k]) / (u[other] - u[k]), kLowestExponent, kHighestExponent);
     return std::exp(v[k] + exponent * (x - u[k]));
   };
-  if (x <= u[0]) return continued(0, n > 1 ? 1 : 0);
-  if (x >= u[n - 1]) return continued(n - 1, n > 1 ? n - 2 : 0);
+  if (x <= u[0]) return continued(0, 1);
+  if (x >= u[n - 1]) return continued(n - 1, n - 2);
   const size_t k = static_cast<size_t>(std::upper_bound(u.begin(), u.end(), x) - u.begin()) - 1;
   const double h = u[k + 1] - u[k];
   const double t = (x - u[k]) / h;

@@ -52,14 +52,16 @@ class ZtDisplayResponse {
 
  private:
   // One channel: rising drives (0 to 1, above 0) and their lights (above 0),
-  // and the Hermite slopes in the logarithms of both.
+  // two at least, and the Hermite slopes in the logarithms of both.
   struct Channel {
     std::vector<double> logDrive;
     std::vector<double> logLight;
     std::vector<double> slope;
   };
 
-  static Channel Joined(std::vector<double> drive, std::vector<double> light);
+  // The channel through rising drives and their rising lights, joined
+  // smoothly in their logarithms.
+  static Channel Joined(const std::vector<double>& drive, const std::vector<double>& light);
   static double Evaluate(const Channel& channel, double drive);
 
   Channel mChannels[3];

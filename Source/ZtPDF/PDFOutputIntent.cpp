@@ -11,6 +11,7 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtString.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCProfileRec.h"
@@ -81,19 +82,6 @@ constexpr uint16_t kDocEncodingHigh[33] = {
     0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
     0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
 
-void AppendUTF8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A PDFDocEncoding text as UTF-8.
 ZtString DocEncodingToUTF8(const char* bytes, long length) {
   std::string out;
@@ -102,7 +90,7 @@ ZtString DocEncodingToUTF8(const char* bytes, long length) {
     uint32_t c = b;
     if (b >= 0x18 && b <= 0x1F) c = kDocEncodingLow[b - 0x18];
     if (b >= 0x80 && b <= 0xA0) c = kDocEncodingHigh[b - 0x80];
-    AppendUTF8(out, c);
+    ZtUTF8::Append(out, c);
   }
   return ZtString(out.data(), static_cast<long>(out.size()), true);
 }

@@ -25,11 +25,9 @@ CardTable NewCardTable() {
   return CardTable(ZtGamma::New(), DeleteTable);
 }
 
-// The profile's 'vcgt' table, or null when it has none. A table that is no
-// calibration is refused: the card keeps its own.
-CardTable ProfileCardTable(const ZtFileSpec& profile) {
-  std::vector<uint8_t> body;
-  if (!ZtGetICCServices().ReadVideoCardTag(profile, body)) return CardTable(nullptr, DeleteTable);
+// The table of a 'vcgt' body. A table that is no calibration is refused:
+// the card keeps its own.
+CardTable CardTableOf(const std::vector<uint8_t>& body) {
   // A tag without a table is as malformed as a short one; the card keeps its.
   if (body.empty()) ZT_THROW_MSG(ZtErr::FormatErr, "empty 'vcgt' tag");
   CardTable gamma = NewCardTable();
@@ -37,6 +35,13 @@ CardTable ProfileCardTable(const ZtFileSpec& profile) {
   const std::string defect = gamma->CalibrationDefect();
   if (!defect.empty()) ZT_THROW_DETAIL(ZtErr::InvalidGammaTable, defect.c_str());
   return gamma;
+}
+
+// The profile's 'vcgt' table, or null when it has none.
+CardTable ProfileCardTable(const ZtFileSpec& profile) {
+  std::vector<uint8_t> body;
+  if (!ZtGetICCServices().ReadVideoCardTag(profile, body)) return CardTable(nullptr, DeleteTable);
+  return CardTableOf(body);
 }
 
 void LoadCardTable(ZtGamma& gamma, long index) {
@@ -66,9 +71,18 @@ void ZtCheckProfileCalibration(const ZtFileSpec& profile) {
   ProfileCardTable(profile);
 }
 
+void ZtCheckCalibrationTable(const std::vector<uint8_t>& body) {
+  CardTableOf(body);
+}
+
 void ZtLoadIndexedProfileCalibration(const ZtFileSpec& profile, long index) {
   CardTable gamma = ProfileCardTable(profile);
   // A new table object holds the identity.
   if (!gamma) gamma = NewCardTable();
+  LoadCardTable(*gamma, index);
+}
+
+void ZtLoadIndexedCalibrationTable(const std::vector<uint8_t>* body, long index) {
+  CardTable gamma = body ? CardTableOf(*body) : NewCardTable();
   LoadCardTable(*gamma, index);
 }

@@ -41,6 +41,10 @@ void ZtSetIndexedICCVideoCardTag(const ZtFileSpec* profile, long index);
 // Nothing for a profile without the tag.
 void ZtCheckProfileCalibration(const ZtFileSpec& profile);
 
+// The same for the body of a 'vcgt' tag already read (a profile read once,
+// ZtICCProfileCopy).
+void ZtCheckCalibrationTable(const std::vector<uint8_t>& body);
+
 // Loads the calibration a profile describes into the display's video card:
 // its 'vcgt' table, or a linear table when it has none, as the system's
 // colour tools do when they assign a profile (the old table would stay
@@ -48,5 +52,8 @@ void ZtCheckProfileCalibration(const ZtFileSpec& profile);
 // loading are raised, and a table ZtCheckProfileCalibration refuses, with
 // the card unchanged.
 void ZtLoadIndexedProfileCalibration(const ZtFileSpec& profile, long index);
+// The same for the body of a 'vcgt' tag already read; null for a profile
+// without one (a linear table).
+void ZtLoadIndexedCalibrationTable(const std::vector<uint8_t>* body, long index);
 
 #endif

@@ -246,7 +246,8 @@ void ZtMonitorMgr::TellColord(int index, const ZtString& path) {
                       why.c_str());
 }
 
-void ZtMonitorMgr::SetSystemProfile(int index, const ZtFileSpec& spec) {
+void ZtMonitorMgr::SetSystemProfile(int index, const ZtFileSpec& spec,
+                                    const std::vector<unsigned char>* bytes) {
   Monitor& monitor = At(index);
   ZtFileSpec resolved = spec;
   if (spec.GetPath().isEmpty() && !ZtSystem::FileExists(resolved)) {
@@ -261,19 +262,21 @@ void ZtMonitorMgr::SetSystemProfile(int index, const ZtFileSpec& spec) {
   }
   if (!ZtSystem::FileExists(resolved)) ZT_THROW(ZtErr::FileNotOpen);
   // Checked whole before anything is recorded or installed.
-  const std::string defect = ZtDisplayProfileFileDefect(resolved.GetNativeFullName());
+  const std::string defect =
+      bytes ? ZtDisplayProfileDefect(*bytes) : ZtDisplayProfileFileDefect(resolved.GetNativeFullName());
   if (!defect.empty()) {
     ZT_THROW_DETAIL(ZtErr::FormatErr,
                     (std::string(resolved.GetNativeFullName().c_str()) + ": " + defect).c_str());
   }
-  const int result = ZtAssignDisplayProfile(index, ProfileKey(index), resolved.GetNativeFullName());
+  const int result = ZtAssignDisplayProfile(index, ProfileKey(index), resolved.GetNativeFullName(), bytes);
   ReleaseTrafos(monitor);
   if (result != 0) ThrowProfileError(result);
   TellColord(index, resolved.GetNativeFullName());
 }
 
-void ZtMonitorMgr::SetIndexedMonitorProfile(const ZtFileSpec& spec, long index) {
-  Instance()->SetSystemProfile(static_cast<int>(index), spec);
+void ZtMonitorMgr::SetIndexedMonitorProfile(const ZtFileSpec& spec, long index,
+                                            const std::vector<unsigned char>* bytes) {
+  Instance()->SetSystemProfile(static_cast<int>(index), spec, bytes);
 }
 
 ZtFileSpec ZtMonitorMgr::GetIndexedMonitorProfile(long index) {

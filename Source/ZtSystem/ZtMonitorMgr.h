@@ -88,8 +88,10 @@ class ZtMonitorMgr {
   // defect; then nothing changes. The profile is recorded, put into the
   // display's X atom and made the display's default at colord; where colord
   // does not run or refuses, the assignment stands all the same, the log
-  // says why and TakeProfileNote gives the reason.
-  void SetSystemProfile(int index, const ZtFileSpec& spec);
+  // says why and TakeProfileNote gives the reason. With bytes (the file as
+  // it was read once and checked) those are checked and go into the atom,
+  // not what the file holds by now.
+  void SetSystemProfile(int index, const ZtFileSpec& spec, const std::vector<unsigned char>* bytes = nullptr);
   // Why the last profile assigned to the display did not become its default
   // at colord, in words; empty when it did or nothing was assigned since the
   // last call, which clears it.
@@ -97,7 +99,8 @@ class ZtMonitorMgr {
   // The file our record names as the display's profile, also when it has
   // gone since (the login loader says so); empty when none is recorded.
   ZtString GetRecordedProfile(int index);
-  static void SetIndexedMonitorProfile(const ZtFileSpec& spec, long index);
+  static void SetIndexedMonitorProfile(const ZtFileSpec& spec, long index,
+                                       const std::vector<unsigned char>* bytes = nullptr);
   static ZtFileSpec GetIndexedMonitorProfile(long index);
 
   // Switches the system's colour management of a secondary display off

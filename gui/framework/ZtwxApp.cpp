@@ -25,40 +25,32 @@
 bool gInWXUpdateUI = false;
 ZtwxApp* ZtwxApp::mInstance = nullptr;
 
-wxBEGIN_EVENT_TABLE(ZtwxApp, wxApp)
-  EVT_TIMER(wxID_ANY, ZtwxApp::OnTimer)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ZtwxApp, wxApp) EVT_TIMER(wxID_ANY, ZtwxApp::OnTimer) wxEND_EVENT_TABLE()
 
-namespace {
-
-ZtString Translate(const ZtString& key, const ZtString& def) {
-  return ZtLanguage::Instance()->GetString(key, def, true);
-}
-
-
-ZtString DecimalKey(long id) {
-  return ZtString(ZtFormat("%ld", id).c_str());
-}
-
-// The standard requests whose data is the id of the object that receives
-// the answer.
-bool AnswersTo(long command) {
-  switch (command) {
-    case ZtQuestion:
-    case ZtQuestionDefaultNo:
-    case ZtQuestionOKCancel:
-    case ZtSaveFileDialog:
-    case ZtOpenFileDialog:
-    case ZtChoiceDialog:
-      return true;
-    default:
-      return false;
+    namespace {
+  ZtString DecimalKey(long id) {
+    return ZtString(ZtFormat("%ld", id).c_str());
   }
-}
 
-void Reply(long target, long data, const ZtString& text, long data2) {
-  ::CallApp(ZtAnswer, data2, text.c_str(), data, target);
-}
+  // The standard requests whose data is the id of the object that receives
+  // the answer.
+  bool AnswersTo(long command) {
+    switch (command) {
+      case ZtQuestion:
+      case ZtQuestionDefaultNo:
+      case ZtQuestionOKCancel:
+      case ZtSaveFileDialog:
+      case ZtOpenFileDialog:
+      case ZtChoiceDialog:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void Reply(long target, long data, const ZtString& text, long data2) {
+    ::CallApp(ZtAnswer, data2, text.c_str(), data, target);
+  }
 
 }  // namespace
 
@@ -159,7 +151,7 @@ void ZtwxApp::DoMessage(const ZtMessage& message) {
   switch (message.GetCmd()) {
     case ZtTranslate: {
       const ZtString text = message.GetStr();
-      const ZtString translated = Translate(text, text);
+      const ZtString translated = ZtLanguage::TextAddingKey(text, text);
       ::CallApp(ZtTranslate, 0, translated.c_str(), 0, 0);
       break;
     }
@@ -213,7 +205,8 @@ bool ZtwxApp::ShowMessageBox(wxWindow* parent, const ZtString& text, const ZtStr
   }
   const bool question = kind == ZtQuestion || kind == ZtQuestionDefaultNo || kind == ZtQuestionOKCancel;
   if (!question && shown.isEmpty()) return false;
-  const int answer = ZtwxMessageDialog(parent, shown, Translate(title, title), style, position);
+  const int answer =
+      ZtwxMessageDialog(parent, shown, ZtLanguage::TextAddingKey(title, title), style, position);
   if (kind == ZtQuestion || kind == ZtQuestionDefaultNo) return answer == wxID_YES;
   if (kind == ZtQuestionOKCancel) return answer == wxID_OK;
   return false;
@@ -269,7 +262,7 @@ void ZtwxApp::ReplyChoice(const ZtMessage& message) {
   ZtArray<ZtString> options;
   if (!message.GetStr().isEmpty()) {
     for (const ZtString& option : ZtwxSplitFields(message.GetStr(), "\t"))
-      options.Insert(options.GetCount(), Translate(option, option));
+      options.Insert(options.GetCount(), ZtLanguage::TextAddingKey(option, option));
   }
   // Without options the dialog offers nothing to confirm: the answer is a cancel.
   if (options.GetCount() == 0) {
@@ -316,8 +309,8 @@ void ZtwxApp::DoStdTranslation(const ZtMessage& message, const ZtString& separat
     // not a text's number: keyed by it, every later question to an answer
     // receiver of the same id would say the first one's text.
     const bool textNumber = message.GetData2() != 0 && !AnswersTo(message.GetData());
-    translated =
-        textNumber ? Translate(DecimalKey(message.GetData2()), parts[0]) : Translate(parts[0], parts[0]);
+    translated = textNumber ? ZtLanguage::TextAddingKey(DecimalKey(message.GetData2()), parts[0])
+                            : ZtLanguage::TextAddingKey(parts[0], parts[0]);
     ZtArray<ZtString> args;
     for (size_t i = 1; i < parts.size(); ++i) args.Insert(args.GetCount(), parts[i]);
     translated = ZtwxFillPlaceholders(translated, args);

@@ -37,10 +37,6 @@ ZtString KeyOf(const ZtString& text, int id) {
   return ZtString(ZtFormat("%d", id).c_str());
 }
 
-ZtString Translate(const ZtString& key, const ZtString& def) {
-  return ZtLanguage::Instance()->GetString(key, def, true);
-}
-
 bool InRange(int index, int count) {
   return index >= 0 && index < count;
 }
@@ -247,10 +243,10 @@ void ZtwxItem::SetText(const ZtString& text, const ZtString& key) {
     PutText(text);
     return;
   }
-  const ZtString shown = Translate(key, text);
+  const ZtString shown = ZtLanguage::TextAddingKey(key, text);
   if (shown.isEmpty()) {
     // The control keeps its text, which becomes the key's default.
-    Translate(key, GetText());
+    ZtLanguage::TextAddingKey(key, GetText());
     return;
   }
   PutText(shown);
@@ -304,11 +300,11 @@ void ZtwxItem::SetIndexedText(int index, const ZtString& text, const ZtString& k
     PutIndexedText(index, text);
     return;
   }
-  ZtString shown = Translate(key, text);
+  ZtString shown = ZtLanguage::TextAddingKey(key, text);
   if (shown.isEmpty()) {
     const ZtString current = GetIndexedText(index);
     if (!current.isEmpty()) {
-      Translate(key, current);
+      ZtLanguage::TextAddingKey(key, current);
       return;
     }
     shown = key;
@@ -400,11 +396,7 @@ wxString WordsFor(wxWindow* control) {
     if (auto* group = dynamic_cast<wxStaticBoxSizer*>(control->GetContainingSizer()))
       words = group->GetStaticBox()->GetLabel();
   }
-  words = wxControl::RemoveMnemonics(words);
-  words.Replace("\n", " ");
-  while (words.Replace("  ", " ") > 0) {
-  }
-  return words.Strip(wxString::both);
+  return ZtStringTowxString(wxStringToZtString(wxControl::RemoveMnemonics(words)).CollapsedBlanks(" \t\n\r"));
 }
 
 // Whether the toolkit takes a static text or group box title as the

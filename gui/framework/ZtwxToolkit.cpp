@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "ZtCore/ZtString.h"
+
 // Last: Xlib's macros (None, Bool, Status), which GDK's X11 header brings,
 // would clash with the headers above.
 #include <gdk/gdkx.h>
@@ -189,14 +191,8 @@ std::vector<std::string> AccessibleLabels(wxWindow* window) {
   GPtrArray* targets = relation ? atk_relation_get_target(relation) : nullptr;
   for (guint i = 0; targets && i < targets->len; ++i) {
     const char* name = atk_object_get_name(ATK_OBJECT(g_ptr_array_index(targets, i)));
-    std::string text;
-    for (const char* c = name ? name : ""; *c; ++c) {
-      const bool blank = *c == ' ' || *c == '\n' || *c == '\t';
-      if (blank && (text.empty() || text.back() == ' ')) continue;
-      text += blank ? ' ' : *c;
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    labels.push_back(text);
+    const ZtString said = ZtString(name ? name : "").CollapsedBlanks(" \n\t");
+    labels.emplace_back(said.c_str(), static_cast<size_t>(said.length()));
   }
   g_object_unref(set);
   return labels;
@@ -641,7 +637,8 @@ gboolean RenameOnAccept(GSignalInvocationHint* /*hint*/, guint count, const GVal
   GObject* dialog = count > 1 ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
   if (!dialog || !GTK_IS_FILE_CHOOSER(dialog) || !g_object_get_data(dialog, kRenameKey)) return TRUE;
   const int response = g_value_get_int(&values[1]);
-  if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK) FollowFilter(GTK_FILE_CHOOSER(dialog), true);
+  if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK)
+    FollowFilter(GTK_FILE_CHOOSER(dialog), true);
   return TRUE;
 }
 

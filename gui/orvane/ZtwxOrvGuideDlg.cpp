@@ -19,6 +19,7 @@
 
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuidePanel.h"
+#include "MCLib/MCLostWork.h"
 #include "OrvLayoutShared.h"
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtLanguage.h"
@@ -43,10 +44,6 @@ constexpr int kAboutItem = 5014;
 constexpr int kQuitItem = 5006;
 constexpr const char* kLogoFile = "../Resources/OrvVonrik.png";
 const wxColour kBackground(240, 240, 240);
-
-ZtString Translate(const char* key, const char* def) {
-  return ZtLanguage::Instance()->GetString(key, def, true);
-}
 
 wxString WxText(const ZtString& text) {
   return ZtStringTowxString(text);
@@ -444,11 +441,12 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   if (mBook && mBook->GetPageCount() > 0) mBook->DeletePage(0);
 
   auto* help = new wxMenu();
-  help->Append(kAboutItem, WxText(Translate("55", "About")));
+  help->Append(kAboutItem, WxText(ZtLanguage::TextAddingKey("55", "About")));
   help->AppendSeparator();
-  help->Append(ZtSaveSupportData, WxText(Translate("Save support data", "Save support data")));
+  help->Append(ZtSaveSupportData,
+               WxText(ZtLanguage::TextAddingKey("Save support data", "Save support data")));
   // GTK has no application menu: the quit item joins the Help menu.
-  help->Append(kQuitItem, WxText(Translate("Quit", "Quit")));
+  help->Append(kQuitItem, WxText(ZtLanguage::TextAddingKey("Quit", "Quit")));
   auto* bar = new wxMenuBar();
   bar->Append(help, "&Help");
   SetMenuBar(bar);
@@ -743,7 +741,8 @@ void ZtwxOrvGuideDlg::RecordForegroundColour(const wxColour& colour) {
 }
 
 void ZtwxOrvGuideDlg::UpdateWindowTitle() {
-  ZtString title = Translate("AppName", "") + ZtString(" ") + Translate("AppVersion", "");
+  ZtString title =
+      ZtLanguage::TextAddingKey("AppName", "") + ZtString(" ") + ZtLanguage::TextAddingKey("AppVersion", "");
   if (!mDisplayName.isEmpty()) title += ZtString(" - ") + mDisplayName;
   if (!mDisplaySerial.isEmpty()) title += ZtString(" <") + mDisplaySerial + ZtString(">");
   SetTitle(WxText(title));
@@ -787,10 +786,9 @@ bool ZtwxOrvGuideDlg::Show(bool show) {
 // shown with: realized hidden with the theme's styles and the fonts set on
 // its controls applied (the toolkit applies them only when it first shows
 // a window: a heading measures 54 pixels wide before and 59 after), its
-// minimum fitted to them, and the window manager's frame asked for; centred with all that on the display MoveToMonitor
-// chose, and kept on it. Nothing follows its size after the show: a later
-// size change (a page's text that needs more room, the user's) leaves the
-// window where it is.
+// minimum fitted to them, and the window manager's frame asked for; centred with all that on the display
+// MoveToMonitor chose, and kept on it. Nothing follows its size after the show: a later size change (a page's
+// text that needs more room, the user's) leaves the window where it is.
 void ZtwxOrvGuideDlg::PlaceForFirstShow() {
   ZtwxRealizeHidden(this);
   mFittedWhenShown = true;
@@ -915,8 +913,9 @@ void ZtwxOrvGuideDlg::DoTranslation() {
 // display's red): its label and field say which, as their tooltip and as
 // the description a screen reader reads with them.
 void ZtwxOrvGuideDlg::DescribeCalculatorRGB() {
-  const ZtString text = Translate("CalculatorRGBNote", "Not the display's RGB: the calculator's own, %1.")
-                            .replace("%1", ZtAppColorCalcWindow::RGBPrimariesText());
+  const ZtString text =
+      ZtLanguage::TextAddingKey("CalculatorRGBNote", "Not the display's RGB: the calculator's own, %1.")
+          .replace("%1", ZtAppColorCalcWindow::RGBPrimariesText());
   for (const int id : {10175, 10176}) {
     wxWindow* window = FindWindow(id);
     if (!window) continue;
@@ -1012,7 +1011,7 @@ void ZtwxOrvGuideDlg::NameUnlabelledControls() {
   // The information line, in a box without a title, says what the program
   // did: a reader names it as the Calibration page's box of the same role.
   if (wxWindow* information = FindWindow(10172))
-    ZtwxSetAccessibleName(information, ZtStringTowxString(Translate("341", "Information")));
+    ZtwxSetAccessibleName(information, ZtStringTowxString(ZtLanguage::TextAddingKey("341", "Information")));
 }
 
 void ZtwxOrvGuideDlg::DoMessage(const ZtMessage& message) {
@@ -1112,7 +1111,7 @@ bool ZtwxOrvGuideDlg::ShowSettingsText(long command) {
 void ZtwxOrvGuideDlg::KeepWelcomeText() {
   if (!mBook || mBook->GetSelection() != static_cast<int>(kStartPage)) return;
   ZtwxItem info(this, 10172);
-  const ZtString welcome = Squeezed(Translate("315", "Welcome Info"));
+  const ZtString welcome = Squeezed(ZtLanguage::TextAddingKey("315", "Welcome Info"));
   if (Squeezed(info.GetText()).cmpIgnoreCase(welcome) != 0) info.SetText(welcome, 0);
 }
 
@@ -1273,9 +1272,11 @@ bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
     if (ZtwxApp* app = ZtwxApp::Instance()) pause.emplace(app->Heartbeat());
     answer = ZtwxMessageDialog(
         this,
-        Translate("LeaveRunningCalibrationStr",
-                  "The calibration is still running. Going to another page stops it. Stop the calibration?"),
-        Translate("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
+        ZtLanguage::TextAddingKey(
+            "LeaveRunningCalibrationStr",
+            "The calibration is still running. Going to another page stops it. Stop the calibration?"),
+        ZtLanguage::TextAddingKey("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+        wxDefaultPosition);
   }
   if (answer != wxID_YES) return false;
   // Stopped here, for every entry alike (the gamut view and the spot colour
@@ -1316,8 +1317,8 @@ void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
   if (ZtwxApp* app = ZtwxApp::Instance()) {
     app->ShowMessageBox(this, mLastRefusal, ZtString(), ZtAlertBox, wxDefaultPosition, false);
   } else {
-    ZtwxMessageDialog(this, mLastRefusal, Translate("ErrorStr", "Error"), wxOK | wxICON_WARNING,
-                      wxDefaultPosition);
+    ZtwxMessageDialog(this, mLastRefusal, ZtLanguage::TextAddingKey("ErrorStr", "Error"),
+                      wxOK | wxICON_WARNING, wxDefaultPosition);
   }
 }
 
@@ -1446,9 +1447,9 @@ void ZtwxOrvGuideDlg::OnMenuEvent(wxCommandEvent& event) {
 }
 
 void ZtwxOrvGuideDlg::SaveSupportData() {
-  const ZtString request = Translate("SDFileDlgText", "Select a file") + ZtString("\t") +
-                           Translate("SDFileDlgFilename", "SupportData") + ZtString("\t") +
-                           Translate("SDFileDlgWildcard", "Text Files(*.txt)|*.txt");
+  const ZtString request = ZtLanguage::TextAddingKey("SDFileDlgText", "Select a file") + ZtString("\t") +
+                           ZtLanguage::TextAddingKey("SDFileDlgFilename", "SupportData") + ZtString("\t") +
+                           ZtLanguage::TextAddingKey("SDFileDlgWildcard", "Text Files(*.txt)|*.txt");
   wxFileDialog& dialog = ZtwxFileChooser(true, request, this);
   if (dialog.ShowModal() != wxID_OK) return;
   const ZtString path = ZtwxFilePath2ZtString(dialog.GetPath());
@@ -1459,7 +1460,8 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
   }
   // Done: the line says where it went (a failure the library showed).
   if (failed == 0) {
-    const ZtString done = Translate("SupportDataSavedStr", "The support data was saved to %1.");
+    const ZtString done =
+        ZtLanguage::TextAddingKey("SupportDataSavedStr", "The support data was saved to %1.");
     ZtwxItem(this, 10172).SetText(done.replace("%1", path), 0);
     SayInformation();
   }
@@ -1506,7 +1508,7 @@ void ZtwxOrvGuideDlg::OnMove(wxMoveEvent& event) {
 }
 
 bool ZtwxOrvGuideDlg::AskBeforeQuitting(const char* key, const char* text) {
-  return AskBeforeQuitting(Translate(key, text));
+  return AskBeforeQuitting(ZtLanguage::TextAddingKey(key, text));
 }
 
 bool ZtwxOrvGuideDlg::AskBeforeQuitting(const ZtString& question) {
@@ -1515,7 +1517,7 @@ bool ZtwxOrvGuideDlg::AskBeforeQuitting(const ZtString& question) {
   // covers its patch.
   if (ZtwxApp* app = ZtwxApp::Instance())
     return app->ShowMessageBox(nullptr, question, ZtString(), ZtQuestionDefaultNo, wxDefaultPosition, false);
-  return ZtwxMessageDialog(nullptr, question, Translate("362", "Question"),
+  return ZtwxMessageDialog(nullptr, question, ZtLanguage::TextAddingKey("362", "Question"),
                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition) == wxID_YES;
 }
 
@@ -1524,33 +1526,7 @@ bool ZtwxOrvGuideDlg::CanSaveProfile() const {
 }
 
 ZtString ZtwxOrvGuideDlg::LostAtQuit() const {
-  struct Lost {
-    long bit;
-    const char* key;
-    const char* text;
-  };
-  static const Lost kLost[] = {
-      {MCCalibrationRecord::kCalibration, "QuitCalibrationNotSavedStr",
-       "The calibration profile is not saved!"},
-      {MCCalibrationRecord::kFinetuning, "QuitFinetuningStr",
-       "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
-       "keeps it)."},
-      {MCCalibrationRecord::kWhiteAdjustment, "QuitWhiteAdjustmentStr",
-       "The Edit Whitepoint correction is not taken over: quitting takes it back (Calibrate takes its white "
-       "as the target)."},
-      {MCCalibrationRecord::kLightBoxLevel, "QuitLightBoxStr",
-       "The light-box level is not saved in the profile (Save to Profile keeps it)."},
-  };
-  std::string question;
-  for (const Lost& lost : kLost) {
-    if (!(mUnsavedWork & lost.bit)) continue;
-    if (!question.empty()) question += " ";
-    question += Translate(lost.key, lost.text).c_str();
-  }
-  if (question.empty()) return ZtString();
-  question += " ";
-  question += Translate("QuitAnywayStr", "Do you really want to quit the program?").c_str();
-  return ZtString(question.c_str());
+  return MCLostWork::Question(mUnsavedWork, MCLostWork::kQuitting);
 }
 
 bool ZtwxOrvGuideDlg::MayQuit() {

@@ -45,10 +45,6 @@ constexpr int SlotControl(int slot, int which) {
   return kFirstSlotControl + 4 * slot + which;
 }
 
-ZtString Translated(const char* key, const char* fallback) {
-  return ZtLanguage::Instance()->GetString(key, fallback, true);
-}
-
 ZtString ColourText(const char* format, const wxColour& colour) {
   return ZtString(ZtFormat(format, colour.Red(), colour.Green(), colour.Blue()).c_str());
 }
@@ -79,7 +75,7 @@ wxBEGIN_EVENT_TABLE(wxZtGamutPanel, wxZtOrvPanel) EVT_BUTTON(wxID_ANY, wxZtGamut
   // view's id, which the page adopts.
   CallApp(ZtMessage(ZtGamutViewer, 0, 0, ZtString(), 0));
   SendToLibrary(ZtICCProfileMgrList, 0, ZtString());
-  const ZtString tooltip = Translated("ColorDialogToolTip", "");
+  const ZtString tooltip = ZtLanguage::TextAddingKey("ColorDialogToolTip", "");
   for (int slot = 0; slot < kSlots; ++slot) InitColorDialogButton(SlotControl(slot, kSlotColour), tooltip);
   NameSlotControls();
   UpdateUI();
@@ -88,10 +84,10 @@ wxBEGIN_EVENT_TABLE(wxZtGamutPanel, wxZtOrvPanel) EVT_BUTTON(wxID_ANY, wxZtGamut
 void wxZtGamutPanel::NameSlotControls() {
   // The check boxes have no label, the colour buttons only a picture and
   // the lists no caption: a screen reader says which slot each serves.
-  const ZtString show = Translated("GamutSlotCheckName", "Show gamut");
-  const ZtString colour = Translated("GamutSlotColourName", "Outline colour of gamut");
-  const ZtString profile = Translated("GamutSlotProfileName", "Profile of gamut");
-  const ZtString intent = Translated("GamutSlotIntentName", "Rendering intent of gamut");
+  const ZtString show = ZtLanguage::TextAddingKey("GamutSlotCheckName", "Show gamut");
+  const ZtString colour = ZtLanguage::TextAddingKey("GamutSlotColourName", "Outline colour of gamut");
+  const ZtString profile = ZtLanguage::TextAddingKey("GamutSlotProfileName", "Profile of gamut");
+  const ZtString intent = ZtLanguage::TextAddingKey("GamutSlotIntentName", "Rendering intent of gamut");
   for (int slot = 0; slot < kSlots; ++slot) {
     const wxString number = wxString::Format(" %d", slot + 1);
     ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotProfile)), ZtStringTowxString(profile) + number);
@@ -100,8 +96,8 @@ void wxZtGamutPanel::NameSlotControls() {
     ZtwxSetAccessibleName(FindWindow(SlotControl(slot, kSlotColour)), ZtStringTowxString(colour) + number);
   }
   // The lightness slider beside the picture has no words beside it.
-  ZtwxSetAccessibleName(FindWindow(kLightness),
-                        ZtStringTowxString(Translated("GamutLightnessName", "Lightness (L*)")));
+  ZtwxSetAccessibleName(FindWindow(kLightness), ZtStringTowxString(ZtLanguage::TextAddingKey(
+                                                    "GamutLightnessName", "Lightness (L*)")));
 }
 
 wxZtGamutPanel::~wxZtGamutPanel() = default;
@@ -280,7 +276,7 @@ bool wxZtGamutPanel::SelectProfile(int choiceId, int index, const ZtString& path
   if (ShowsFileEntry(choice)) choice->Delete(0);
   ZtFileSpec file;
   file.SetFullName(path);
-  const ZtString label = Translated("File: ", "File: ") + file.GetName();
+  const ZtString label = ZtLanguage::TextAddingKey("File: ", "File: ") + file.GetName();
   const int position = ChoicePosition(index);
   if (index < 0) {
     choice->Insert(ZtStringTowxString(label), 0);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "MCLib/MCTargets.h"
 #include "ZtAppClasses/ZtLanguage.h"
@@ -21,6 +22,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtTargetLimits.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxDialogs.h"
 #include "framework/ZtwxItem.h"
@@ -46,12 +48,8 @@ constexpr ModeToggle kModeToggles[] = {
     {10043, 6, true}, {10044, 7, true}, {10184, 9, false}, {10185, 10, false},
 };
 
-ZtString Translate(const char* key, const char* def) {
-  return ZtLanguage::Instance()->GetString(key, def, true);
-}
-
 // The number a text begins with (blanks skipped); false when it begins
-// with none, as a separator "---" or "Auto" does.
+// with none, as a separator "---" or a curve's name does.
 bool LeadingNumber(const ZtString& text, double* value) {
   const char* start = text.c_str();
   char* end = nullptr;
@@ -317,10 +315,12 @@ void wxZtOrvPanel::DeletePreset() {
   const int index = presets->GetSelection();
   if (index == wxNOT_FOUND) return;
   const ZtString name = wxStringToZtString(presets->GetString(static_cast<unsigned>(index)));
-  const ZtString question = Translate("PresetDeleteStr", "Do you really want to delete this preset") +
-                            ZtString("? < ") + name + ZtString(" >");
-  const int answer = ZtwxMessageDialog(nullptr, question, Translate("QuestionStr", "Question"),
-                                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
+  const ZtString question =
+      ZtLanguage::TextAddingKey("PresetDeleteStr", "Do you really want to delete this preset") +
+      ZtString("? < ") + name + ZtString(" >");
+  const int answer =
+      ZtwxMessageDialog(nullptr, question, ZtLanguage::TextAddingKey("QuestionStr", "Question"),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxDefaultPosition);
   if (answer != wxID_YES) return;
   Send(MCSettingsPreset, -3, ZtString(ZtFormat("%d", index).c_str()));
   // The GUI's own pages disable their Delete buttons on this.
@@ -342,8 +342,8 @@ void wxZtOrvPanel::SavePreset() {
     errorText = "A preset with this name exists already and can not be overwritten!";
   }
   if (errorKey) {
-    ZtwxMessageDialog(nullptr, Translate(errorKey, errorText), Translate("ErrorStr", "Error"),
-                      wxOK | wxICON_ERROR, wxDefaultPosition);
+    ZtwxMessageDialog(nullptr, ZtLanguage::TextAddingKey(errorKey, errorText),
+                      ZtLanguage::TextAddingKey("ErrorStr", "Error"), wxOK | wxICON_ERROR, wxDefaultPosition);
     return;
   }
   Send(MCSettingsPreset, -2, name);
@@ -469,44 +469,13 @@ void wxZtOrvPanel::OnButton(wxCommandEvent& event) {
 // --- Targets from the library ------------------------------------------------------------------
 
 void wxZtOrvPanel::SetGammaValues(wxWindow* guide, const ZtMessage& message) {
+  // Every tone curve by the one name it has everywhere: the curves the list
+  // offers and the gammas it holds are found in it, any other goes on top.
+  // Without the Advanced Mode list the labels show that name.
   auto* curves = dynamic_cast<wxChoice*>(guide->FindWindow(10086));
-  const int n = curves ? static_cast<int>(curves->GetCount()) : 0;
-  const auto select = [&](int index) {
-    if (curves && index >= 0 && index < n) curves->SetSelection(index);
-  };
-  // Without the Advanced Mode list the labels show the value's own text.
-  const auto selectedText = [&](const ZtString& own) {
-    return curves ? wxStringToZtString(curves->GetStringSelection()) : own;
-  };
-  ZtString text;
-  switch (message.GetData()) {
-    case -1:
-      select(n - 4);
-      text = "auto";
-      break;
-    case -2:
-      select(n - 3);
-      text = "L*";
-      break;
-    case -4:
-      select(n - 2);
-      text = "sRGB";
-      break;
-    case -14:
-      select(n - 1);
-      text = "HDTV";
-      break;
-    case 0:
-      select(n - 3);
-      text = selectedText("L*");
-      break;
-    default: {
-      const ZtString value(ZtFormat("%3.1f", static_cast<double>(message.GetData()) / 1000.0).c_str());
-      ZtwxOrvPutIntoList(curves, value);
-      text = selectedText(value);
-      break;
-    }
-  }
+  const ZtString name(ZtToneCurves::SettingName(message.GetData()).c_str());
+  ZtwxOrvPutIntoList(curves, name);
+  const ZtString text = curves ? wxStringToZtString(curves->GetStringSelection()) : name;
   if (text.isEmpty()) return;
   ZtwxOrvPutIntoList(dynamic_cast<wxChoice*>(guide->FindWindow(10220)), text);
   SetLabels(guide, kGammaLabels, text);
@@ -613,9 +582,13 @@ void wxZtOrvPanel::SendGamma(int id) {
   const int s = curves->GetSelection();
   const int n = static_cast<int>(curves->GetCount());
   long data = 0;
-  if (id == 10086 && s >= 0 && s >= n - 4) {
-    constexpr long kCodes[] = {-1, -2, -4, -14};
-    data = kCodes[s - (n - 4)];
+  // The curves the Advanced Mode list offers end it, in the table's order.
+  std::vector<long> offered;
+  for (const ZtToneCurves::Curve& curve : ZtToneCurves::All())
+    if (curve.word) offered.push_back(curve.code);
+  const int named = static_cast<int>(offered.size());
+  if (id == 10086 && s >= 0 && s >= n - named) {
+    data = offered[static_cast<size_t>(s - (n - named))];
   } else if (id == 10220 && s == wxNOT_FOUND) {
     data = -1;
   } else if (id == 10220 && s >= 0 && s >= n - 2) {
@@ -624,7 +597,7 @@ void wxZtOrvPanel::SendGamma(int id) {
     // A separator or a text without a number is no tone curve: nothing.
     double gamma = 0;
     if (!LeadingNumber(wxStringToZtString(curves->GetStringSelection()), &gamma)) return;
-    data = static_cast<long>(gamma * 1000.0);
+    data = ZtToneCurves::SettingOfGamma(gamma);
   }
   Send(MCSettingsGamma, data, ZtString());
 }

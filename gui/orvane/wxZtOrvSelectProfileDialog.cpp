@@ -11,6 +11,7 @@
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxSelect.h"
@@ -72,24 +73,6 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSelectProfileDialog, wxZtOrvPanel)
   mGauge = dynamic_cast<wxGauge*>(FindWindow(kGauge));
 }
 
-ZtString wxZtOrvSelectProfileDialog::GammaText(long code) {
-  switch (code) {
-    case 0:
-    case -2:
-      return "L*";
-    case -1:
-      return "auto";
-    case -4:
-      return "sRGB";
-    case -12:
-      return "DICOM";
-    case -14:
-      return "HDTV";
-    default:
-      return ZtString(ZtFormat("%3.1f", static_cast<double>(code) / 1000.0).c_str());
-  }
-}
-
 void wxZtOrvSelectProfileDialog::DoMessage(const ZtMessage& message) {
   const long data = message.GetData();
   switch (message.GetCmd()) {
@@ -135,7 +118,7 @@ void wxZtOrvSelectProfileDialog::ProfileValue(long id, const ZtString& text) {
   }
   switch (id) {
     case MCSettingsGamma:
-      ZtwxItem(this, kGamma).SetText(GammaText(text.ReadWord(0).atol()), 0);
+      ZtwxItem(this, kGamma).SetText(ZtString(ZtToneCurves::SettingName(text.ReadWord(0).atol()).c_str()), 0);
       return;
     case MCSettingsKelvin:
       ZtwxItem(this, kWhitePoint).SetText(ShownWhite(text), 0);

@@ -24,10 +24,6 @@ class wxZtOrvSelectProfileDialog : public wxZtOrvPanel {
   void OnButton(wxCommandEvent& event) override;
   void OnSelectProfile(wxCommandEvent& event);
 
-  // A gamma code as this page shows it: "L*", "auto", "sRGB", "DICOM",
-  // "HDTV" or the gamma with one decimal.
-  static ZtString GammaText(long code);
-
  private:
   void ProfileValue(long id, const ZtString& text);
   void ProfileAge(long young, const ZtString& date);

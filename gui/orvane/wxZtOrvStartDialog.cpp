@@ -84,10 +84,6 @@ const Method* MethodNamed(const ZtString& name) {
   return nullptr;
 }
 
-ZtString Translate(const ZtString& key) {
-  return ZtLanguage::Instance()->GetString(key, key, true);
-}
-
 std::string LowerCase(const ZtString& text) {
   std::string lower(text.c_str(), static_cast<size_t>(text.length()));
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -97,7 +93,7 @@ std::string LowerCase(const ZtString& text) {
 // A comma-separated list of the string table, up to its first empty entry.
 std::vector<ZtString> TableList(const char* key) {
   ZtArray<ZtString> pieces;
-  Translate(key).Split(pieces, ',');
+  ZtLanguage::TextAddingKey(key, key).Split(pieces, ',');
   std::vector<ZtString> list;
   for (int i = 0; i < pieces.GetCount() && !pieces[i].isEmpty(); ++i) list.push_back(pieces[i]);
   return list;
@@ -406,8 +402,9 @@ void wxZtOrvStartDialog::DeviceCorrection(const ZtMessage& message) {
     if (message.GetData() == -1) ZtwxSelectChoice(choice, -1, ZtString());
     if (!mDevice.doDeviceCorrections(message)) return;
     ZtString shown = message.GetStr();
-    if (shown.cmpIgnoreCase("No correction") == 0) shown = Translate("Device not connected!");
-    ZtwxSelectChoice(choice, static_cast<int>(choice->GetCount()), Translate(shown));
+    if (shown.cmpIgnoreCase("No correction") == 0)
+      shown = ZtLanguage::TextAddingKey("Device not connected!", "Device not connected!");
+    ZtwxSelectChoice(choice, static_cast<int>(choice->GetCount()), ZtLanguage::TextAddingKey(shown, shown));
     ZtwxItem check(scope, kCorrectionCheck);
     check.SetValue(1);
     check.Enable(false);
@@ -423,7 +420,7 @@ void wxZtOrvStartDialog::DeviceCorrection(const ZtMessage& message) {
 
 void wxZtOrvStartDialog::SelectCorrectionByName(const ZtString& name) {
   ZtwxItem choice(Scope(), kCorrectionChoice);
-  const ZtString wanted = Translate(name);
+  const ZtString wanted = ZtLanguage::TextAddingKey(name, name);
   for (int i = 1; i <= choice.GetMaxValue(); ++i) {
     if (!(choice.GetIndexedText(i) == wanted)) continue;
     choice.SetValue(i);

@@ -75,10 +75,11 @@ class MCCalibrationRecordGuideTest : public zttest::QuietTest {
     const std::string path = saved[name];
     const long entry = Entry(name + ".icc");
     Activation a;
+    // The question comes in the user's language, for the GUI to ask as it is.
     rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
-      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      if (m.cmd != ZtQuestionDefaultNo) return;
       a.questions.push_back(m.text);
-      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, answer));
     };
     rig.ClearSent();
     rig.Send(MCSetProfile, entry, entry >= 0 ? name + ".icc" : path);

@@ -27,14 +27,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,6 +51,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtTestKit.h"
+#include "support/ZtWorkerProcesses.h"
 
 namespace mccalibrationrecordstate_test {
 
@@ -873,9 +872,9 @@ class World {
     // user goes on. The saved profiles hold no light-box level.
     long asked = 0;
     mRig.Host().Devices().Gui().onMessage = [&asked](const zttest::GuiMessage& m) {
-      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      if (m.cmd != ZtQuestionDefaultNo) return;
       ++asked;
-      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, 1));
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, 1));
     };
     const long lost = ExpectedWork(mModel) & (R::kCalibration | R::kFinetuning | R::kWhiteAdjustment);
     const Targets before = mModel.targets;
@@ -1363,11 +1362,6 @@ std::vector<Step> Parsed(const std::vector<std::string>& lines) {
   return steps;
 }
 
-long EnvNumber(const char* name, long fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::strtol(value, nullptr, 10) : fallback;
-}
-
 // The rig's private home in memory where the system offers it: the many
 // settings and card files it writes are flushed to disk (fsync) otherwise,
 // which only slows the runs.
@@ -1444,41 +1438,12 @@ std::string WorkersFailure(const std::string& out) {
 // its own: the guide is one per process, and its start and files are what
 // a sequence costs. A worker runs every workers-th sequence from its index.
 TEST_F(MCCalibrationRecordStateTest, RandomSequencesKeepTheFieldsTheRecordTheSettingsAndTheCardAgreeing) {
-  const unsigned long seed = static_cast<unsigned long>(EnvNumber("ZT_RECORD_SEED", 141));
-  const long cores = std::max(2L, static_cast<long>(std::thread::hardware_concurrency()));
-  const long workers = std::clamp(EnvNumber("ZT_RECORD_WORKERS", cores), 1L, 64L);
-  const long sequences = EnvNumber("ZT_RECORD_SEQUENCES", 250 * workers);
-  const long worker = EnvNumber("ZT_RECORD_WORKER", -1);
-  if (worker >= 0) {
-    RunSequences(world, seed, worker, workers, sequences);
-    return;
-  }
-  if (workers == 1) {
-    RunSequences(world, seed, 0, 1, sequences);
-    return;
-  }
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = std::string("--gtest_filter=") +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::vector<std::future<zttest::ToolResult>> runs;
-  for (long w = 0; w < workers; ++w) {
-    const std::vector<std::string> argv = {"env",
-                                           "ZT_RECORD_WORKER=" + std::to_string(w),
-                                           "ZT_RECORD_WORKERS=" + std::to_string(workers),
-                                           "ZT_RECORD_SEQUENCES=" + std::to_string(sequences),
-                                           "ZT_RECORD_SEED=" + std::to_string(seed),
-                                           self,
-                                           filter};
-    runs.push_back(std::async(std::launch::async, [argv] { return zttest::RunTool(argv, "", 1200, true); }));
-  }
-  for (long w = 0; w < workers; ++w) {
-    const zttest::ToolResult run = runs[static_cast<size_t>(w)].get();
-    EXPECT_TRUE(run.started && !run.timedOut && run.exitCode == 0)
-        << "worker " << w << " of " << workers << " (exit " << run.exitCode
-        << (run.timedOut ? ", timed out" : "") << "):\n"
-        << WorkersFailure(run.out) << run.err;
-  }
+  const unsigned long seed = static_cast<unsigned long>(zttest::EnvNumber("ZT_RECORD_SEED", 141));
+  zttest::WorkerProcesses workers{.prefix = "ZT_RECORD", .failureOf = WorkersFailure};
+  const long sequences = zttest::EnvNumber("ZT_RECORD_SEQUENCES", 250 * workers.Count());
+  workers.settings = {"ZT_RECORD_SEQUENCES=" + std::to_string(sequences),
+                      "ZT_RECORD_SEED=" + std::to_string(seed)};
+  workers.Run([&](long worker, long count) { RunSequences(world, seed, worker, count, sequences); });
 }
 
 // Sequences the random runs found, shrunk, kept: each must agree

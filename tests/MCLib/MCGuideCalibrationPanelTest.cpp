@@ -23,6 +23,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -32,6 +33,9 @@
 #include "support/ZtTestKit.h"
 
 namespace mcguidecalibrationpanel_test {
+
+// A display profile the activation forwards (Debian's colord package).
+constexpr const char* kColordSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 
 using mcguide_test::TestGuide;
 using Message = zttest::DeviceHost::Message;
@@ -71,7 +75,7 @@ class ScriptedCalibrator : public MCCalibrationBase {
     ++curveRequests;
     if (failCurves) ZT_THROW_MSG(ZtErr::IllegalMeasurementData, "the model of the calibrated display failed");
   }
-  void SetMonitorProfile(const ZtFileSpec&, ZtProgress*) override { ++profileActivations; }
+  void SetMonitorProfile(const ZtICCProfileCopy&, ZtProgress*) override { ++profileActivations; }
   void SetProfileTrafo(ZtICCProfileMntr&, int adaptation, int) override { profileAdaptation = adaptation; }
   ZtCalibrationModes GetTargetCalibrationMode() override { return kZtCalibrationIterative; }
 
@@ -332,7 +336,7 @@ TEST_F(MCGuideCalibrationPanelTest, ProfileTextsDependOnTheGuideType) {
   for (int type : {MCGuideFendral, MCGuideOrvane}) {
     mGuide->SetGuideType(type);
     mHost.ClearSent();
-    mPage->SetMonitorProfile(ZtFileSpec(ZtString("/tmp/x.icc")), nullptr);
+    mPage->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(kColordSRGB))), nullptr);
     const std::vector<Message> status = mHost.SentOf(ZtInfoBox);
     ASSERT_EQ(status.size(), 2u);
     if (type == MCGuideFendral) {
@@ -365,7 +369,8 @@ TEST_F(MCGuideCalibrationPanelTest, WithoutCalibrator) {
   mPage->SetCalibrator(nullptr);
   mPage->Activate();
   EXPECT_ZT_ERROR(mPage->Start(), ZtErr::UndefProc);
-  EXPECT_ZT_ERROR(mPage->SetMonitorProfile(ZtFileSpec(ZtString("/tmp/x.icc")), nullptr), ZtErr::UndefProc);
+  EXPECT_ZT_ERROR(mPage->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(kColordSRGB))), nullptr),
+                  ZtErr::UndefProc);
   auto* profile = new ZtICCProfileMntr();
   EXPECT_ZT_ERROR(mPage->SetProfileTrafo(*profile, 0, 0), ZtErr::UndefProc);
   profile->Delete();

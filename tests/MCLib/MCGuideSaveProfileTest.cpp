@@ -76,8 +76,23 @@ TEST(MCGuideSaveProfileNameTest, DefaultNamesFromTheTargets) {
       {MCGuideFendral, 6450, 2.2, 0, 120, 0, "", "03.05.12-6500K-22-120cd.icc"},
       {MCGuideFendral, 0, 1.8, 0, 80, 0, "", "03.05.12-native-18-80cd.icc"},
       {MCGuideFendral, -1, -2.05, 0, 100, 0, "", "03.05.12-custom-L-100cd.icc"},
-      {MCGuideFendral, 5000, -3, 0, 100, 0, "", "03.05.12-5000K-100cd.icc"},
-      {MCGuideFendral, 5000, -22, 0, 100, 2, "", "03.05.12-5000K-CIELUT-100cd.icc"},
+      // Every curve the calibrator knows says so: -22 is the L* curve it
+      // makes, the CIECAM02 and DICOM curves have names of their own.
+      {MCGuideFendral, 5000, -3, 0, 100, 0, "", "03.05.12-5000K-Linverse-100cd.icc"},
+      {MCGuideFendral, 5000, -22, 0, 100, 2, "", "03.05.12-5000K-L-100cd.icc"},
+      {MCGuideFendral, 5000, 0, 0, 100, 2, "", "03.05.12-5000K-L-100cd.icc"},
+      {MCGuideFendral, 5000, -6, 0, 100, 2, "", "03.05.12-5000K-CIECAM02average-100cd.icc"},
+      {MCGuideFendral, 5000, -8, 0, 100, 2, "", "03.05.12-5000K-CIECAM02dim-100cd.icc"},
+      {MCGuideFendral, 5000, -10, 0, 100, 2, "", "03.05.12-5000K-CIECAM02dark-100cd.icc"},
+      {MCGuideFendral, 5000, -12, 0, 100, 2, "", "03.05.12-5000K-DICOM-100cd.icc"},
+      {MCGuideFendral, 5000, -18, 0, 100, 2, "", "03.05.12-5000K-PALSECAM-100cd.icc"},
+      {MCGuideFendral, 5000, -20, 0, 100, 2, "", "03.05.12-5000K-REC709-100cd.icc"},
+      // A code no curve has: no part.
+      {MCGuideFendral, 5000, -7, 0, 100, 2, "", "03.05.12-5000K-100cd.icc"},
+      // A gamma by all its digits, as every page shows it: 2.35 is not 2.3.
+      {MCGuideFendral, 5000, 2.35, 0, 100, 2, "", "03.05.12-5000K-235-100cd.icc"},
+      {MCGuideFendral, 5000, 2.0, 0, 100, 2, "", "03.05.12-5000K-20-100cd.icc"},
+      {MCGuideFendral, 5000, 2.009, 0, 100, 2, "", "03.05.12-5000K-2009-100cd.icc"},
       {MCGuideColorimeterLUT, 6500, 2.2, 0, 100, 1, "", "03.05.12-6500K-22-100cd-lut.icc"},
       {MCGuideOrvane, 6500, -14, 0, 100, 2, "", "2012-05-03T090705-6500K-HDTV-100cd-trc.icc"},
       // Luminances of fewer than three digits are not padded with blanks.

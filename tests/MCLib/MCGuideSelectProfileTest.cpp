@@ -21,6 +21,7 @@
 #include "Platform/ZtAutostartEntry.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
@@ -757,6 +758,69 @@ TEST_F(ActivationTest, AProfileWhoseTableIsNoCalibrationIsRefusedInWords) {
     EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), DisplayProfile());
     EXPECT_EQ(zttest::VideoCardTable(0), card);
     EXPECT_EQ(targets->GetToneCurve(), tone);
+  }
+}
+
+// Activate reads the chosen profile once: what it checked is what it
+// installs. A file changed on disk between the check and the install (here
+// while the question about the calibration no profile holds is open) cannot
+// get past the check: the card takes the table that was checked, and the
+// line says so, whether the file now holds a table that is no calibration
+// or another profile's table.
+TEST_F(ActivationTest, AFileChangedBetweenTheCheckAndTheInstallCannotGetPastTheCheck) {
+  const struct {
+    const char* what;
+    unsigned short (*entry)(int channel, int index);
+  } changes[] = {
+      {"a table that is no calibration", [](int, int) -> unsigned short { return 0; }},
+      {"another profile's table",
+       [](int c, int i) { return static_cast<unsigned short>(c == 1 ? i * 200 : i * 257); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::string path = Profile("bent.icc", {.bentTable = true});
+    zttest::LoadVideoCardTable(0, 0, true);
+    // A calibration of this run that no profile holds (a linear one):
+    // activating asks.
+    ZtColorLinearization linear(ZtSpace::RGB);
+    ZtVector ramp(256);
+    for (int i = 0; i < 256; ++i) ramp[i] = i / 255.0;
+    for (int c = 0; c < 3; ++c) linear.GetCurve(c).SetInterpolationCurve(ramp);
+    guide->GetRecord().SetCalibrationBase(linear, true);
+    page->UpdateProfileList();
+    const int entry = page->GetProfileList().FindName("bent.icc");
+    ASSERT_GE(entry, 0);
+    int asked = 0;
+    mHost.Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtQuestionDefaultNo) return;
+      ++asked;
+      // The file changes while the user reads the question.
+      ZtICCProfileMntr changed;
+      changed.ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
+      ZtGamma* table = ZtGamma::New();
+      for (int channel = 0; channel < 3; ++channel) {
+        for (int i = 0; i < 256; ++i) table->SetValue(channel, i, change.entry(channel, i));
+      }
+      changed.SetGammaTable(*table);
+      table->Delete();
+      changed.WriteFile(ZtFileSpec(zttest::Text(path)), 0, 0, true);
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, 1));
+    };
+    mHost.ClearSent();
+    Send(MCSetProfile, entry, "bent.icc");
+    mHost.Devices().Gui().onMessage = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName()), path);
+    const std::vector<unsigned short> card = zttest::VideoCardTable(0);
+    ASSERT_EQ(card.size(), 768u);
+    EXPECT_NEAR(card[255], 65535, 300);
+    EXPECT_NEAR(card[256 + 255], 240 * 257, 300);
+    EXPECT_NEAR(card[512 + 255], 220 * 257, 300);
+    const std::vector<std::string> said = TextsOf(ZtInfoBox);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().rfind("The display's profile is now bent.icc, with its calibration in the video card.", 0),
+              0u)
+        << said.back();
   }
 }
 

@@ -1037,7 +1037,11 @@ TEST_F(ReportTest, TheGammaRowShowsTheTargetBesideTheMeasuredGamma) {
   } cases[] = {{1.8, {"1.8", "2.2", "+22 %"}},
                {-4, {"sRGB", "2.2", "-"}},
                {-14, {"HDTV", "2.2", "-"}},
-               {-2, {"L*", "2.2", "-"}}};
+               {-2, {"L*", "2.2", "-"}},
+               // The target as every place shows it, not cut to one decimal:
+               // 2.35 was "2.4", its deviation -8 %.
+               {2.35, {"2.35", "2.2", "-6 %"}},
+               {-6, {"CIECAM02 average", "2.2", "-"}}};
   for (const auto& c : cases) {
     guide->GetSettings().SetCurveParam(c.curve);
     Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideAuto, false);

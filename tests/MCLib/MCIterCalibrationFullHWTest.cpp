@@ -18,6 +18,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
@@ -217,7 +218,7 @@ TEST_F(MCIterCalibrationFullHWTest, AProfileSavedAfterTheRunRestoresBrightnessAn
   simulation.SetPortInfo("DDCPort", 0);
   simulation.SetString("Brightness", "1.000000", -1);
   for (const char* key : {"RLUT", "GLUT", "BLUT"}) simulation.SetString(key, "", -1);
-  calibrator->SetMonitorProfile(ZtFileSpec(zttest::Text(path)), nullptr);
+  calibrator->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(zttest::Text(path))), nullptr);
   EXPECT_NEAR(std::stod(SimulatorKey("Brightness")), std::stod(brightness), 1e-4);
   const std::vector<double> restoredRed = Table("RLUT"), restoredBlue = Table("BLUT");
   ASSERT_EQ(restoredRed.size(), 256u);

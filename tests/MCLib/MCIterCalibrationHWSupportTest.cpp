@@ -30,6 +30,7 @@
 #include "ZtDevices/ZtRKBDevice.h"
 #include "ZtDevices/ZtSornDevice.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCProfileCopy.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtProgress.h"
@@ -665,7 +666,7 @@ TEST_F(MCIterCalibrationHWSupportTest, ProfileSettingsGoToATqDisplayInOrderWithP
   zttest::ScopedSleep::OnSleep() = [this](unsigned long ms) { Mark("wait " + std::to_string(ms)); };
   JournalProgress progress([this](const std::string& line) { Mark(line); });
 
-  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), &progress);
+  p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), &progress);
   EXPECT_EQ(Journal(),
             (Lines{"ConnectMonitor 0 0",
                    "GetVendorProductID",
@@ -700,7 +701,7 @@ TEST_F(MCIterCalibrationHWSupportTest, WithoutModeAndMatrixTheGainsCarryTheWhite
   Configure(kDDC, "Answer GetMatrix", "0123456789abcdef");  // 16 characters: no matrix
   Probe* p = NewProbe(kDDC);
   JournalProgress progress([this](const std::string& line) { Mark(line); });
-  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), &progress);
+  p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), &progress);
   EXPECT_EQ(Journal(),
             (Lines{"ConnectMonitor 0 0", "GetVendorProductID", "progress 0.1", "InitCalibrationMode 0.800",
                    "progress 0.5", "ReadWrite GetMatrix", "ReadWrite SupportsBacklight", "SupportsGains",
@@ -722,7 +723,7 @@ TEST_F(MCIterCalibrationHWSupportTest, ABacklightOfOtherThanThreeValuesIsWhite) 
     ZtDataBase record = HardwareRecord();
     record.SetString("HWBacklightRGB", ZtString(stored.c_str()));
     const std::string path = WriteProfile(mFolder, "backlight", &record);
-    p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
+    p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
     Lines sentLines;
     for (const std::string& line : Journal())
       if (line.rfind("ReadWrite SetBacklight", 0) == 0) sentLines.push_back(line);
@@ -740,7 +741,7 @@ TEST_F(MCIterCalibrationHWSupportTest, UnreadableSettingsAreToldAndTheDisplayKee
     SCOPED_TRACE(path);
     mRig.Host().ClearSent();
     Probe* p = NewProbe(kDDC);
-    p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
+    p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
     EXPECT_TRUE(Journal().empty());
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], (zttest::GuiMessage{ZtInfoBox, 0, 257, "", 0}));
@@ -751,7 +752,8 @@ TEST_F(MCIterCalibrationHWSupportTest, UnreadableSettingsAreToldAndTheDisplayKee
   // display keeps the profile it had.
   mRig.Host().ClearSent();
   Probe* p = NewProbe(kDDC);
-  EXPECT_ZT_ERROR(p->SetMonitorProfile(ZtFileSpec(ZtString(notAProfile.c_str())), nullptr), ZtErr::FormatErr);
+  EXPECT_ZT_ERROR(p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(notAProfile.c_str()))), nullptr),
+                  ZtErr::FormatErr);
   EXPECT_TRUE(Journal().empty());
   EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), badCurves);
 }
@@ -760,7 +762,7 @@ TEST_F(MCIterCalibrationHWSupportTest, WithoutAControllerTheBaseAssignsTheProfil
   const ZtDataBase record = HardwareRecord();
   const std::string path = WriteProfile(mFolder, "base", &record);
   Probe* p = NewProbe(kNone);
-  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
+  p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
   EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), path);
   EXPECT_TRUE(Boxes().empty());
 }
@@ -772,7 +774,7 @@ TEST_F(MCIterCalibrationHWSupportTest, ScrambledSettingsOfTheTwoHvGuidesAreRead)
     SCOPED_TRACE(type);
     Probe* p = NewProbe(kDDC);
     p->SetGuideType(type);
-    p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
+    p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
     const Lines lines = Journal();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "InitCalibrationMode 0.800"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ReadWrite SetMode 1"), lines.end());
@@ -794,7 +796,9 @@ TEST_F(MCIterCalibrationHWSupportTest, ControllerErrorsOfTheProfileSequenceReach
     SCOPED_TRACE(key);
     Configure(kDDC, key, key == "ConnectMonitor" ? "1" : "2");
     Probe* p = NewProbe(kDDC);
-    EXPECT_EQ(zttest::ErrorCode([&] { p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr); }),
+    EXPECT_EQ(zttest::ErrorCode([&] {
+                p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
+              }),
               code);
     Configure(kDDC, key, "");
   }
@@ -875,7 +879,7 @@ TEST_F(MCIterCalibrationHWSupportSimulatorTest, ProfileSettingsLandInTheSimulate
   const ZtDataBase record = HardwareRecord();
   const std::string path = WriteProfile(folder, "simulated", &record);
   zttest::ScopedSleep sleep;
-  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
+  p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
   p->Delete();
 
   EXPECT_EQ(zttest::ScopedSleep::Total(), 4000u);
@@ -1048,7 +1052,7 @@ TEST_F(MCIterCalibrationHWSupportTest, NECProfileActivationInOrderWithProgress) 
   Configure(kNEC, "SupportsBacklight", "1");
   Probe* p = NewProbe(kNEC);
   JournalProgress progress([this](const std::string& line) { Mark(line); }, 2);
-  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), &progress);
+  p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), &progress);
   EXPECT_EQ(Journal(),
             (Lines{"Open 0 0", "progress 0.02", "InitCalibrationMode 0.800", "progress 0.12",
                    "SupportsControl 2 a3", "SetControl 2 a3 3 0", "SetBrightness 0.810", "SupportsBacklight",
@@ -1063,7 +1067,7 @@ TEST_F(MCIterCalibrationHWSupportTest, NECWithoutEmulationOrStabiliserControlSti
   record.SetBoolean("HWLuminanceStabilizer", true);
   const std::string path = WriteProfile(mFolder, "plain", &record);
   Probe* p = NewProbe(kNEC);
-  p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr);
+  p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
   EXPECT_EQ(Journal(), (Lines{"Open 0 0", "InitCalibrationMode 0.800", "SupportsControl 2 a3",
                               "SupportsBacklight", "SetCalibration 64.0 96.0 128.0", "SaveSettings"}));
 }
@@ -1215,7 +1219,7 @@ TEST_F(MCIterCalibrationHWSupportTest, EachFamilyActivatesAProfileInItsOrder) {
     for (const auto& [key, value] : c.answers) Configure(c.family, key, value);
     Probe* p = NewProbe(c.family);
     JournalProgress progress([this](const std::string& line) { Mark(line); }, 2);
-    p->SetMonitorProfile(ZtFileSpec(ZtString(c.file->c_str())), &progress);
+    p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(c.file->c_str()))), &progress);
     EXPECT_EQ(Journal(), c.journal);
     EXPECT_EQ(std::string(ZtMonitorMgr::GetIndexedMonitorProfile(0).GetFullName().c_str()), *c.file);
     for (const auto& [key, value] : c.answers) Configure(c.family, key, "");
@@ -1235,7 +1239,9 @@ TEST_F(MCIterCalibrationHWSupportTest, ErrorsOfTheActivationSequencesReachTheCal
     SCOPED_TRACE(std::string(kControllerNames[family]) + " " + key);
     Configure(family, key, "2");
     Probe* p = NewProbe(family);
-    EXPECT_EQ(zttest::ErrorCode([&] { p->SetMonitorProfile(ZtFileSpec(ZtString(path.c_str())), nullptr); }),
+    EXPECT_EQ(zttest::ErrorCode([&] {
+                p->SetMonitorProfile(ZtICCProfileCopy(ZtFileSpec(ZtString(path.c_str()))), nullptr);
+              }),
               static_cast<unsigned long>(ZtErr::UnexpectedErr));
     Configure(family, key, "");
   }

@@ -19,7 +19,8 @@
 #include "ZtSystem/ZtGamma.h"
 #include "support/ZtCalibrationRig.h"
 #include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadPrinting.h"
 #include "support/ZtTestKit.h"
 
 namespace mcprofileronlycalibration_test {
@@ -220,10 +221,10 @@ TEST_F(MCProfilerOnlyCalibrationTest, FunctionCalibrationProfilesDescribeTheDisp
     profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
     profile->Delete();
 
-    const zttest::MonitorAppRoad::ProfileFigures f = zttest::MonitorAppRoad::ProfileAgainstMeasured(
+    const zttest::RoadOracle::ProfileFigures f = zttest::RoadOracle::ProfileAgainstMeasured(
         path, [&](const ZtVector& rgb) { return rig.Page().MeasureXYZ(rgb); });
     ASSERT_TRUE(f.read) << path;
-    zttest::MonitorAppRoad::PrintProfileFigures(std::string("Function calibration, ") + c.name, f);
+    zttest::RoadPrinting::PrintProfileFigures(std::string("Function calibration, ") + c.name, f);
     zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
     zttest::Figure("256 grays, dE2000 mean", f.grayMean, 1.0);
     zttest::Figure("223 colours, dE2000 largest", f.colourMax, 1.0);

@@ -31,7 +31,8 @@
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
 #include "support/ZtLcmsTrafo.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadPrinting.h"
 #include "support/ZtTestKit.h"
 
 namespace mcremotecalibration_test {
@@ -358,10 +359,10 @@ class MCRemoteCalibrationProfileTest : public zttest::QuietTest {
   // the figures printed and held to the goal.
   static void ExpectTheDisplay(zttest::CalibrationRig& rig, const std::string& path,
                                const std::string& title) {
-    const zttest::MonitorAppRoad::ProfileFigures f = zttest::MonitorAppRoad::ProfileAgainstMeasured(
+    const zttest::RoadOracle::ProfileFigures f = zttest::RoadOracle::ProfileAgainstMeasured(
         path, [&](const ZtVector& rgb) { return rig.Page().MeasureXYZ(rgb); });
     ASSERT_TRUE(f.read) << path;
-    zttest::MonitorAppRoad::PrintProfileFigures(title, f);
+    zttest::RoadPrinting::PrintProfileFigures(title, f);
     zttest::Figure("256 grays, dE2000 largest", f.grayMax, 1.0);
     zttest::Figure("256 grays, dE2000 mean", f.grayMean, 1.0);
     zttest::Figure("223 colours, dE2000 largest", f.colourMax, 1.0);

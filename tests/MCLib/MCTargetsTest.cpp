@@ -264,6 +264,12 @@ TEST(MCTargetsTest, ChangesAreSaidAsTheTargetsAreShown) {
        "black 0.0000004 cd/m\xc2\xb2 (was 0 cd/m\xc2\xb2)"},
       {"gamma", [](MCTargets& t) { t.toneCurve = 2200; }, "gamma 2.2 (was 1.8)"},
       {"a named curve", [](MCTargets& t) { t.toneCurve = -4; }, "gamma sRGB (was 1.8)"},
+      // Every curve by its name, a gamma by its digits as every page shows
+      // it (the list's "2.0", never "2"; 2.35, never 2.4).
+      {"a CIECAM02 curve", [](MCTargets& t) { t.toneCurve = -8; }, "gamma CIECAM02 dim (was 1.8)"},
+      {"L* by its older code", [](MCTargets& t) { t.toneCurve = -22; }, "gamma L* (was 1.8)"},
+      {"gamma 2", [](MCTargets& t) { t.toneCurve = 2000; }, "gamma 2.0 (was 1.8)"},
+      {"gamma 2.35", [](MCTargets& t) { t.toneCurve = 2350; }, "gamma 2.35 (was 1.8)"},
       {"native white", [](MCTargets& t) { t.whiteMode = 0; }, "white the display's own (was 5000 K)"},
       {"x y white",
        [](MCTargets& t) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "MCLib/MCLostWork.h"
 #include "OrvLayoutShared.h"
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtAppClasses/ZtErrorAlert.h"
@@ -197,15 +198,6 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
      "The profile test is still running. Quitting stops it and its measurements are lost. Do you really want "
      "to "
      "quit the program?"},
-    {"QuitCalibrationNotSavedStr", "The calibration profile is not saved!"},
-    {"QuitFinetuningStr",
-     "The finetuning is not saved in a profile: quitting loads the display's profile again (Save Profile "
-     "keeps it)."},
-    {"QuitWhiteAdjustmentStr",
-     "The Edit Whitepoint correction is not taken over: quitting takes it back (Calibrate takes its white as "
-     "the target)."},
-    {"QuitLightBoxStr", "The light-box level is not saved in the profile (Save to Profile keeps it)."},
-    {"QuitAnywayStr", "Do you really want to quit the program?"},
     {"SDFileDlgText", "Select a file"},
     {"SDFileDlgFilename", "SupportData"},
     {"SDFileDlgWildcard", "Text Files(*.txt)|*.txt"},
@@ -382,6 +374,13 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
     }
   }
   expected.insert("77");
+  // What quitting or activating would lose, as the record's sentences say it.
+  for (const MCLostWork::Occasion occasion : {MCLostWork::kQuitting, MCLostWork::kActivating}) {
+    MCLostWork::ForEachSentence(occasion, [&](const MCLostWork::Sentence& sentence) {
+      expected.insert(sentence.key);
+      EXPECT_EQ(Lookup(sentence.key), sentence.english) << sentence.key;
+    });
+  }
   // The words of the library's error alerts (ZtErrorAlertTest checks their texts).
   for (unsigned long code = 0; code < 100; ++code) expected.insert(Str(ZtErrorAlert::SentenceKey(code)));
   expected.insert(ZtErrorAlert::kFileKey);

@@ -12,6 +12,7 @@
 
 #include "MCLib/MCTargets.h"
 #include "Orvane/ZtOrvTestGuide.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxItem.h"
@@ -42,7 +43,8 @@ class FixturePanel : public wxZtOrvPanel {
     for (int id : {10073, 10075, 10077, 10079, 10082, 10085}) new wxTextCtrl(this, id, wxString());
     auto* gamma = new wxChoice(this, 10086);
     for (int g = 16; g <= 32; ++g) gamma->Append(wxString::Format("%d.%d", g / 10, g % 10));
-    for (const char* g : {"Auto", "L*", "sRGB", "HDTV"}) gamma->Append(g);
+    for (const ZtToneCurves::Curve& curve : ZtToneCurves::All())
+      if (curve.word) gamma->Append(curve.name);
     new wxRadioButton(this, 10080, "Maximum", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     new wxRadioButton(this, 10081, "Absolute (cd/m2)");
     new wxRadioButton(this, 10083, "Lowest Black", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -270,6 +272,40 @@ TEST(wxZtOrvPanelTest, TargetValuesFromTheLibraryReachEveryControlAndEchoNothing
   EXPECT_EQ(f.Field(10085), "0.25");
   // The controls changed under the messages sent nothing back.
   EXPECT_TRUE(f.guide.Sent().empty());
+}
+
+// A tone curve shows by the one name every place gives it: a gamma by its
+// digits (2.35 was "2.4" here), every curve the library knows by its name
+// (-22 and -6 showed as "-0.0"), in the list and on every label; picked
+// again, a gamma goes back as it came.
+TEST(wxZtOrvPanelTest, EveryToneCurveShowsByItsOneName) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const struct {
+    long setting;
+    const char* shown;
+    bool listed;  // already in the list
+  } cases[] = {
+      {2350, "2.35", false},           {2000, "2.0", true},      {2009, "2.009", false}, {-22, "L*", true},
+      {-6, "CIECAM02 average", false}, {-20, "Rec. 709", false}, {-1, "auto", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const size_t before = f.Items(10086).size();
+    f.guide.Deliver(MCSettingsGamma, c.setting);
+    EXPECT_EQ(f.Choice(10086)->GetStringSelection().utf8_string(), c.shown);
+    EXPECT_EQ(f.Text(10061).utf8_string(), c.shown);
+    EXPECT_EQ(f.Text(10012).utf8_string(), std::string(" ") + c.shown);
+    EXPECT_EQ(f.Choice(10220)->GetStringSelection().utf8_string(), c.shown);
+    if (c.listed) {
+      EXPECT_EQ(f.Items(10086).size(), before);
+    }
+  }
+  f.guide.library.Clear();
+  for (const long gamma : {2350L, 2009L, 3200L}) {
+    f.Pick(10086, ZtToneCurves::Name(ZtToneCurves::ParameterOf(gamma)));
+    EXPECT_EQ(f.guide.Sent().back(), M(MCSettingsGamma, 42, gamma));
+  }
 }
 
 TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {

@@ -45,6 +45,13 @@ TEST(wxZtOrvSelectProfileDialogTest, TheProfilesValuesShowAsTheyCome) {
       {MCSettingsGamma, "-4 ", 10114, "sRGB"},
       {MCSettingsGamma, "-14 ", 10114, "HDTV"},
       {MCSettingsGamma, "2200 ", 10114, "2.2"},
+      // Every curve by its name; a gamma by its digits, as every other
+      // place shows it.
+      {MCSettingsGamma, "2350 ", 10114, "2.35"},
+      {MCSettingsGamma, "2000 ", 10114, "2.0"},
+      {MCSettingsGamma, "-22 ", 10114, "L*"},
+      {MCSettingsGamma, "-6 ", 10114, "CIECAM02 average"},
+      {MCSettingsGamma, "-20 ", 10114, "Rec. 709"},
       // The white by its form, to its field's precision, never a mode code.
       {MCSettingsKelvin, "6500 ", 10112, "6500 K"},
       {MCSettingsKelvin, "-2 95.045593 100 108.905775", 10112, "X Y Z 95.05 100 108.91"},

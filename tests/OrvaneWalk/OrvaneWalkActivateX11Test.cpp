@@ -52,7 +52,7 @@ struct ActivateWalk {
 bool HaveWalkTools() {
   return fs::exists("/usr/bin/python3") && zttest::HaveTool("import") && zttest::HaveTool("wmctrl") &&
          zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode == 0 &&
-         fs::exists(zttest::MonitorAppRoad::kSRGB);
+         fs::exists(zttest::RoadDisplays::kSRGB);
 }
 
 TEST(OrvaneWalkActivateTest, ActivateAsksWhatItWouldLoseAndSaysWhatItDid) {

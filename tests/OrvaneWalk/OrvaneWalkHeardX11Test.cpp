@@ -20,6 +20,7 @@
 
 #include "support/ZtDesktopSession.h"
 #include "support/ZtOrvaneWalk.h"
+#include "support/ZtRoadDisplays.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtWorkArea.h"
 
@@ -35,7 +36,7 @@ const bool kScreen = (zttest::XServer::SetScreen("1920x1080x24"), true);
     ZT_REQUIRE_DESKTOP();                                                                                \
     if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl") || \
         zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0 ||                   \
-        !fs::exists(zttest::MonitorAppRoad::kSRGB))                                                      \
+        !fs::exists(zttest::RoadDisplays::kSRGB))                                                        \
       ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi, ImageMagick, wmctrl or colord-data is missing";        \
   } while (0)
 

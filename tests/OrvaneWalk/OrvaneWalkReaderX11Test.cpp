@@ -34,7 +34,7 @@ constexpr const char* kColordProfiles = "/usr/share/color/icc/colord";
     ZT_REQUIRE_DESKTOP();                                                                                \
     if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl") || \
         zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0 ||                   \
-        !fs::exists(zttest::MonitorAppRoad::kSRGB))                                                      \
+        !fs::exists(zttest::RoadDisplays::kSRGB))                                                        \
       ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi, ImageMagick, wmctrl or colord-data is missing";        \
   } while (0)
 

@@ -31,7 +31,7 @@ TEST(OrvaneWalkUniformityTest, TheResultIsShownAndNoVerdictBeforeATest) {
   ZT_REQUIRE_DESKTOP();
   if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl") ||
       zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0 ||
-      !fs::exists(zttest::MonitorAppRoad::kSRGB))
+      !fs::exists(zttest::RoadDisplays::kSRGB))
     ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi, ImageMagick, wmctrl or colord-data is missing";
   zttest::TempFolder root;
   zttest::ScopedEnv env;

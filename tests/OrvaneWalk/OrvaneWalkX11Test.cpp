@@ -52,6 +52,7 @@
 #include "support/ZtFigures.h"
 #include "support/ZtOrvaneWalk.h"
 #include "support/ZtPdfTools.h"
+#include "support/ZtRoadPrinting.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtWorkArea.h"
 
@@ -129,14 +130,14 @@ const FullWalk& Walked() {
 }
 
 // Skips without the tools the walk needs; fails when the walk did not pass.
-#define ZT_REQUIRE_WALK()                                                                               \
-  do {                                                                                                  \
-    ZT_REQUIRE_DESKTOP();                                                                               \
-    if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl"))  \
-      ZT_SKIP_WITHOUT_TOOL() << "python3, ImageMagick or wmctrl is missing";                            \
-    if (zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)                    \
-      ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi is not installed";                                     \
-    if (!fs::exists(zttest::MonitorAppRoad::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is missing"; \
+#define ZT_REQUIRE_WALK()                                                                              \
+  do {                                                                                                 \
+    ZT_REQUIRE_DESKTOP();                                                                              \
+    if (!fs::exists("/usr/bin/python3") || !zttest::HaveTool("import") || !zttest::HaveTool("wmctrl")) \
+      ZT_SKIP_WITHOUT_TOOL() << "python3, ImageMagick or wmctrl is missing";                           \
+    if (zttest::RunTool({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)                   \
+      ZT_SKIP_WITHOUT_TOOL() << "python3-pyatspi is not installed";                                    \
+    if (!fs::exists(zttest::RoadDisplays::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is missing";  \
   } while (0)
 
 // --- Pixels --------------------------------------------------------------------------------------
@@ -591,20 +592,19 @@ TEST(OrvaneWalkTest, TheGuiReachesTheHeadlessRoadsFigures) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
   ASSERT_TRUE(fs::exists(w.Profile()));
-  using Road = zttest::MonitorAppRoad;
-  const Road::Figures f = w.layout.walk.Measure(w.Profile());
+  const zttest::RoadOracle::Figures f = w.layout.walk.Measure(w.Profile());
   std::printf("The walk on the %s (speed %d, %s ms of calibration), targets: %s:\n",
-              Road::Name(OrvaneWalk::kDisplay), OrvaneWalk::kSpeed, w.facts.Get("run_ms").c_str(),
-              Road::TargetText().c_str());
+              zttest::RoadDisplays::Name(OrvaneWalk::kDisplay), OrvaneWalk::kSpeed,
+              w.facts.Get("run_ms").c_str(), zttest::RoadPrinting::TargetText().c_str());
   for (size_t i = 0; i < f.grayDE.size(); ++i) {
-    std::printf("    gray %5.1f  dE2000 %.3f  Y %8.4f, target %8.4f cd/m2\n", Road::GrayLevels()[i],
-                f.grayDE[i], f.grayY[i], f.targetY[i]);
+    std::printf("    gray %5.1f  dE2000 %.3f  Y %8.4f, target %8.4f cd/m2\n",
+                zttest::RoadOracle::GrayLevels()[i], f.grayDE[i], f.grayY[i], f.targetY[i]);
   }
-  const zttest::RoadPeerFigures peer = Road::PeerFigures(OrvaneWalk::kDisplay)[0];
+  const zttest::RoadPeerFigures peer = zttest::RoadDisplays::PeerFigures(OrvaneWalk::kDisplay)[0];
   std::printf("  peer (quoted): %d readings, 17 grays dE2000 largest %.2f, mean %.2f\n", peer.readings,
               peer.grayMax, peer.grayMean);
   // What the headless road reaches on this display at speed 2 where it
-  // misses the peer (support/ZtMonitorAppRoad.h's test gives the causes).
+  // misses the peer (PravikMonitorAppRoadTest gives the causes).
   zttest::FigureBeyondReach("17 grays, dE2000 largest, to the target curve", f.grayMax, peer.grayMax, 1.3);
   zttest::FigureBeyondReach("17 grays, dE2000 mean, to the target curve", f.grayMean, peer.grayMean, 0.32);
   zttest::Figure("white dE2000 to the target white", f.whiteDE, 0.3);
@@ -1559,7 +1559,7 @@ void ExpectDamagedProfileNamed(const std::string& alert, const std::string& file
 // profile chosen again shows no values and says it is damaged.
 TEST(OrvaneWalkOwnTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   ZT_REQUIRE_WALK();
-  const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
+  const std::string whole = zttest::ReadFile(zttest::RoadDisplays::kSRGB);
   ASSERT_GT(whole.size(), 700u);
   zttest::RunTool({"xprop", "-root", "-remove", "_ICC_PROFILE"}, "", 30);
   Layout layout;
@@ -1567,11 +1567,11 @@ TEST(OrvaneWalkOwnTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
   layout.walk.Simulate();
   zttest::WriteFile(damaged, whole.substr(0, 700));
   const std::string out = OutputFolder("damaged-profile");
-  const zttest::ToolResult result = layout.walk.Walk(
-      ZT_WALK_SCRIPT, out,
-      {"--profile-page", "Damaged.icc", "--capture-alerts", "--copy-profile", zttest::MonitorAppRoad::kSRGB,
-       "--reference-profile", damaged},
-      300);
+  const zttest::ToolResult result =
+      layout.walk.Walk(ZT_WALK_SCRIPT, out,
+                       {"--profile-page", "Damaged.icc", "--capture-alerts", "--copy-profile",
+                        zttest::RoadDisplays::kSRGB, "--reference-profile", damaged},
+                       300);
   const WalkFacts facts(out + "/walk.txt");
   ASSERT_EQ(facts.Get("walk"), "passed") << result.out;
   // Chosen, the page's panel says it is damaged and Activate is off.
@@ -1614,7 +1614,7 @@ TEST(OrvaneWalkOwnTest, ADamagedProfileIsRefusedAndThePageKeepsItsList) {
 // however often it is visited, and lists the good profiles.
 TEST(OrvaneWalkOwnTest, ADisplayProfileDamagedLaterIsReportedOnceAndTheGoodOnesListed) {
   ZT_REQUIRE_WALK();
-  const std::string whole = zttest::ReadFile(zttest::MonitorAppRoad::kSRGB);
+  const std::string whole = zttest::ReadFile(zttest::RoadDisplays::kSRGB);
   ASSERT_GT(whole.size(), 700u);
   Layout layout;
   layout.walk.Simulate();
@@ -1760,7 +1760,7 @@ std::string UsersProfile(const Layout& layout, const std::string& name, const Zt
                          bool scrambled, double measuredWhite = 0) {
   const std::string path = layout.walk.DataHome() + "/icc/" + name;
   ZtICCProfileMntr profile;
-  profile.ReadFile(ZtFileSpec(zttest::Text(zttest::MonitorAppRoad::kSRGB)), ZtICCProfileBasic::kReadAll);
+  profile.ReadFile(ZtFileSpec(zttest::Text(zttest::RoadDisplays::kSRGB)), ZtICCProfileBasic::kReadAll);
   if (measuredWhite > 0) {
     profile.SetLumiTag(
         ZtVector(3, ZtSpace::XYZ, 0.9505 * measuredWhite, measuredWhite, 1.089 * measuredWhite));

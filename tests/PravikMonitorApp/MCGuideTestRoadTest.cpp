@@ -1,5 +1,5 @@
 // After the application road has calibrated and profiled the realistic
-// display (support/ZtMonitorAppRoad.h), a validation of guide type 10009
+// display (support/ZtRoadDriver.h), a validation of guide type 10009
 // against the new profile: the display measured through the video-card
 // table the run loaded (the tests' own display model, as the noise-free
 // Virtual Device sees it), the page's compared colour sets against lcms2's
@@ -30,10 +30,13 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceTestKit.h"
 #include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtPixMapJpegTestKit.h"
 #include "support/ZtRecordingOpener.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadFixture.h"
+#include "support/ZtRoadOracle.h"
 #include "support/ZtSyntheticDisplay.h"
 #include "support/ZtTestKit.h"
 
@@ -77,19 +80,13 @@ cmsCIELab Lab(const double xyz[3]) {
   return lab;
 }
 
-class MCGuideTestRoadTest : public zttest::QuietTest {
+class MCGuideTestRoadTest : public zttest::RoadTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-  }
-
   // The realistic display calibrated and profiled by the application road;
   // the saved profile's path.
   std::string Calibrated() {
     const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
-    Road::Simulate(home.Path("home/data"), zttest::RoadDisplay::kRealistic, "");
+    zttest::RoadDisplays::Simulate(home.Path("home/data"), zttest::RoadDisplay::kRealistic, "");
     const Road::Run run = road.Calibrate(2, "Validation road", 2);
     EXPECT_TRUE(run.finished) << run.beats << " heartbeats";
     EXPECT_TRUE(fs::exists(run.profilePath)) << run.profilePath;
@@ -136,9 +133,6 @@ class MCGuideTestRoadTest : public zttest::QuietTest {
     EXPECT_EQ(error.GetErr(), 0u) << error.what();
     return zttest::PdfToText(zttest::ReadFile(path)).out;
   }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
 };
 
 TEST_F(MCGuideTestRoadTest, AValidationOfTheCalibratedDisplayGivesLcms2sFigures) {
@@ -379,8 +373,8 @@ TEST_F(MCGuideTestRoadTest, TheReportsTargetWhiteIsTheRunsTargetWhite) {
     std::sscanf(shown.c_str(), "Assumed Target White Point %lf Kelvin", &kelvin);
     std::sscanf(shown.c_str(), "Distance to assumed Target White Point %lf DeltaE-76", &distance);
   }
-  ASSERT_EQ(kelvin, Road::kTargetKelvin) << text;
-  const ZtVector target = Road::TargetWhite();
+  ASSERT_EQ(kelvin, zttest::RoadOracle::kTargetKelvin) << text;
+  const ZtVector target = zttest::RoadOracle::TargetWhite();
   EXPECT_NEAR(x, target[0] / target.Sum(), 0.00005) << text;
   EXPECT_NEAR(y, target[1] / target.Sum(), 0.00005) << text;
   const ZtVector white = measured.GetColVector(page->GetWhiteIndex());

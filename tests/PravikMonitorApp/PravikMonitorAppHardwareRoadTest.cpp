@@ -24,6 +24,8 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtFigures.h"
 #include "support/ZtHardwareRoad.h"
+#include "support/ZtRoadFixture.h"
+#include "support/ZtRoadPrinting.h"
 #include "support/ZtTestKit.h"
 
 namespace pravikmonitorapphardwareroad_test {
@@ -47,13 +49,8 @@ std::vector<double> DisplayTable(const char* key) {
   return table;
 }
 
-class PravikMonitorAppHardwareRoadTest : public zttest::QuietTest {
+class PravikMonitorAppHardwareRoadTest : public zttest::RoadTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(zttest::MonitorAppRoad::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-  }
   Road MakeRoad() const {
     return Road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN, ZT_DDC_DEVICE_PLUGIN,
                 ZT_JUST_DEVICE_PLUGIN);
@@ -61,9 +58,6 @@ class PravikMonitorAppHardwareRoadTest : public zttest::QuietTest {
   void Simulate(const std::string& edid) {
     Road::Simulate(home.Path("home/data"), home.Path("home/config"), edid);
   }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
 };
 
 TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInItsOwnTables) {
@@ -125,12 +119,13 @@ TEST_F(PravikMonitorAppHardwareRoadTest, OrvaneGuideCalibratesTheDDCDisplayInIts
 
   // The figures through the Virtual Device.
   const Road::Figures f = road.Measure();
-  std::printf("hardware road on sRGB.icc at 240 cd/m2 behind the DDC simulator (%d readings, %d heartbeats), "
-              "targets %s\n",
-              run.readings, run.beats, zttest::MonitorAppRoad::TargetText().c_str());
+  std::printf(
+      "hardware road on sRGB.icc at 240 cd/m2 behind the DDC simulator (%d readings, %d heartbeats), "
+      "targets %s\n",
+      run.readings, run.beats, zttest::RoadPrinting::TargetText().c_str());
   for (size_t i = 0; i < f.grayY.size(); ++i) {
     std::printf("    gray %5.1f  Y %8.4f, target %8.4f cd/m2, dE2000 %.3f, to the scaled curve %.3f\n",
-                zttest::MonitorAppRoad::GrayLevels()[i], f.grayY[i], f.targetY[i], f.grayDE[i], f.scaledDE[i]);
+                zttest::RoadOracle::GrayLevels()[i], f.grayY[i], f.targetY[i], f.grayDE[i], f.scaledDE[i]);
   }
   std::printf("  display brightness %s, contrast %s, white Y %.3f cd/m2\n",
               Road::DisplayKey("Brightness").c_str(), Road::DisplayKey("Contrast").c_str(), f.whiteY);

@@ -1,5 +1,5 @@
 // The saved profile at the edges of the targets a user can set, each run on
-// the application road (support/ZtMonitorAppRoad.h) at the fastest speed in
+// the application road (support/ZtRoadDriver.h) at the fastest speed in
 // a private home of its own, the profile read back by lcms2 and held
 // against the display's own model seen through the card the run left
 // (computed by the kit, never through the library): the black point tag
@@ -24,15 +24,26 @@
 #include "MCLib/MCTargets.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtVector.h"
+#include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadFixture.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadPrinting.h"
+#include "support/ZtRoadTargets.h"
 #include "support/ZtTestKit.h"
 
 namespace pravikmonitorappprofileedge_test {
 
-namespace fs = std::filesystem;
 using Road = zttest::MonitorAppRoad;
 using zttest::RoadDisplay;
+using zttest::RoadOracle;
+using zttest::RoadPrinting;
+
+// The white fields of the targets page.
+constexpr long kXY = MCTargets::kWhiteXY;
+constexpr long kXYZ = MCTargets::kWhiteXYZ;
 
 // Profile formats of the save page: version 2 and version 4.
 constexpr int kVersion2 = 2;
@@ -41,57 +52,26 @@ constexpr int kVersion4 = 4;
 struct Edge {
   const char* name;
   RoadDisplay display;
-  Road::Targets targets;
+  zttest::RoadTargets targets;
   int format = kVersion4;
 };
 
-// A target set: a white by kelvin, or typed (whiteField, whiteText) with
-// kelvin 0; the tone (gamma x 1000 or a curve code), the luminance, the
-// black, the profile type and the chromatic adaptation (< 0: not sent).
-Road::Targets TargetSet(long kelvin, long tone, double luminance, const char* black = "0",
-                        int profileType = -1, int adaptation = -1, long whiteField = 0,
-                        const char* whiteText = "") {
-  Road::Targets t;
-  t.kelvin = kelvin;
-  t.whiteField = whiteField;
-  t.whiteText = whiteText;
-  t.tone = tone;
-  t.luminance = luminance;
-  t.black = black;
-  t.profileType = profileType;
-  t.adaptation = adaptation;
-  return t;
-}
-
-class PravikMonitorAppProfileEdgeTest : public zttest::QuietTest {
+class PravikMonitorAppProfileEdgeTest : public zttest::RoadTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-  }
-
-  // Runs an edge in a private home of its own (nothing an earlier run chose
-  // stays in its settings) and hands the run to check while the home is
-  // still the run's, where the display manager finds its card.
+  // Runs an edge in a private home of its own and hands the run to check
+  // while the home is still the run's, where the display manager finds its
+  // card.
   void RunEdge(const Edge& edge, const std::function<void(const Road::Run&)>& check) {
-    const std::string own = home.Path("edge-" + std::to_string(++mRuns));
-    fs::create_directories(own);
-    zttest::ScopedEnv scoped;
-    scoped.Set("HOME", own);
-    scoped.Set("XDG_CONFIG_HOME", own + "/config");
-    scoped.Set("XDG_DATA_HOME", own + "/data");
-    Road::Simulate(own + "/data", edge.display, "");
+    const zttest::ScopedRoadHome own(home.Path("edge-" + std::to_string(++mRuns)), edge.display);
     const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
     const Road::Run run = road.Calibrate(2, edge.name, edge.format, edge.targets);
-    std::printf("%s: %s (version %d)\n", edge.name, Road::TargetText(edge.targets).c_str(), edge.format);
+    std::printf("%s: %s (version %d)\n", edge.name, RoadPrinting::TargetText(edge.targets).c_str(),
+                edge.format);
     for (const std::string& alert : run.alerts) ADD_FAILURE() << edge.name << ": alert: " << alert;
     EXPECT_TRUE(run.finished && !run.profilePath.empty()) << edge.name << ": no saved profile";
     if (!run.profilePath.empty()) check(run);
   }
 
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
   int mRuns = 0;
 };
 
@@ -126,16 +106,18 @@ double DeltaE2000OfXYZ(const cmsCIEXYZ& a, const cmsCIEXYZ& b) {
 // beside Bradford's 'chad'.
 TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
   using D = RoadDisplay;
-  const auto set = [](long kelvin, int profileType, int adaptation, const char* black = "0") {
-    return TargetSet(kelvin, 2200, 100, black, profileType, adaptation);
-  };
   const Edge edges[] = {
-      {"LUT, Bradford, 2000 K", D::kWide, set(2000, 1, 2)},
-      {"LUT, Bradford, 2000 K, version 2", D::kWide, set(2000, 1, 2), kVersion2},
-      {"matrix, CAT02, 2500 K", D::kWide, set(2500, 0, 4)},
-      {"LUT, von Kries, 9500 K, raised black", D::kWide, set(9500, 1, 1, "0.6")},
-      {"LUT, none, 3000 K", D::kWide, set(3000, 1, 0)},
-      {"primaries, LMS, 4000 K", D::kRealistic, set(4000, 2, 3)},
+      {"LUT, Bradford, 2000 K", D::kWide, {.kelvin = 2000, .profileType = 1, .adaptation = 2}},
+      {"LUT, Bradford, 2000 K, version 2",
+       D::kWide,
+       {.kelvin = 2000, .profileType = 1, .adaptation = 2},
+       kVersion2},
+      {"matrix, CAT02, 2500 K", D::kWide, {.kelvin = 2500, .profileType = 0, .adaptation = 4}},
+      {"LUT, von Kries, 9500 K, raised black",
+       D::kWide,
+       {.kelvin = 9500, .black = "0.6", .profileType = 1, .adaptation = 1}},
+      {"LUT, none, 3000 K", D::kWide, {.kelvin = 3000, .profileType = 1, .adaptation = 0}},
+      {"primaries, LMS, 4000 K", D::kRealistic, {.kelvin = 4000, .profileType = 2, .adaptation = 3}},
   };
 
   for (const Edge& edge : edges)
@@ -148,9 +130,9 @@ TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
       const cmsCIEXYZ own = LcmsRelativeXYZ(profile.Get(), zero);
       // The display's black and white through the card the run left, the
       // black relative to the white through the profile's 'chad'.
-      const Road::ProfileFigures display = Road::ProfileAgainst(edge.display, run.profilePath);
+      const RoadOracle::ProfileFigures display = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
       const cmsCIELab shown =
-          Road::AdaptedByProfile(profile.Get(), display.displayBlack, display.displayWhite);
+          RoadOracle::AdaptedByProfile(profile.Get(), display.displayBlack, display.displayWhite);
       cmsCIEXYZ shownXYZ;
       cmsLab2XYZ(cmsD50_XYZ(), &shownXYZ, &shown);
       std::printf("  bkpt %.5f %.5f %.5f, the profile's black %.5f %.5f %.5f, the display's %.5f %.5f %.5f\n",
@@ -171,25 +153,51 @@ TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
 // target held within 0.05).
 TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfileType) {
   using D = RoadDisplay;
-  const auto set = [](const char* xy, long tone, double luminance, int profileType, int adaptation) {
-    return TargetSet(0, tone, luminance, "0", profileType, adaptation, MCTargets::kWhiteXY, xy);
-  };
+  const char* const magenta = "0.4303 0.2680";
   const Edge edges[] = {
-      {"sRGB, magenta white, LUT, CAT02", D::kSRGBProfile, set("0.4303 0.2680", 2900, 83.2, 1, 4)},
-      {"sRGB, magenta white, LUT, CAT02, version 2", D::kSRGBProfile, set("0.4303 0.2680", 2900, 83.2, 1, 4),
+      {"sRGB, magenta white, LUT, CAT02",
+       D::kSRGBProfile,
+       {.whiteField = kXY,
+        .whiteText = magenta,
+        .tone = 2900,
+        .luminance = 83.2,
+        .profileType = 1,
+        .adaptation = 4}},
+      {"sRGB, magenta white, LUT, CAT02, version 2",
+       D::kSRGBProfile,
+       {.whiteField = kXY,
+        .whiteText = magenta,
+        .tone = 2900,
+        .luminance = 83.2,
+        .profileType = 1,
+        .adaptation = 4},
        kVersion2},
-      {"wide, magenta white, LUT, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 1, 4)},
-      {"wide, magenta white, LUT, Bradford, version 2", D::kWide, set("0.4303 0.2680", 2200, 100, 1, 2),
+      {"wide, magenta white, LUT, CAT02",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = magenta, .profileType = 1, .adaptation = 4}},
+      {"wide, magenta white, LUT, Bradford, version 2",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = magenta, .profileType = 1, .adaptation = 2},
        kVersion2},
-      {"wide, purple white, LUT, von Kries", D::kWide, set("0.35 0.22", 2200, 100, 1, 1)},
-      {"wide, red white, LUT, LMS", D::kWide, set("0.50 0.33", 2200, 100, 1, 3)},
-      {"realistic, red white, LUT, CAT02", D::kRealistic, set("0.50 0.33", 2200, 100, 1, 4)},
-      {"wide, magenta white, matrix, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 0, 4)},
-      {"wide, magenta white, primaries, CAT02", D::kWide, set("0.4303 0.2680", 2200, 100, 2, 4)},
+      {"wide, purple white, LUT, von Kries",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.35 0.22", .profileType = 1, .adaptation = 1}},
+      {"wide, red white, LUT, LMS",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.50 0.33", .profileType = 1, .adaptation = 3}},
+      {"realistic, red white, LUT, CAT02",
+       D::kRealistic,
+       {.whiteField = kXY, .whiteText = "0.50 0.33", .profileType = 1, .adaptation = 4}},
+      {"wide, magenta white, matrix, CAT02",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = magenta, .profileType = 0, .adaptation = 4}},
+      {"wide, magenta white, primaries, CAT02",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = magenta, .profileType = 2, .adaptation = 4}},
   };
   for (const Edge& edge : edges)
     RunEdge(edge, [&](const Road::Run& run) {
-      const Road::ProfileFigures f = Road::ProfileAgainst(edge.display, run.profilePath);
+      const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
       ASSERT_TRUE(f.read) << edge.name;
       zttest::Figure(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
                               f.colourMaxAt.GetString("%.0f ").c_str()),
@@ -209,23 +217,21 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
 // 0.5 to 0.65. The kit passes any gamma the library takes.
 TEST_F(PravikMonitorAppProfileEdgeTest, TheDarkestGraysHoldAtEveryToneCurve) {
   using D = RoadDisplay;
-  const auto set = [](long kelvin, const char* xyz, long tone, double luminance) {
-    return xyz ? TargetSet(0, tone, luminance, "0", -1, -1, MCTargets::kWhiteXYZ, xyz)
-               : TargetSet(kelvin, tone, luminance);
-  };
   const Edge edges[] = {
-      {"wide, gamma 1.03", D::kWide, set(0, "97.48 100 76.84", 1030, 111.8)},
-      {"wide, gamma 1.6", D::kWide, set(9500, nullptr, 1600, 0)},
-      {"wide, HDTV", D::kWide, set(9500, nullptr, -14, 0)},
-      {"wide, L*", D::kWide, set(6500, nullptr, -2, 0)},
-      {"wide, sRGB", D::kWide, set(6500, nullptr, -4, 0)},
-      {"wide, gamma 3.2", D::kWide, set(6500, nullptr, 3200, 100)},
-      {"sRGB, gamma 1.6", D::kSRGBProfile, set(3000, nullptr, 1600, 0)},
-      {"realistic, HDTV", D::kRealistic, set(6500, nullptr, -14, 0)},
+      {"wide, gamma 1.03",
+       D::kWide,
+       {.whiteField = kXYZ, .whiteText = "97.48 100 76.84", .tone = 1030, .luminance = 111.8}},
+      {"wide, gamma 1.6", D::kWide, {.kelvin = 9500, .tone = 1600, .luminance = 0}},
+      {"wide, HDTV", D::kWide, {.kelvin = 9500, .tone = -14, .luminance = 0}},
+      {"wide, L*", D::kWide, {.tone = -2, .luminance = 0}},
+      {"wide, sRGB", D::kWide, {.tone = -4, .luminance = 0}},
+      {"wide, gamma 3.2", D::kWide, {.tone = 3200}},
+      {"sRGB, gamma 1.6", D::kSRGBProfile, {.kelvin = 3000, .tone = 1600, .luminance = 0}},
+      {"realistic, HDTV", D::kRealistic, {.tone = -14, .luminance = 0}},
   };
   for (const Edge& edge : edges)
     RunEdge(edge, [&](const Road::Run& run) {
-      const Road::ProfileFigures f = Road::ProfileAgainst(edge.display, run.profilePath);
+      const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
       ASSERT_TRUE(f.read) << edge.name;
       zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
                      1.0);
@@ -236,21 +242,15 @@ TEST_F(PravikMonitorAppProfileEdgeTest, TheDarkestGraysHoldAtEveryToneCurve) {
     });
 }
 
-// u' v' of an XYZ.
-std::array<double, 2> UV(const ZtVector& xyz) {
-  const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
-  return {4 * xyz[0] / d, 9 * xyz[1] / d};
-}
-
 // Whether the display can show a black of the luminance at the chromaticity
 // of white: its own black plus light of its primaries (each above black, by
 // the kit's model of the display) that no primary gives less than none of.
 bool CanShowBlack(RoadDisplay display, const ZtVector& white, double luminance) {
-  const ZtVector own = Road::NativeColour(display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
+  const ZtVector own = zttest::RoadDisplays::NativeColour(display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
   const double primaries[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   zttest::Matrix3 m{};
   for (int c = 0; c < 3; ++c) {
-    const ZtVector p = Road::NativeColour(
+    const ZtVector p = zttest::RoadDisplays::NativeColour(
         display, ZtVector(3, ZtSpace::RGB, primaries[c][0], primaries[c][1], primaries[c][2]));
     for (int k = 0; k < 3; ++k) m[k][c] = p[k] - own[k];
   }
@@ -273,26 +273,40 @@ bool CanShowBlack(RoadDisplay display, const ZtVector& white, double luminance) 
 // show the black.
 TEST_F(PravikMonitorAppProfileEdgeTest, ARaisedBlackHasTheWhitesColourWhereTheDisplayCanShowIt) {
   using D = RoadDisplay;
-  const auto set = [](long kelvin, long tone, double luminance, const char* black) {
-    return TargetSet(kelvin, tone, luminance, black);
-  };
   const Edge edges[] = {
-      {"sRGB, 4100 K, black 0.09", D::kSRGBProfile, set(4100, 2110, 103, "0.09")},
-      {"sRGB, 3900 K, black 0.21", D::kSRGBProfile, set(3900, 1940, 116.5, "0.21")},
-      {"sRGB, 9200 K, black 0.27", D::kSRGBProfile, set(9200, 2280, 79, "0.27")},
-      {"wide, 8000 K, black 0.49", D::kWide, set(8000, 2450, 138.5, "0.49")},
-      {"wide, 8300 K, black 1.7", D::kWide, set(8300, 2110, 100, "1.70")},
-      {"realistic, 9400 K, black 0.48", D::kRealistic, set(9400, 2560, 65, "0.48")},
-      {"wide, 3023 K, black 0.45", D::kWide, set(3023, 2880, 62.8, "0.45")},
-      {"wide, 7200 K, black 0.38", D::kWide, set(7200, 2010, 78.5, "0.38")},
-      {"realistic, 2200 K, black 0.34", D::kRealistic, set(2200, 2500, 96, "0.34")},
+      {"sRGB, 4100 K, black 0.09",
+       D::kSRGBProfile,
+       {.kelvin = 4100, .tone = 2110, .luminance = 103, .black = "0.09"}},
+      {"sRGB, 3900 K, black 0.21",
+       D::kSRGBProfile,
+       {.kelvin = 3900, .tone = 1940, .luminance = 116.5, .black = "0.21"}},
+      {"sRGB, 9200 K, black 0.27",
+       D::kSRGBProfile,
+       {.kelvin = 9200, .tone = 2280, .luminance = 79, .black = "0.27"}},
+      {"wide, 8000 K, black 0.49",
+       D::kWide,
+       {.kelvin = 8000, .tone = 2450, .luminance = 138.5, .black = "0.49"}},
+      {"wide, 8300 K, black 1.7", D::kWide, {.kelvin = 8300, .tone = 2110, .black = "1.70"}},
+      {"realistic, 9400 K, black 0.48",
+       D::kRealistic,
+       {.kelvin = 9400, .tone = 2560, .luminance = 65, .black = "0.48"}},
+      {"wide, 3023 K, black 0.45",
+       D::kWide,
+       {.kelvin = 3023, .tone = 2880, .luminance = 62.8, .black = "0.45"}},
+      {"wide, 7200 K, black 0.38",
+       D::kWide,
+       {.kelvin = 7200, .tone = 2010, .luminance = 78.5, .black = "0.38"}},
+      {"realistic, 2200 K, black 0.34",
+       D::kRealistic,
+       {.kelvin = 2200, .tone = 2500, .luminance = 96, .black = "0.34"}},
   };
   for (const Edge& edge : edges)
     RunEdge(edge, [&](const Road::Run& run) {
-      const Road::ProfileFigures f = Road::ProfileAgainst(edge.display, run.profilePath);
+      const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
       ASSERT_TRUE(f.read) << edge.name;
       const double asked = std::atof(edge.targets.black.c_str());
-      const std::array<double, 2> white = UV(f.displayWhite), black = UV(f.displayBlack);
+      const std::array<double, 2> white = RoadOracle::UV(f.displayWhite),
+                                  black = RoadOracle::UV(f.displayBlack);
       const double distance = std::hypot(white[0] - black[0], white[1] - black[1]);
       const double luminance = f.displayBlack[1];
       bool said = false;

@@ -1,5 +1,5 @@
 // The saved profile against the display it was made for, for every kind of
-// target a user sets: the application road (support/ZtMonitorAppRoad.h)
+// target a user sets: the application road (support/ZtRoadDriver.h)
 // calibrates the Virtual Device's display to each target set at the fastest
 // speed, saves the profile, and lcms2 reads it back. Its relative
 // colorimetry is held against the display's own model seen through the card
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,60 +27,36 @@
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorProfileTest.h"
 #include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadFixture.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadTargets.h"
 #include "support/ZtTestKit.h"
 
 namespace pravikmonitorappprofileroad_test {
 
-namespace fs = std::filesystem;
 using Road = zttest::MonitorAppRoad;
 using zttest::Figure;
 using zttest::RoadDisplay;
+using zttest::RoadDisplays;
+using zttest::RoadOracle;
 
 // The goal: the profile predicts the calibrated display within ΔE2000 1 at
 // every gray and colour, and its black is the display's within 0.05 cd/m².
 constexpr double kMaxDeltaE = 1.0;
 constexpr double kBlackTolerance = 0.05;
+// The calibration mode that measures the display for its profile only.
+constexpr int kProfilingOnly = 0;
 
 struct ProfileCase {
   const char* name;
   RoadDisplay display;
-  Road::Targets targets;
+  zttest::RoadTargets targets;
   bool linearCard;  // whether the card stays linear (profiling only on a display never calibrated)
 };
 
-class PravikMonitorAppProfileRoadTest : public zttest::QuietTest {
- protected:
-  void SetUp() override {
-    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-  }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
-};
-
-Road::Targets Targets(long kelvin, long tone, long luminance, const char* black = "0", int mode = 2,
-                      int profileType = -1) {
-  Road::Targets t;
-  t.kelvin = kelvin;
-  t.tone = tone;
-  t.luminance = luminance;
-  t.black = black;
-  t.mode = mode;
-  t.profileType = profileType;
-  // Profiling only is offered by the product's guide; its save page proposes
-  // a name when the profile type is chosen.
-  if (mode == 0) {
-    t.guide = MCGuideOrvane;
-    t.profileType = 0;
-  }
-  // The product's guide has the Select Profile page the native white is
-  // read back by.
-  if (kelvin == 0) t.guide = MCGuideOrvane;
-  return t;
-}
+class PravikMonitorAppProfileRoadTest : public zttest::RoadTest {};
 
 ZtVector XYZText(const std::string& text) {
   ZtVector xyz;
@@ -103,7 +78,7 @@ class Guide : public MCGuide {
 // against the white the calibrated display reached, as measured (the
 // display's white through the card the run left), not the D50 that stands
 // in for it among the targets; its name says it is the native white.
-void ExpectNativeWhite(const Road::Run& run, const Road::ProfileFigures& f) {
+void ExpectNativeWhite(const Road::Run& run, const RoadOracle::ProfileFigures& f) {
   const ZtVector& w = f.displayWhite;
   ZtICCProfile profile;
   profile.ReadFile(ZtFileSpec(zttest::Text(run.profilePath)), ZtICCProfileBasic::kReadAll);
@@ -150,7 +125,7 @@ void ExpectNativeWhite(const Road::Run& run, const Road::ProfileFigures& f) {
 // it did not use: the white's colour temperature and luminance and the
 // 50 % gray's gamma, as the display gives them (lcms2's temperature of its
 // white; the gamma as the profile test takes it).
-void ExpectMeasuredTargets(const Road::Run& run, const Road::ProfileFigures& f) {
+void ExpectMeasuredTargets(const Road::Run& run, const RoadOracle::ProfileFigures& f) {
   const ZtVector& w = f.displayWhite;
   cmsCIExyY xyY = {w[0] / w.Sum(), w[1] / w.Sum(), w[1]};
   double kelvin = 0;
@@ -177,7 +152,8 @@ void ExpectMeasuredTargets(const Road::Run& run, const Road::ProfileFigures& f) 
   const ZtDataBase info = ZtGetProfileInfoDB(profile, nullptr);
   EXPECT_EQ(info.GetDouble("BlackLuminance", -1), 0.0) << "the display's own black";
 
-  // The proposed name: "...-<K>K-<gamma x 10>-<cd>cd-trc.icc".
+  // The proposed name: "...-<K>K-<gamma's digits>-<cd>cd-trc.icc", the
+  // digits those of the gamma as recorded (2.23 gives 223).
   const std::string& name = run.proposedName;
   const size_t end = name.rfind("cd-trc");
   ASSERT_NE(end, std::string::npos) << name;
@@ -186,7 +162,9 @@ void ExpectMeasuredTargets(const Road::Run& run, const Road::ProfileFigures& f) 
   const size_t gammaEnd = name.find('-', kAt + 2);
   ASSERT_TRUE(kAt != std::string::npos && gammaEnd != std::string::npos && gammaEnd < end) << name;
   EXPECT_NEAR(std::stod(name.substr(kStart, kAt - kStart)), kelvin, 100) << name;
-  EXPECT_NEAR(std::stod(name.substr(kAt + 2, gammaEnd - kAt - 2)) / 10, gamma, 0.1) << name;
+  const std::string digits = name.substr(kAt + 2, gammaEnd - kAt - 2);
+  ASSERT_GE(digits.size(), 2u) << name;
+  EXPECT_NEAR(std::stod(digits.substr(0, 1) + "." + digits.substr(1)), gamma, 0.01) << name;
   EXPECT_NEAR(std::stod(name.substr(gammaEnd + 1, end - gammaEnd - 1)), w[1], 1) << name;
 
   // The page said what the run did.
@@ -219,28 +197,44 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
   // linear), and last, on the display the run before calibrated: the
   // calibration's curves stay in the card and the profile describes the
   // display through them.
+  using D = RoadDisplay;
   const std::vector<ProfileCase> cases = {
-      {"profiling only, sRGB display", RoadDisplay::kSRGBProfile, Targets(5000, 1800, 120, "0", 0), true},
-      {"gamma 2.4, 5000 K, 80 cd-m2", RoadDisplay::kRealistic, Targets(5000, 2400, 80), false},
-      {"gamma 2.2, 6500 K, 100 cd-m2", RoadDisplay::kRealistic, Targets(6500, 2200, 100), false},
-      {"L-star, 6500 K, 160 cd-m2, black 0.5", RoadDisplay::kRealistic, Targets(6500, -2, 160, "0.5"), false},
-      {"sRGB curve, 6500 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(6500, -4, 120), false},
-      {"HDTV, 6500 K, 100 cd-m2, LUT", RoadDisplay::kRealistic, Targets(6500, -14, 100, "0", 2, 1), false},
-      {"gamma 1.8, 5000 K, 120 cd-m2", RoadDisplay::kRealistic, Targets(5000, 1800, 120), false},
-      {"gamma auto, 6500 K, 100 cd-m2", RoadDisplay::kSRGBProfile, Targets(6500, -1, 100), false},
-      {"gamma 2.2, native white, 120 cd-m2, LUT", RoadDisplay::kSRGBProfile, Targets(0, 2200, 120, "0", 2, 1),
+      {"profiling only, sRGB display",
+       D::kSRGBProfile,
+       {.kelvin = 5000, .tone = 1800, .luminance = 120, .mode = kProfilingOnly, .profileType = 0},
+       true},
+      {"gamma 2.4, 5000 K, 80 cd-m2", D::kRealistic, {.kelvin = 5000, .tone = 2400, .luminance = 80}, false},
+      {"gamma 2.2, 6500 K, 100 cd-m2", D::kRealistic, {}, false},
+      {"L-star, 6500 K, 160 cd-m2, black 0.5",
+       D::kRealistic,
+       {.tone = -2, .luminance = 160, .black = "0.5"},
        false},
-      {"gamma 2.4, native white, 100 cd-m2", RoadDisplay::kRealistic, Targets(0, 2400, 100, "0", 2, 0),
+      {"sRGB curve, 6500 K, 120 cd-m2", D::kRealistic, {.tone = -4, .luminance = 120}, false},
+      {"HDTV, 6500 K, 100 cd-m2, LUT", D::kRealistic, {.tone = -14, .profileType = 1}, false},
+      {"gamma 1.8, 5000 K, 120 cd-m2",
+       D::kRealistic,
+       {.kelvin = 5000, .tone = 1800, .luminance = 120},
        false},
-      {"profiling only after a calibration", RoadDisplay::kSRGBProfile, Targets(6500, 2200, 120, "0", 0),
+      {"gamma auto, 6500 K, 100 cd-m2", D::kSRGBProfile, {.tone = -1}, false},
+      {"gamma 2.2, native white, 120 cd-m2, LUT",
+       D::kSRGBProfile,
+       {.kelvin = 0, .luminance = 120, .profileType = 1},
+       false},
+      {"gamma 2.4, native white, 100 cd-m2",
+       D::kRealistic,
+       {.kelvin = 0, .tone = 2400, .profileType = 0},
+       false},
+      {"profiling only after a calibration",
+       D::kSRGBProfile,
+       {.luminance = 120, .mode = kProfilingOnly, .profileType = 0},
        false},
   };
   const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   int number = 0;
   for (const ProfileCase& c : cases) {
     const std::string name = "Profile " + std::to_string(++number) + " " + c.name;
-    SCOPED_TRACE(name + " on the " + Road::Name(c.display));
-    Road::Simulate(home.Path("home/data"), c.display, "");
+    SCOPED_TRACE(name + " on the " + RoadDisplays::Name(c.display));
+    RoadDisplays::Simulate(home.Path("home/data"), c.display, "");
     const Road::Run run = road.Calibrate(2, name, 4, c.targets);
     for (const std::string& alert : run.alerts) ADD_FAILURE() << alert;
     ASSERT_TRUE(run.finished) << run.beats << " heartbeats";
@@ -248,9 +242,9 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
     // Profiling only keeps the card as it was; a calibration loads its curves.
     EXPECT_EQ(LinearVcgt(run.profilePath), c.linearCard);
 
-    const Road::ProfileFigures f = Road::ProfileAgainst(c.display, run.profilePath);
+    const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(c.display, run.profilePath);
     ASSERT_TRUE(f.read) << run.profilePath;
-    std::printf("%s on the %s (%d readings):\n", name.c_str(), Road::Name(c.display), run.readings);
+    std::printf("%s on the %s (%d readings):\n", name.c_str(), RoadDisplays::Name(c.display), run.readings);
     std::printf("    grays dE2000:");
     for (int g = 0; g < 256; g += 8) std::printf(" %d:%.2f", g, f.grayDE[g]);
     std::printf("\n    largest at gray %d; largest colour at %s\n", f.grayMaxAt,
@@ -260,7 +254,7 @@ TEST_F(PravikMonitorAppProfileRoadTest, SavedProfileDescribesTheCalibratedDispla
     Figure("223 colours, dE2000 largest", f.colourMax, kMaxDeltaE);
     std::printf("  black: profile %.4f cd/m2, display %.4f cd/m2\n", f.blackY, f.displayBlackY);
     Figure("black, |profile - display| cd/m2", std::fabs(f.blackY - f.displayBlackY), kBlackTolerance);
-    if (c.targets.mode == 0) ExpectMeasuredTargets(run, f);
+    if (c.targets.mode == kProfilingOnly) ExpectMeasuredTargets(run, f);
     if (c.targets.kelvin == 0) ExpectNativeWhite(run, f);
   }
 }

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadFixture.h"
 #include "support/ZtTestKit.h"
 
 namespace pravikmonitorapproaddriver_test {
@@ -44,14 +45,8 @@ double LargestAtGrays(const std::string& out) {
   return largest;
 }
 
-class PravikMonitorAppRoadDriverTest : public zttest::QuietTest {
+class PravikMonitorAppRoadDriverTest : public zttest::RoadTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(zttest::MonitorAppRoad::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-  }
-
   // The driver on a folder of its own; its standard error kept.
   zttest::ToolResult Drive(const std::string& name, const std::vector<std::string>& options) {
     std::vector<std::string> argv = {ZT_CALIBRATION_ROAD_DRIVER, folder.Path(name), "2"};
@@ -59,7 +54,6 @@ class PravikMonitorAppRoadDriverTest : public zttest::QuietTest {
     return zttest::RunTool(argv, "", 300, true);
   }
 
-  zttest::ScopedEnv env;
   zttest::TempFolder folder;
 };
 
@@ -82,6 +76,8 @@ TEST_F(PravikMonitorAppRoadDriverTest, ValuesOutsideThePagesRangesAreRefusedBefo
       {{"--gamma", "1.5"}, "a gamma is a number from 1.6 to 3.2"},
       {{"--gamma", "3.3"}, "a gamma is a number from 1.6 to 3.2"},
       {{"--gamma", "nan"}, "a gamma is a number from 1.6 to 3.2"},
+      // A curve the page does not offer.
+      {{"--gamma", "dicom"}, "or one of its curves: auto, lstar, srgb, hdtv"},
       {{"--luminance", "19.9"},
        "19.9 cd/m\xc2\xb2 is refused: the luminance must be from 20 to 1000 cd/m\xc2\xb2"},
       {{"--black", "10.5"}, "10.5 cd/m\xc2\xb2 is refused: the black luminance must be from 0 to 10"},

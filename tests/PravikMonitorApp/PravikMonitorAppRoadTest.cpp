@@ -1,5 +1,5 @@
 // The application road end to end, headless, through the library's six
-// entry functions (support/ZtMonitorAppRoad.h): guide 10009 on display 0
+// entry functions (support/ZtRoadDriver.h): guide 10009 on display 0
 // (the Virtual Device playing the realistic display, then sRGB.icc), the
 // Virtual Device, 6500 K, gamma 2.2, 100 cd/m² and a speed, the calibration
 // on heartbeats, the profile saved into the user's folder and installed,
@@ -28,13 +28,20 @@
 #include <vector>
 
 #include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadFixture.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadPrinting.h"
 #include "support/ZtTestKit.h"
 
 namespace pravikmonitorapproad_test {
 
 namespace fs = std::filesystem;
 using Road = zttest::MonitorAppRoad;
+using zttest::RoadDisplays;
+using zttest::RoadOracle;
+using zttest::RoadPrinting;
 
 using zttest::Figure;
 using zttest::FigureBeyondReach;
@@ -93,23 +100,18 @@ struct RoadCase {
   double profileMeanBound, profileMaxBound;
 };
 
-class PravikMonitorAppRoadTest : public zttest::QuietTest {
+class PravikMonitorAppRoadTest : public zttest::RoadTest {
  protected:
   void SetUp() override {
-    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
+    RoadTest::SetUp();
     // Plug-ins planted where the host starts are not loaded.
     home.WriteFile("road/work/PlugIns/Planted.so", "not a library");
   }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
 };
 
 void PrintPeer(zttest::RoadDisplay display) {
   std::printf("  peer on this display (quoted):\n");
-  for (const zttest::RoadPeerFigures& p : Road::PeerFigures(display)) {
+  for (const zttest::RoadPeerFigures& p : RoadDisplays::PeerFigures(display)) {
     std::printf("    %4d readings: 17 grays dE2000 largest %.2f, mean %.2f", p.readings, p.grayMax,
                 p.grayMean);
     if (p.white >= 0) std::printf(", white %.2f", p.white);
@@ -152,8 +154,8 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
   for (const RoadCase& c : cases) {
     const std::string name = "Road " + std::to_string(++runNumber) + " speed " + std::to_string(c.speed) +
                              (c.figures ? "" : " noisy");
-    SCOPED_TRACE(name + " on the " + Road::Name(c.display));
-    Road::Simulate(home.Path("home/data"), c.display, c.noise);
+    SCOPED_TRACE(name + " on the " + RoadDisplays::Name(c.display));
+    RoadDisplays::Simulate(home.Path("home/data"), c.display, c.noise);
     const Road::Run run = road.Calibrate(c.speed, name, c.format);
     for (const std::string& alert : run.alerts) ADD_FAILURE() << alert;
     ASSERT_TRUE(run.finished) << run.beats << " heartbeats";
@@ -167,17 +169,14 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
     CheckWithLcms(expected, c.version);
     if (!c.figures) continue;
 
-    const Road::Figures f = road.Measure(c.display, expected);
-    std::printf("%s on the %s (%d heartbeats), targets: %s:\n", name.c_str(), Road::Name(c.display),
-                run.beats, Road::TargetText().c_str());
+    const RoadOracle::Figures f = RoadOracle::Measure(c.display, road.Patches(), expected);
+    std::printf("%s on the %s (%d heartbeats), targets: %s:\n", name.c_str(), RoadDisplays::Name(c.display),
+                run.beats, RoadPrinting::TargetText().c_str());
     for (size_t i = 0; i < f.grayDE.size(); ++i) {
-      std::printf("    gray %5.1f  dE2000 %.3f  Y %8.4f, target %8.4f cd/m2\n", Road::GrayLevels()[i],
+      std::printf("    gray %5.1f  dE2000 %.3f  Y %8.4f, target %8.4f cd/m2\n", RoadOracle::GrayLevels()[i],
                   f.grayDE[i], f.grayY[i], f.targetY[i]);
     }
     PrintPeer(c.display);
-    std::printf(
-        "  against the core's own target model: 17 grays dE2000 largest %.3f, mean %.3f, white %.3f\n",
-        f.coreGrayMax, f.coreGrayMean, f.coreWhiteDE);
     Figure("readings", run.readings, c.target.readings);
     EXPECT_GT(run.readings, 0);
     Held("17 grays, dE2000 largest, to the target curve", f.grayMax, c.target.grayMax, c.grayMaxReached);

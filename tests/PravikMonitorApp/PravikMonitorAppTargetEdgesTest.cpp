@@ -4,7 +4,7 @@
 // highest luminance with and without a raised black, the lowest black,
 // whites on the locus at both ends of its range, on the display's gamut
 // edge and just outside it, the lowest and highest gamma the page offers.
-// Each set runs the road at the fastest speed (support/ZtMonitorAppRoad.h).
+// Each set runs the road at the fastest speed (support/ZtRoadDriver.h).
 // The run either calibrates and saves a profile of the display as it
 // stands, saying in true words which targets it missed and by how much, or
 // refuses before it starts; lcms2 reads the saved profile, held against the
@@ -19,22 +19,31 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MCLib/MCTargets.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtVector.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadFixture.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadTargets.h"
 #include "support/ZtTestKit.h"
 
 namespace pravikmonitorapptargetedges_test {
 
-namespace fs = std::filesystem;
 using Road = zttest::MonitorAppRoad;
 using zttest::RoadDisplay;
+using zttest::RoadDisplays;
+using zttest::RoadOracle;
+using zttest::RoadTargets;
+
+// The targets page's field of a white typed as x y.
+constexpr long kXY = MCTargets::kWhiteXY;
 
 // The profile within ΔE2000 1 of the display at every gray and colour, the
 // white it names the display's within 0.001 in x y; a white's luminance
@@ -47,34 +56,11 @@ constexpr double kUV = 0.004;
 struct Edge {
   const char* what;
   RoadDisplay display;
-  Road::Targets targets;
+  RoadTargets targets;
 };
 
-// A target set: the white as the driver takes it ("6500K", "x y" or
-// "native"), the tone (gamma x 1000 or a curve code), the luminance (0:
-// Maximum) and the black (cd/m², "-1" the lowest, "0" the display's own).
-Road::Targets Targets(const std::string& white, long tone, double luminance, const char* black,
-                      int profileType = -1, int adaptation = -1) {
-  Road::Targets t;
-  if (white == "native") {
-    t.kelvin = 0;
-    t.guide = MCGuideOrvane;
-  } else if (white.back() == 'K') {
-    t.kelvin = std::atol(white.c_str());
-  } else {
-    t.whiteField = MCTargets::kWhiteXY;
-    t.whiteText = white;
-  }
-  t.tone = tone;
-  t.luminance = luminance;
-  t.black = black;
-  t.profileType = profileType;
-  t.adaptation = adaptation;
-  return t;
-}
-
 double UVDistance(const ZtVector& a, const ZtVector& b) {
-  const std::array<double, 2> p = Road::UV(a), q = Road::UV(b);
+  const std::array<double, 2> p = RoadOracle::UV(a), q = RoadOracle::UV(b);
   return std::hypot(p[0] - q[0], p[1] - q[1]);
 }
 
@@ -98,34 +84,20 @@ double SaidBefore(const Road::Run& run, const std::string& words) {
   return std::nan("");
 }
 
-// The white the targets name: its chromaticity's XYZ at Y 1; the native
-// white names the display's.
-ZtVector TargetWhite(const Road::Targets& t, const ZtVector& reached) {
-  if (t.whiteField != 0) return Road::TypedWhite(t);
-  if (t.kelvin == 0) return reached;
-  const std::array<double, 2> xy = Road::KelvinXY(static_cast<double>(t.kelvin));
-  return ZtVector(3, ZtSpace::XYZ, xy[0] / xy[1], 1.0, (1 - xy[0] - xy[1]) / xy[1]);
-}
-
 // What went wrong with an edge, one line each; empty when nothing did.
 std::string Check(const Road& road, const std::string& home, const Edge& edge, double& largest) {
   std::string problems;
   const auto problem = [&](const std::string& what) { problems += "    " + what + "\n"; };
-  fs::create_directories(home);
-  zttest::ScopedEnv env;
-  env.Set("HOME", home);
-  env.Set("XDG_CONFIG_HOME", home + "/config");
-  env.Set("XDG_DATA_HOME", home + "/data");
-  Road::Simulate(home + "/data", edge.display, "");
-  const Road::Targets& t = edge.targets;
+  const zttest::ScopedRoadHome own(home, edge.display);
+  const RoadTargets& t = edge.targets;
   const Road::Run run = road.Calibrate(2, "Edge", 4, t);
   for (const std::string& alert : run.alerts) problem("alert: " + alert);
   if (run.refused || !run.finished || run.success != 1 || run.profilePath.empty()) {
     problem(ZtFormat("no calibration with a saved profile (%d heartbeats)", run.beats));
     return problems;
   }
-  const Road::Figures f = road.Measure(edge.display, run.profilePath, t);
-  const Road::ProfileFigures& p = f.profile;
+  const RoadOracle::Figures f = RoadOracle::Measure(edge.display, road.Patches(), run.profilePath, t);
+  const RoadOracle::ProfileFigures& p = f.profile;
   if (!p.read) {
     problem("lcms2 reads no display profile with a luminance from " + run.profilePath);
     return problems;
@@ -154,7 +126,7 @@ std::string Check(const Road& road, const std::string& home, const Edge& edge, d
     problem(ZtFormat("the run says the white reaches %g cd/m2, which is the target %g reached (%.2f)",
                      saidWhite, t.luminance, white[1]));
   }
-  const double whiteOff = UVDistance(white, TargetWhite(t, white));
+  const double whiteOff = UVDistance(white, RoadOracle::TargetOf(t, white, p.displayBlack).white);
   if (whiteOff > kUV) {
     missed = true;
     const double said = SaidBefore(run, " in u'v' from the target");
@@ -165,7 +137,8 @@ std::string Check(const Road& road, const std::string& home, const Edge& edge, d
     problem(ZtFormat("the run says the white point missed, %.4f in u'v' from the target", whiteOff));
   }
   const double black = std::atof(t.black.c_str());
-  const ZtVector ownBlack = Road::NativeColour(edge.display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
+  const ZtVector ownBlack =
+      RoadDisplays::NativeColour(edge.display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
   if (black > ownBlack[1]) {
     const ZtVector& shown = p.displayBlack;
     const bool short_ = std::fabs(shown[1] - black) > std::max(0.05, 0.1 * black);
@@ -194,29 +167,25 @@ std::string CommandLine(const Edge& edge) {
 // the display's red-blue edge and just beyond it.
 std::vector<Edge> EdgesOf(RoadDisplay d, const char* onEdge, const char* outside) {
   return {
-      {"the lowest luminance", d, Targets("6500K", 2200, 20, "0")},
-      {"the lowest luminance over a raised black", d, Targets("6500K", 2200, 20, "0.5")},
-      {"the lowest luminance at 5000 K", d, Targets("5000K", 2200, 20, "0")},
-      {"the lowest luminance over the highest black", d, Targets("6500K", 2200, 20, "10")},
-      {"the highest luminance", d, Targets("6500K", 2200, 1000, "0")},
-      {"Maximum over a raised black", d, Targets("6500K", 2200, 0, "2")},
-      {"the lowest gamma over the lowest black", d, Targets("6500K", 1600, 100, "-1")},
-      {"the highest gamma", d, Targets("6500K", 3200, 100, "0")},
-      {"the locus at its warm end", d, Targets("2000K", 2200, 100, "0")},
-      {"the locus at its cold end", d, Targets("9500K", 2200, 100, "0")},
-      {"a white on the gamut's red-blue edge", d, Targets(onEdge, 2200, 100, "0")},
-      {"a white just outside the gamut", d, Targets(outside, 2200, 100, "0")},
+      {"the lowest luminance", d, {.luminance = 20}},
+      {"the lowest luminance over a raised black", d, {.luminance = 20, .black = "0.5"}},
+      {"the lowest luminance at 5000 K", d, {.kelvin = 5000, .luminance = 20}},
+      {"the lowest luminance over the highest black", d, {.luminance = 20, .black = "10"}},
+      {"the highest luminance", d, {.luminance = 1000}},
+      {"Maximum over a raised black", d, {.luminance = 0, .black = "2"}},
+      {"the lowest gamma over the lowest black",
+       d,
+       {.tone = ZtToneCurves::kLowestOfferedGamma, .black = "-1"}},
+      {"the highest gamma", d, {.tone = ZtToneCurves::kHighestOfferedGamma}},
+      {"the locus at its warm end", d, {.kelvin = 2000}},
+      {"the locus at its cold end", d, {.kelvin = 9500}},
+      {"a white on the gamut's red-blue edge", d, {.whiteField = kXY, .whiteText = onEdge}},
+      {"a white just outside the gamut", d, {.whiteField = kXY, .whiteText = outside}},
   };
 }
 
-class PravikMonitorAppTargetEdgesTest : public zttest::QuietTest {
+class PravikMonitorAppTargetEdgesTest : public zttest::RoadTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-  }
-
   void RunEdges(const std::vector<Edge>& edges) {
     const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
     int n = 0;
@@ -228,9 +197,6 @@ class PravikMonitorAppTargetEdgesTest : public zttest::QuietTest {
       EXPECT_EQ(problems, "") << edge.what << ": " << CommandLine(edge);
     }
   }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
 };
 
 // sRGB's red (0.64 0.33) and blue (0.15 0.06): x 0.40 lies on the edge at
@@ -247,8 +213,12 @@ TEST_F(PravikMonitorAppTargetEdgesTest, TheSRGBDisplay) {
 // lies on the edge at y 0.1775.
 TEST_F(PravikMonitorAppTargetEdgesTest, TheWideDisplay) {
   std::vector<Edge> edges = EdgesOf(RoadDisplay::kWide, "0.4200 0.1775", "0.4200 0.1700");
-  edges.push_back({"the lowest gamma beyond the display's white, magenta", RoadDisplay::kWide,
-                   Targets("0.4203 0.2006", 1600, 170.8, "0")});
+  edges.push_back({"the lowest gamma beyond the display's white, magenta",
+                   RoadDisplay::kWide,
+                   {.whiteField = kXY,
+                    .whiteText = "0.4203 0.2006",
+                    .tone = ZtToneCurves::kLowestOfferedGamma,
+                    .luminance = 170.8}});
   RunEdges(edges);
 }
 
@@ -272,8 +242,14 @@ TEST_F(PravikMonitorAppTargetEdgesTest, ProfileTypesAtMagentaAndRedWhites) {
   for (const auto& w : whites) {
     for (int type : {0, 1, 2}) {
       for (int adaptation : {kBradford, kCat02})
-        edges.push_back({"a magenta or red white", w.display,
-                         Targets(w.white, w.tone, w.luminance, "0", type, adaptation)});
+        edges.push_back({"a magenta or red white",
+                         w.display,
+                         {.whiteField = kXY,
+                          .whiteText = w.white,
+                          .tone = w.tone,
+                          .luminance = w.luminance,
+                          .profileType = type,
+                          .adaptation = adaptation}});
     }
   }
   RunEdges(edges);

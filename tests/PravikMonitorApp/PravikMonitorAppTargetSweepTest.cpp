@@ -4,7 +4,7 @@
 // lowest the pages take to beyond the display's, or Maximum; a black of the
 // display's own, its lowest or raised; each profile type and chromatic
 // adaptation) on two simulated displays, the road's sRGB display and the
-// wide display whose channels differ (support/ZtMonitorAppRoad.h). Each set
+// wide display whose channels differ (support/ZtRoadDriver.h). Each set
 // runs the application road at the fastest speed; lcms2 reads the saved
 // profile, and the display's own model through the card the run left is
 // held against it (computed by the kit, never through the library). A
@@ -23,27 +23,29 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <future>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MCLib/MCTargets.h"
-#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtMath/ZtVector.h"
-#include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
-#include "support/ZtTestKit.h"
+#include "ZtModels/ZtToneCurves.h"
+#include "support/ZtDisplayTestKit.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadFixture.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadTargets.h"
+#include "support/ZtWorkerProcesses.h"
 
 namespace pravikmonitorapptargetsweep_test {
 
-namespace fs = std::filesystem;
 using Road = zttest::MonitorAppRoad;
 using zttest::RoadDisplay;
+using zttest::RoadDisplays;
+using zttest::RoadOracle;
+using zttest::RoadTargets;
 
 // The goal: the profile within ΔE2000 1 of the display at every gray and
 // colour (the aim is 0.5); the white it names the display's within 0.001 in
@@ -58,7 +60,7 @@ constexpr double kBlackUV = 0.004;
 
 struct Set {
   RoadDisplay display = RoadDisplay::kSRGBProfile;
-  Road::Targets targets;
+  RoadTargets targets;
   // Whether a raised black must be reached (not merely said to be missed).
   bool mustReachBlack = false;
 };
@@ -68,32 +70,29 @@ std::string CommandLine(const Set& set) {
   return Road::CommandLine(set.display, set.targets);
 }
 
-// The set as a line of SetsFoundBefore.
-std::string SourceLine(const Set& set) {
-  const Road::Targets& t = set.targets;
-  return ZtFormat("{%s, %ld, %ld, \"%s\", %ld, %s, \"%s\", %d, %d},",
-                  set.display == RoadDisplay::kWide ? "RoadDisplay::kWide" : "RoadDisplay::kSRGBProfile",
-                  t.kelvin, t.whiteField, t.whiteText.c_str(), t.tone, ZtFormat("%g", t.luminance).c_str(),
-                  t.black.c_str(), t.profileType, t.adaptation);
+// The name of a white's field, as SetsFoundBefore writes it.
+const char* FieldName(long field) {
+  return field == MCTargets::kWhiteXY    ? "MCTargets::kWhiteXY"
+         : field == MCTargets::kWhiteXYZ ? "MCTargets::kWhiteXYZ"
+                                         : "MCTargets::kWhiteLab";
 }
 
-Set Kept(RoadDisplay display, long kelvin, long whiteField, const char* whiteText, long tone,
-         double luminance, const char* black, int profileType, int adaptation, bool mustReachBlack = false) {
-  Set set;
-  set.display = display;
-  set.mustReachBlack = mustReachBlack;
-  Road::Targets& t = set.targets;
-  t.kelvin = kelvin;
-  t.whiteField = whiteField;
-  t.whiteText = whiteText;
-  t.tone = tone;
-  t.luminance = luminance;
-  t.black = black;
-  t.profileType = profileType;
-  t.adaptation = adaptation;
-  // The product's guide reads a native white back for the record.
-  if (kelvin == 0 && whiteField == 0) t.guide = MCGuideOrvane;
-  return set;
+// The set as a line of SetsFoundBefore: what differs from the defaults.
+std::string SourceLine(const Set& set) {
+  const RoadTargets& t = set.targets;
+  const RoadTargets d;
+  std::string fields;
+  const auto field = [&](const std::string& text) { fields += (fields.empty() ? "" : ", ") + text; };
+  if (t.kelvin != d.kelvin) field(ZtFormat(".kelvin = %ld", t.kelvin));
+  if (t.whiteField != d.whiteField) field(ZtFormat(".whiteField = %s", FieldName(t.whiteField)));
+  if (t.whiteText != d.whiteText) field(".whiteText = \"" + t.whiteText + "\"");
+  if (t.tone != d.tone) field(ZtFormat(".tone = %ld", t.tone));
+  if (t.luminance != d.luminance) field(ZtFormat(".luminance = %g", t.luminance));
+  if (t.black != d.black) field(".black = \"" + t.black + "\"");
+  if (t.profileType != d.profileType) field(ZtFormat(".profileType = %d", t.profileType));
+  if (t.adaptation != d.adaptation) field(ZtFormat(".adaptation = %d", t.adaptation));
+  return ZtFormat("{%s.targets = {%s}},", set.display == RoadDisplay::kWide ? ".display = D::kWide, " : "",
+                  fields.c_str());
 }
 
 // The black the display shows: its luminance, and its distance in u'v'
@@ -103,8 +102,8 @@ struct BlackFigures {
   double distance = 0;
 };
 
-BlackFigures BlackOf(const Road::ProfileFigures& p) {
-  const std::array<double, 2> white = Road::UV(p.displayWhite), black = Road::UV(p.displayBlack);
+BlackFigures BlackOf(const RoadOracle::ProfileFigures& p) {
+  const std::array<double, 2> white = RoadOracle::UV(p.displayWhite), black = RoadOracle::UV(p.displayBlack);
   return {p.displayBlack[1], std::hypot(white[0] - black[0], white[1] - black[1])};
 }
 
@@ -121,21 +120,16 @@ Outcome RunSet(const Road& road, const std::string& homes, const Set& set) {
   Outcome outcome;
   const auto problem = [&](const std::string& what) { outcome.problems += "    " + what + "\n"; };
   static int runs = 0;
-  const std::string home = homes + "/set-" + std::to_string(++runs);
-  fs::create_directories(home);
-  zttest::ScopedEnv env;
-  env.Set("HOME", home);
-  env.Set("XDG_CONFIG_HOME", home + "/config");
-  env.Set("XDG_DATA_HOME", home + "/data");
-  Road::Simulate(home + "/data", set.display, "");
+  const zttest::ScopedRoadHome home(homes + "/set-" + std::to_string(++runs), set.display);
   const Road::Run run = road.Calibrate(2, "Sweep", 4, set.targets);
   for (const std::string& alert : run.alerts) problem("alert: " + alert);
   if (!run.finished || run.profilePath.empty()) {
     problem(ZtFormat("no saved profile (%d heartbeats)", run.beats));
     return outcome;
   }
-  const Road::Figures f = road.Measure(set.display, run.profilePath, set.targets);
-  const Road::ProfileFigures& p = f.profile;
+  const RoadOracle::Figures f =
+      RoadOracle::Measure(set.display, road.Patches(), run.profilePath, set.targets);
+  const RoadOracle::ProfileFigures& p = f.profile;
   if (!p.read) {
     problem("lcms2 cannot read " + run.profilePath);
     return outcome;
@@ -154,7 +148,8 @@ Outcome RunSet(const Road& road, const std::string& homes, const Set& set) {
   // said to be missed (where the display cannot show it, or the search for
   // it ends short of it).
   const double black = std::atof(set.targets.black.c_str());
-  const double ownBlack = Road::NativeColour(set.display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0))[1];
+  const double ownBlack =
+      RoadDisplays::NativeColour(set.display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0))[1];
   if (black > ownBlack) {
     const BlackFigures b = BlackOf(p);
     const bool missed = b.distance > kBlackUV || std::fabs(b.luminance - black) > std::max(0.05, 0.1 * black);
@@ -187,9 +182,9 @@ Set RandomSet(std::mt19937& random, long n) {
   Set set;
   // The two displays in turn.
   set.display = n % 2 == 0 ? RoadDisplay::kSRGBProfile : RoadDisplay::kWide;
-  Road::Targets& t = set.targets;
+  RoadTargets& t = set.targets;
   const long kelvin = 100 * std::lround(uniform(2000, 9500) / 100);
-  const std::array<double, 2> locus = Road::KelvinXY(static_cast<double>(kelvin));
+  const std::array<double, 2> locus = zttest::KelvinXY(static_cast<double>(kelvin));
   // Near the locus, on either side of it.
   const double x = locus[0] + uniform(-0.006, 0.006), y = locus[1] + uniform(-0.006, 0.006);
   switch (pick(10)) {
@@ -215,8 +210,12 @@ Set RandomSet(std::mt19937& random, long n) {
     default:
       t.kelvin = kelvin;
   }
-  static const long kCurves[] = {-1, -2, -4, -14};
-  t.tone = pick(3) == 0 ? kCurves[pick(4)] : 10 * std::lround(uniform(1800, 2600) / 10);
+  // The curves the targets page offers, or a gamma.
+  std::vector<long> curves;
+  for (const ZtToneCurves::Curve& curve : ZtToneCurves::All())
+    if (curve.word) curves.push_back(curve.code);
+  t.tone = pick(3) == 0 ? curves[static_cast<size_t>(pick(static_cast<int>(curves.size())))]
+                        : 10 * std::lround(uniform(1800, 2600) / 10);
   // From the lowest the pages take to beyond the display's white.
   const double brightest = set.display == RoadDisplay::kWide ? zttest::WideDisplay::kLuminance : 120.0;
   t.luminance = pick(4) == 0 ? 0.0 : std::round(uniform(20, 1.2 * brightest) * 2) / 2;
@@ -233,55 +232,51 @@ Set RandomSet(std::mt19937& random, long n) {
   }
   t.profileType = pick(3);
   t.adaptation = pick(5);
-  if (t.kelvin == 0 && t.whiteField == 0) t.guide = MCGuideOrvane;
   return set;
 }
 
-// The simpler forms of a set, one dimension at a time: what shrinking tries.
+// The simpler forms of a set, one dimension at a time, towards the road's
+// default targets: what shrinking tries.
 std::vector<Set> Simpler(const Set& set) {
   std::vector<Set> simpler;
   const auto with = [&](auto change) {
     Set s = set;
     change(s.targets);
-    if (s.targets.kelvin == 0 && s.targets.whiteField == 0) {
-      s.targets.guide = MCGuideOrvane;
-    } else {
-      s.targets.guide = Road::Targets().guide;
-    }
     simpler.push_back(s);
   };
-  const Road::Targets& t = set.targets;
-  if (t.adaptation >= 0) with([](Road::Targets& s) { s.adaptation = -1; });
-  if (t.profileType >= 0) with([](Road::Targets& s) { s.profileType = -1; });
-  if (t.black != "0") with([](Road::Targets& s) { s.black = "0"; });
-  if (t.luminance != 100) with([](Road::Targets& s) { s.luminance = 100; });
-  if (t.luminance != 0 && t.luminance != 100) with([](Road::Targets& s) { s.luminance = 0; });
-  if (t.tone != 2200) with([](Road::Targets& s) { s.tone = 2200; });
-  if (t.whiteField != 0 || t.kelvin != 6500) {
-    // A typed white as the nearest whole 500 K, then as 6500 K.
-    const ZtVector typed = t.whiteField != 0 ? Road::TypedWhite(t) : ZtVector();
+  const RoadTargets& t = set.targets;
+  const RoadTargets d;
+  if (t.adaptation != d.adaptation) with([&](RoadTargets& s) { s.adaptation = d.adaptation; });
+  if (t.profileType != d.profileType) with([&](RoadTargets& s) { s.profileType = d.profileType; });
+  if (t.black != d.black) with([&](RoadTargets& s) { s.black = d.black; });
+  if (t.luminance != d.luminance) with([&](RoadTargets& s) { s.luminance = d.luminance; });
+  if (t.luminance != 0 && t.luminance != d.luminance) with([](RoadTargets& s) { s.luminance = 0; });
+  if (t.tone != d.tone) with([&](RoadTargets& s) { s.tone = d.tone; });
+  if (t.whiteField != 0 || t.kelvin != d.kelvin) {
+    // A typed white as the nearest whole 500 K, then as the default.
+    const ZtVector typed = t.whiteField != 0 ? RoadOracle::TypedWhite(t) : ZtVector();
     if (t.whiteField != 0) {
       double best = 6500, bestDistance = 1e9;
       for (double k = 2000; k <= 9500; k += 500) {
-        const std::array<double, 2> xy = Road::KelvinXY(k);
+        const std::array<double, 2> xy = zttest::KelvinXY(k);
         const double distance = std::hypot(xy[0] - typed[0] / typed.Sum(), xy[1] - typed[1] / typed.Sum());
         if (distance < bestDistance) {
           bestDistance = distance;
           best = k;
         }
       }
-      with([best](Road::Targets& s) {
+      with([best](RoadTargets& s) {
         s.whiteField = 0;
         s.whiteText.clear();
         s.kelvin = static_cast<long>(best);
       });
     } else if (t.kelvin % 500 != 0) {
-      with([](Road::Targets& s) { s.kelvin = 500 * std::lround(s.kelvin / 500.0); });
+      with([](RoadTargets& s) { s.kelvin = 500 * std::lround(s.kelvin / 500.0); });
     }
-    with([](Road::Targets& s) {
-      s.whiteField = 0;
-      s.whiteText.clear();
-      s.kelvin = 6500;
+    with([&](RoadTargets& s) {
+      s.whiteField = d.whiteField;
+      s.whiteText = d.whiteText;
+      s.kelvin = d.kelvin;
     });
   }
   return simpler;
@@ -302,22 +297,7 @@ Set Shrunk(const Road& road, const std::string& homes, Set set) {
   return set;
 }
 
-long EnvNumber(const char* name, long fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::strtol(value, nullptr, 10) : fallback;
-}
-
-class PravikMonitorAppTargetSweepTest : public zttest::QuietTest {
- protected:
-  void SetUp() override {
-    if (!fs::exists(Road::kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
-    env.Unset("DISPLAY");
-    env.Unset("ZT_RESOURCES_DIR");
-  }
-
-  zttest::ScopedEnv env;
-  zttest::TempHome home;
-};
+class PravikMonitorAppTargetSweepTest : public zttest::RoadTest {};
 
 // Runs sets first, first + step, ... below count; the first failing one is
 // shrunk and reported. Prints each set's figures and the worst seen.
@@ -362,56 +342,28 @@ std::string WorkersFailure(const std::string& out) {
   return out.substr(start, to == std::string::npos ? std::string::npos : to - start);
 }
 
-// Runs body in worker processes of this program, one per core (at least
-// two; ZT_SWEEP_WORKERS), each with a private home of its own; body runs
-// the sets of one worker (its index and the number of workers). In a
-// worker, or with one worker, body runs here.
-void Shared(const std::function<void(long worker, long workers)>& body,
-            const std::vector<std::string>& settings = {}) {
-  const long cores = std::max(2L, static_cast<long>(std::thread::hardware_concurrency()));
-  const long workers = std::clamp(EnvNumber("ZT_SWEEP_WORKERS", cores), 1L, 64L);
-  const long worker = EnvNumber("ZT_SWEEP_WORKER", -1);
-  if (worker >= 0 || workers == 1) {
-    body(std::max(worker, 0L), workers);
-    return;
-  }
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = std::string("--gtest_filter=") +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::vector<std::future<zttest::ToolResult>> runs;
-  for (long w = 0; w < workers; ++w) {
-    std::vector<std::string> argv = {"env", "ZT_SWEEP_WORKER=" + std::to_string(w),
-                                     "ZT_SWEEP_WORKERS=" + std::to_string(workers)};
-    argv.insert(argv.end(), settings.begin(), settings.end());
-    argv.push_back(self);
-    argv.push_back(filter);
-    runs.push_back(std::async(std::launch::async, [argv] { return zttest::RunTool(argv, "", 3000, true); }));
-  }
-  for (long w = 0; w < workers; ++w) {
-    const zttest::ToolResult run = runs[static_cast<size_t>(w)].get();
-    // Each worker's sets and figures, for the log.
-    std::printf("worker %ld:\n%s", w, run.out.c_str());
-    EXPECT_TRUE(run.started && !run.timedOut && run.exitCode == 0)
-        << "worker " << w << " of " << workers << " (exit " << run.exitCode
-        << (run.timedOut ? ", timed out" : "") << "):\n"
-        << WorkersFailure(run.out) << run.err;
-  }
+// The sets shared out between worker processes of this program, each with
+// a private home of its own: every worker runs every workers-th set from its
+// index; each worker's sets and figures go into the log.
+zttest::WorkerProcesses Workers(const std::vector<std::string>& settings = {}) {
+  return {.prefix = "ZT_SWEEP",
+          .settings = settings,
+          .timeoutSeconds = 3000,
+          .showOutput = true,
+          .failureOf = WorkersFailure};
 }
 
 // Random target sets: each set's profile true to the display; the first
 // failing set of a worker is shrunk and reported.
 TEST_F(PravikMonitorAppTargetSweepTest, RandomTargetSetsGiveAProfileTrueToTheDisplay) {
-  const unsigned long seed = static_cast<unsigned long>(EnvNumber("ZT_SWEEP_SEED", 150));
-  const long cores = std::max(2L, static_cast<long>(std::thread::hardware_concurrency()));
-  const long sets = EnvNumber("ZT_SWEEP_SETS", 6 * std::clamp(EnvNumber("ZT_SWEEP_WORKERS", cores), 1L, 64L));
-  if (EnvNumber("ZT_SWEEP_WORKER", -1) < 0) std::printf("seed %lu: %ld sets\n", seed, sets);
-  Shared(
-      [&](long worker, long workers) {
+  const unsigned long seed = static_cast<unsigned long>(zttest::EnvNumber("ZT_SWEEP_SEED", 150));
+  const long sets = zttest::EnvNumber("ZT_SWEEP_SETS", 6 * Workers().Count());
+  if (zttest::EnvNumber("ZT_SWEEP_WORKER", -1) < 0) std::printf("seed %lu: %ld sets\n", seed, sets);
+  Workers({"ZT_SWEEP_SETS=" + std::to_string(sets), "ZT_SWEEP_SEED=" + std::to_string(seed)})
+      .Run([&](long worker, long workers) {
         const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
         RunSets(road, home.Path("sets"), seed, worker, workers, sets);
-      },
-      {"ZT_SWEEP_SETS=" + std::to_string(sets), "ZT_SWEEP_SEED=" + std::to_string(seed)});
+      });
 }
 
 // Sets found failing, shrunk, kept; each must pass. The comment says what
@@ -419,34 +371,37 @@ TEST_F(PravikMonitorAppTargetSweepTest, RandomTargetSetsGiveAProfileTrueToTheDis
 // the white's chromaticity.
 TEST_F(PravikMonitorAppTargetSweepTest, SetsFoundBefore) {
   using D = RoadDisplay;
-  constexpr bool reach = true;
   const std::vector<Set> kept = {
       // Warm whites: the grays drive blue and green low, in the display's
       // toe, where the profile's curves lay far below the display's (only
       // grays driven alike gave the curves their samples).
-      Kept(D::kSRGBProfile, 3000, 0, "", 2200, 0, "0", -1, -1),
-      Kept(D::kSRGBProfile, 3500, 0, "", 2200, 0, "0", -1, -1),
-      Kept(D::kSRGBProfile, 0, MCTargets::kWhiteXY, "0.4369 0.4041", 2200, 0, "0", 1, -1),
+      {.targets = {.kelvin = 3000, .luminance = 0}},
+      {.targets = {.kelvin = 3500, .luminance = 0}},
+      {.targets = {.whiteField = MCTargets::kWhiteXY,
+                   .whiteText = "0.4369 0.4041",
+                   .luminance = 0,
+                   .profileType = 1}},
       // The curves of the calibration made a second time through the gray
       // levels the upload had set to the first curves' values: the profile
       // described a table other than the card's.
-      Kept(D::kWide, 2300, 0, "", -2, 140, "0", -1, -1),
+      {.display = D::kWide, .targets = {.kelvin = 2300, .tone = -2, .luminance = 140}},
       // One level's drive differing in its last digits between readings
       // made a flat step in the curve between two grays.
-      Kept(D::kSRGBProfile, 0, 0, "", -4, 0, "0", -1, -1),
+      {.targets = {.kelvin = 0, .tone = -4, .luminance = 0}},
       // A raised black at D50's chromaticity whatever the white.
-      Kept(D::kSRGBProfile, 6500, 0, "", 2200, 100, "0.5", -1, -1, reach),
-      Kept(D::kSRGBProfile, 0, 0, "", 2200, 100, "0.5", -1, -1, reach),
-      Kept(D::kSRGBProfile, 0, MCTargets::kWhiteLab, "100 2 10", 2200, 100, "0.5", -1, -1, reach),
+      {.targets = {.black = "0.5"}, .mustReachBlack = true},
+      {.targets = {.kelvin = 0, .black = "0.5"}, .mustReachBlack = true},
+      {.targets = {.whiteField = MCTargets::kWhiteLab, .whiteText = "100 2 10", .black = "0.5"},
+       .mustReachBlack = true},
       // Chromatic adaptation none: 'chad' the identity beside colorants
       // scaled to D50, so the display's white read back as D50.
-      Kept(D::kSRGBProfile, 6500, 0, "", 2200, 100, "0", 0, 0),
+      {.targets = {.profileType = 0, .adaptation = 0}},
       // Targets the display cannot reach: a profile of what was reached,
       // and the words of what was missed.
-      Kept(D::kSRGBProfile, 6500, 0, "", 2200, 160, "0", -1, -1),
-      Kept(D::kWide, 2000, 0, "", 2200, 100, "1", -1, -1),
+      {.targets = {.luminance = 160}},
+      {.display = D::kWide, .targets = {.kelvin = 2000, .black = "1"}},
   };
-  Shared([&](long worker, long workers) {
+  Workers().Run([&](long worker, long workers) {
     const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
     for (size_t i = static_cast<size_t>(worker); i < kept.size(); i += static_cast<size_t>(workers)) {
       const Set& set = kept[i];

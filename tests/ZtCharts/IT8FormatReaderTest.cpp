@@ -292,6 +292,24 @@ TEST_F(IT8FormatReaderTest, TextsThatAreNoUTF8AreTakenAsLatin1) {
   EXPECT_EQ(zttest::Bytes(r.info.GetString("SAMPLE_NAME/0", "")), "caf\xC3\xA9");
   EXPECT_EQ(zttest::Bytes(r.info.GetString("SAMPLE_NAME/1", "")), "\xC3\xA9t\xC3\xA9s");
   EXPECT_EQ(zttest::Bytes(r.info.GetString("SAMPLE_NAME/2", "")), "caf\xC3\xA9");
+  // Bytes that begin no UTF-8 character (an encoded surrogate, an overlong
+  // form, a form of five bytes, a sequence cut short) are each their Latin-1
+  // character, as a report shows them; the well-formed characters beside
+  // them stay as they are.
+  const struct {
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"s\xED\xA0\x80", "s\xC3\xAD\xC2\xA0\xC2\x80"},
+      {"o\xC0\xAF", "o\xC3\x80\xC2\xAF"},
+      {"f\xF8\x88\x80\x80\x80", "f\xC3\xB8\xC2\x88\xC2\x80\xC2\x80\xC2\x80"},
+      {"caf\xC3\xA9-\xE9t\xE9", "caf\xC3\xA9-\xC3\xA9t\xC3\xA9"},
+      {"\xE4\xB8", "\xC3\xA4\xC2\xB8"},
+  };
+  for (const auto& c : cases) {
+    const Read read = ReadText(Chart("SAMPLE_NAME GRAY", std::string(c.name) + " 1"), 0);
+    EXPECT_EQ(zttest::Bytes(read.info.GetString("SAMPLE_NAME/0", "")), c.stored) << c.name;
+  }
   // The header-only reader stores them as they are.
   ZtDataBase info;
   IT8FormatInfoReader header(&info);

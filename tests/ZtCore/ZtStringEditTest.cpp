@@ -173,6 +173,25 @@ TEST_F(ZtStringEditTest, StripAndFilter) {
   EXPECT_EQ(Bytes(ZtString("a1\0b2", 5, true).Filter("", true)), "a1");
 }
 
+// Runs of blanks made one, none left at either end; only the characters
+// named are blanks.
+TEST_F(ZtStringEditTest, CollapsedBlanks) {
+  const struct {
+    const char* text;
+    const char* blanks;
+    const char* collapsed;
+  } cases[] = {
+      {"  a   b  ", " ", "a b"},
+      {"a\tb  c", " ", "a\tb c"},
+      {"\n Gamma:\t 2.2 \n", " \t\n", "Gamma: 2.2"},
+      {" \t\n", " \t\n", ""},
+      {"", " ", ""},
+      {"caf\xc3\xa9  au\xc2\xa0lait", " ", "caf\xc3\xa9 au\xc2\xa0lait"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Bytes(ZtString(c.text).CollapsedBlanks(c.blanks)), c.collapsed) << c.text;
+  EXPECT_EQ(Bytes(ZtString(" x  y ").CollapsedBlanks()), "x y");
+}
+
 TEST_F(ZtStringEditTest, StripTrailingZeros) {
   const char* cases[][2] = {{"1.500000", "1.5"}, {"3.000", "3"},      {".000", "0"}, {"100", "100"},
                             {"2.0e10", "2.0e1"}, {"-0.250", "-0.25"}, {"10.", "10"}, {"", ""}};

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +6,11 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtString.h"
+#include "support/ZtIconv.h"
 #include "support/ZtTestKit.h"
 
 namespace ztstringencoding_test {
@@ -21,21 +22,7 @@ using ZtStringEncodingTest = zttest::QuietTest;
 const eEndian kHost = static_cast<eEndian>(ZtGetEndian());
 const eEndian kOther = kHost == kBigEndian ? kLittleEndian : kBigEndian;
 
-// The C library's converter as the reference; nullopt when it refuses the input.
-std::optional<std::string> Iconv(const char* from, const char* to, const std::string& input) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(input.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(input.data());
-  size_t inLeft = input.size();
-  char* dst = out.data();
-  size_t outLeft = out.size();
-  size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using zttest::Iconv;
 
 std::string Utf8Of(uint32_t c) {
   std::string s;
@@ -83,6 +70,17 @@ std::string RandomUtf8(std::mt19937& rng, int count) {
   return s;
 }
 
+std::string HexOf(const std::string& bytes) {
+  std::string hex;
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (const char b : bytes) {
+    hex += kDigits[static_cast<unsigned char>(b) >> 4];
+    hex += kDigits[static_cast<unsigned char>(b) & 0xF];
+    hex += ' ';
+  }
+  return hex;
+}
+
 ZtString Bin(const std::string& bytes) {
   return ZtString(bytes.data(), static_cast<long>(bytes.size()), true);
 }
@@ -103,17 +101,70 @@ TEST_F(ZtStringEncodingTest, AppendUTF8CharAsIconvEncodesIt) {
   }
 }
 
+// The count of bytes that begin no well-formed character (RFC 3629):
+// overlong forms, encoded surrogates, values past U+10FFFF, forms of five and
+// six bytes and sequences cut short count byte by byte.
 TEST_F(ZtStringEncodingTest, CheckUTF8CountsMalformedBytes) {
   struct Case {
-    const char* text;
+    const char* what;
+    std::string text;
     int bad;
   } cases[] = {
-      {"plain ascii", 0}, {"gr\xc3\xbc\xc3\x9f \xe4\xb8\xad \xf0\x9f\x98\x80", 0},
-      {"\xe9t", 1},       {"\x80", 1},
-      {"\xe9tt", 2},      {"\x80\x80x", 2},
-      {"\xc3", 0},        {"", 0},
+      {"ASCII", "plain ascii", 0},
+      {"one of each length", "gr\xc3\xbc\xc3\x9f \xe4\xb8\xad \xf0\x9f\x98\x80", 0},
+      {"the edges of the ranges",
+       "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", 0},
+      {"Latin-1 e acute and t", "\xe9t", 1},
+      {"Latin-1 e acute and tt", "\xe9tt", 1},
+      {"a lone continuation byte", "\x80", 1},
+      {"two of them", "\x80\x80x", 2},
+      {"cut by the end", "\xc3", 1},
+      {"three bytes cut by the end", "\xe4\xb8", 2},
+      {"a surrogate", "\xed\xa0\x80", 3},
+      {"the last surrogate", "\xed\xbf\xbf", 3},
+      {"an overlong slash", "\xc0\xaf", 2},
+      {"an overlong of three bytes", "\xe0\x80\xaf", 3},
+      {"an overlong of four bytes", "\xf0\x8f\xbf\xbf", 4},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", 4},
+      {"a lead byte F5", "\xf5\x80\x80\x80", 4},
+      {"a form of five bytes", "\xf8\x88\x80\x80\x80", 5},
+      {"a form of six bytes", "\xfc\x84\x80\x80\x80\x80", 6},
+      {"up to a NUL only", std::string("a\0\x80", 3), 0},
+      {"empty", "", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ZtString(c.text).CheckUTF8(), c.bad) << c.text;
+  for (const Case& c : cases) {
+    const ZtString text(c.text.data(), static_cast<long>(c.text.size()), false);
+    EXPECT_EQ(text.CheckUTF8(), c.bad) << c.what;
+  }
+}
+
+// UTF-8 as the C library reads it: a text of one to four bytes is valid
+// exactly when iconv takes it, for every text of two bytes and for every
+// lead and second byte of the longer forms (their last bytes at the edges
+// of the continuation range and outside it).
+TEST_F(ZtStringEncodingTest, CheckUTF8AgreesWithTheCLibraryOnEveryShortForm) {
+  std::vector<std::string> texts;
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 1; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  const int ends[] = {0x41, 0x7F, 0x80, 0xBF, 0xC0};
+  for (int a = 0xE0; a < 256; ++a) {
+    for (int b = 1; b < 256; ++b) {
+      for (const int c : ends) {
+        texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+        for (const int d : ends)
+          texts.push_back(
+              {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)});
+      }
+    }
+  }
+  int mismatches = 0;
+  for (const std::string& text : texts) {
+    const bool valid = Iconv("UTF-8", "UTF-32LE", text).has_value();
+    if ((ZtString(text.c_str()).CheckUTF8() == 0) != valid && ++mismatches <= 10)
+      ADD_FAILURE() << "bytes " << HexOf(text) << (valid ? " are UTF-8" : " are no UTF-8");
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(ZtStringEncodingTest, WideCharactersMatchTheCLibraryAndRoundTrip) {
@@ -145,24 +196,37 @@ TEST_F(ZtStringEncodingTest, WideStringConstructorAndOddValues) {
   EXPECT_EQ(Bytes(Bin(std::string("a\0\0\0b", 5)).WCHARToUTF8()), (kHost ? "a" : ""));
 }
 
-TEST_F(ZtStringEncodingTest, MalformedUtf8DecodesWithoutReadingPastTheEnd) {
-  // A cut sequence at the very end: the NUL ends the character.
-  EXPECT_EQ(ZtString("\xe4\xb8").UTF8ToWCHAR().length(), 4);
-  // Each malformed step gives one character; none of them is NUL.
-  ZtString wide = ZtString(
-                      "\x80"
-                      "A\xc3"
-                      "B")
-                      .UTF8ToWCHAR();
-  ASSERT_EQ(wide.length(), 16);
-  const auto* units = reinterpret_cast<const uint32_t*>(wide.c_str());
-  EXPECT_EQ(units[0], 0xFFFDu);
-  EXPECT_EQ(units[1], uint32_t('A'));
-  EXPECT_EQ(units[2], 3u);
-  EXPECT_EQ(units[3], uint32_t('B'));
+// A byte that begins no UTF-8 character is the Latin-1 character of its
+// value, one character per byte, as the report writers show it; nothing is
+// read past the end.
+TEST_F(ZtStringEncodingTest, BytesThatAreNoUTF8ReadAsLatin1) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<uint32_t> characters;
+  } cases[] = {
+      {"cut by the end", "\xe4\xb8", {0xE4, 0xB8}},
+      {"stray and cut between ASCII",
+       "\x80"
+       "A\xc3"
+       "B",
+       {0x80, 'A', 0xC3, 'B'}},
+      {"a surrogate", "\xed\xa0\x80", {0xED, 0xA0, 0x80}},
+      {"an overlong NUL", "\xc0\x80", {0xC0, 0x80}},
+      {"five bytes", "\xf8\x88\x80\x80\x80", {0xF8, 0x88, 0x80, 0x80, 0x80}},
+      {"well-formed beside", "\xe9\xc3\xa9", {0xE9, 0xE9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZtString wide = ZtString(c.bytes.c_str()).UTF8ToWCHAR();
+    ASSERT_EQ(wide.length(), static_cast<long>(4 * c.characters.size()));
+    const auto* units = reinterpret_cast<const uint32_t*>(wide.c_str());
+    for (size_t k = 0; k < c.characters.size(); ++k) EXPECT_EQ(units[k], c.characters[k]) << k;
+    EXPECT_EQ(units[c.characters.size()], 0u);
+  }
   // A binary source is read only up to its length.
   ZtString cut("\xe4\xb8\xad", 2, true);
-  EXPECT_EQ(cut.UTF8ToWCHAR().length(), 4);
+  EXPECT_EQ(cut.UTF8ToWCHAR().length(), 8);
 }
 
 // Arbitrary bytes: every decoder takes the same characters, one per step, and
@@ -189,10 +253,8 @@ TEST_F(ZtStringEncodingTest, DecodersAgreeOnArbitraryBytes) {
     EXPECT_EQ(source.UTF8ToISO8859_1().length(), count);
     EXPECT_EQ(source.UTF8ToMacRoman().length(), count);
     const std::string text = bytes.substr(0, bytes.find('\0'));
-    // Text that the C library accepts as UTF-8 has no malformed byte.
-    if (Iconv("UTF-8", "WCHAR_T", text)) {
-      EXPECT_EQ(source.CheckUTF8(), 0) << round;
-    }
+    // Text is well-formed exactly when the C library accepts it as UTF-8.
+    EXPECT_EQ(source.CheckUTF8() == 0, Iconv("UTF-8", "WCHAR_T", text).has_value()) << round;
   }
 }
 
@@ -242,9 +304,12 @@ TEST_F(ZtStringEncodingTest, SurrogatePairsAndLoneSurrogates) {
             std::string(replacement) + "A");
   EXPECT_EQ(Bytes(Bin(std::string("\xde\x00", 2)).UTF16ToUTF8(kBigEndian)), replacement);
   EXPECT_EQ(Bytes(Bin("\xd8\x3d").UTF16ToUTF8(kBigEndian)), replacement);
-  // Encoded surrogates and values past U+10FFFF have no UTF-16 form.
-  EXPECT_EQ(Bytes(ZtString("\xed\xa0\x80").UTF8ToUTF16(kBigEndian, false, nullptr)), "\xff\xfd");
-  EXPECT_EQ(Bytes(ZtString("\xf8\x88\x80\x80\x80").UTF8ToUTF16(kBigEndian, false, nullptr)), "\xff\xfd");
+  // Encoded surrogates and forms past U+10FFFF are no UTF-8: each byte is
+  // its Latin-1 character.
+  EXPECT_EQ(Bytes(ZtString("\xed\xa0\x80").UTF8ToUTF16(kBigEndian, false, nullptr)),
+            std::string("\x00\xed\x00\xa0\x00\x80", 6));
+  EXPECT_EQ(Bytes(ZtString("\xf4\x90\x80\x80").UTF8ToUTF16(kBigEndian, false, nullptr)),
+            std::string("\x00\xf4\x00\x90\x00\x80\x00\x80", 8));
 }
 
 TEST_F(ZtStringEncodingTest, Utf16MarkAndProblemReport) {
@@ -257,17 +322,31 @@ TEST_F(ZtStringEncodingTest, Utf16MarkAndProblemReport) {
   EXPECT_EQ(Bytes(ZtString("A").UTF8ToUTF16(kLittleEndian, true, nullptr)),
             std::string("\xff\xfe\x41\x00", 4));
 
-  ZtString bad = ZtString(
-                     "\x80"
-                     "A")
-                     .UTF8ToUTF16(kBigEndian, false, &problems);
-  EXPECT_EQ(bad.length(), 4);
-  EXPECT_EQ(Bytes(problems), "Bad UTF8 start character at 0\nUnexpected UTF8 start character at 1\n");
-  ZtString(
-      "ab\xe4"
-      "c")
-      .UTF8ToUTF16(kBigEndian, false, &problems);
-  EXPECT_EQ(Bytes(problems), "Unexpected UTF8 start character at 3\n");
+  // One line for each byte that begins no character.
+  const struct {
+    std::string bytes;
+    const char* report;
+  } cases[] = {
+      {"\x80"
+       "A",
+       "Bad UTF8 start character at 0\n"},
+      {"ab\xe4"
+       "c",
+       "Unexpected UTF8 start character at 3\n"},
+      {"\xe4\xb8"
+       "c",
+       "Unexpected UTF8 start character at 2\nBad UTF8 start character at 1\n"},
+      {"\xe4\xb8", "Bad UTF8 sequence at 0\nBad UTF8 start character at 1\n"},
+      {"\xed\xa0\x80",
+       "Bad UTF8 sequence at 0\nBad UTF8 start character at 1\nBad UTF8 start character at 2\n"},
+      {"\xc0\xaf", "Bad UTF8 start character at 0\nBad UTF8 start character at 1\n"},
+  };
+  for (const auto& c : cases) {
+    const ZtString units = ZtString(c.bytes.c_str()).UTF8ToUTF16(kBigEndian, false, &problems);
+    // Every byte here is a character of its own.
+    EXPECT_EQ(units.length(), static_cast<long>(2 * c.bytes.size()));
+    EXPECT_EQ(Bytes(problems), c.report) << HexOf(c.bytes);
+  }
   EXPECT_TRUE(ZtString().UTF8ToUTF16(kBigEndian, true, &problems).isEmpty());
 }
 
@@ -290,7 +369,8 @@ TEST_F(ZtStringEncodingTest, Iso8859MatchesTheCLibrary) {
                            "E \xe2\x82\xac \xf0\x9f\x98\x80")
                       .UTF8ToISO8859_1()),
             "dE ? ?");
-  EXPECT_EQ(Bytes(ZtString("\x80x").UTF8ToISO8859_1()), "?x");
+  // A byte that is no UTF-8 is its Latin-1 character already.
+  EXPECT_EQ(Bytes(ZtString("\x80x\xe9").UTF8ToISO8859_1()), "\x80x\xe9");
 }
 
 TEST_F(ZtStringEncodingTest, MacRomanMatchesTheCLibrary) {

@@ -33,9 +33,11 @@
 #include "support/ZtDisplayEvalRoad.h"
 #include "support/ZtDocWriterTestKit.h"
 #include "support/ZtFigures.h"
-#include "support/ZtMonitorAppRoad.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtRecordingOpener.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadOracle.h"
 #include "support/ZtTestKit.h"
 
 namespace ztdisplayevaluationroad_test {
@@ -425,13 +427,13 @@ std::pair<double, double> RoundingOfListedReadings(const Road::Readings& reading
 TEST_F(DisplayEvaluationRoadTest, ACalibratedDisplayValidatesAsLcms2Computes) {
   using Calibration = zttest::MonitorAppRoad;
   const Calibration calibration(home.Path("calibration"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
-  Calibration::Simulate(home.Path("home/data"), zttest::RoadDisplay::kSRGBProfile, "");
+  zttest::RoadDisplays::Simulate(home.Path("home/data"), zttest::RoadDisplay::kSRGBProfile, "");
   const Calibration::Run calibrated = calibration.Calibrate(2, "Validated display", 2);
   ASSERT_TRUE(calibrated.finished);
   ASSERT_EQ(calibrated.success, 1);
   ASSERT_FALSE(calibrated.profilePath.empty());
-  const Calibration::Figures cf =
-      calibration.Measure(zttest::RoadDisplay::kSRGBProfile, calibrated.profilePath);
+  const zttest::RoadOracle::Figures cf = zttest::RoadOracle::Measure(
+      zttest::RoadDisplay::kSRGBProfile, calibration.Patches(), calibrated.profilePath);
 
   const Road road(home.Path("road"), ZT_DISPLAY_EVALUATION_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   const Road::Run run = road.Evaluate(0, 1, {Out("validation.txt")}, "");
@@ -1772,7 +1774,7 @@ TEST_F(DisplayEvaluationRoadTest, EveryReadingOfTheRunStandsInEveryReport) {
     ZT_SKIP_WITHOUT_TOOL() << "qpdf, poppler-utils or python3 is missing";
   using Calibration = zttest::MonitorAppRoad;
   const Calibration calibration(home.Path("calibration"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
-  Calibration::Simulate(home.Path("home/data"), zttest::RoadDisplay::kSRGBProfile, "");
+  zttest::RoadDisplays::Simulate(home.Path("home/data"), zttest::RoadDisplay::kSRGBProfile, "");
   const Calibration::Run calibrated = calibration.Calibrate(2, "Evaluated display", 2);
   ASSERT_TRUE(calibrated.finished);
   ASSERT_EQ(calibrated.success, 1);

@@ -144,6 +144,11 @@ std::function<double(double)> Gamma(double g) {
   return [g](double x) { return std::pow(x, g); };
 }
 
+// IEC 61966-2-1's decoding curve.
+double SRGB(double v) {
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
 // lcms2's CIECAM02 in reverse along the neutral axis (La 4, Yb 20, white
 // 100, 100, 100): the relative position of each lightness's XYZ between
 // those of J 0 and J 100, as the curve of a lightness run is defined.
@@ -230,6 +235,8 @@ TEST(MonitorCalibratorTest, CurveParametersGiveTheirCurves) {
       {-22, monitorcalibrator_test::LStar},
       {-21.6, monitorcalibrator_test::LStar},  // truncated to -22
       {-2, monitorcalibrator_test::LStar},
+      {0, monitorcalibrator_test::LStar},
+      {-4, monitorcalibrator_test::SRGB},
       {-20, monitorcalibrator_test::Rec709},
       {-14, monitorcalibrator_test::Rec709},
       {-18, Gamma(2.2222222222222223)},
@@ -616,6 +623,9 @@ TEST(MonitorCalibratorTest, BadTargetsLeaveTheTargetModelUnchanged) {
          s.SetBlackXYZ(XYZ(95, 100, 108));
        }},
       {"curve parameter NaN", [](ZtMonitorCalibrationSettings& s) { s.SetCurveParam(NAN); }},
+      // A code no curve has.
+      {"curve code -7", [](ZtMonitorCalibrationSettings& s) { s.SetCurveParam(-7); }},
+      {"curve code -30", [](ZtMonitorCalibrationSettings& s) { s.SetCurveParam(-30); }},
       // Numbers that do not parse read as 0: a white with a zero component.
       {"emulation white x 0",
        [](ZtMonitorCalibrationSettings& s) {

@@ -32,12 +32,11 @@
 #include "ZtCore/ZtString.h"
 #include "support/ZtColordBus.h"
 #include "support/ZtOrvaneWalk.h"
+#include "support/ZtRoadPrinting.h"
 
 extern char** environ;
 
 namespace {
-
-using Road = zttest::MonitorAppRoad;
 
 int Spawn(std::vector<std::string> argv) {
   std::vector<char*> args;
@@ -80,7 +79,7 @@ int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std:
   std::printf(
       "Walking a calibration through Orvane on simulated display 0 (%s): 6500 K, gamma 2.2, "
       "100 cd/m\xc2\xb2, speed %d ...\n",
-      Road::Name(zttest::OrvaneWalk::kDisplay), zttest::OrvaneWalk::kSpeed);
+      zttest::RoadDisplays::Name(zttest::OrvaneWalk::kDisplay), zttest::OrvaneWalk::kSpeed);
   std::fflush(stdout);
   const int status =
       Spawn({"/usr/bin/python3", script, layout.Program(), "--out", out, "--profile-name", name});
@@ -100,18 +99,18 @@ int Walk(const zttest::OrvaneWalk& layout, const std::string& folder, const std:
   std::printf("Profile test report:\n  %s\n", facts.Get("report").c_str());
   std::printf("Times: guide window after %s ms, calibration %s ms\n", facts.Get("guide_ms").c_str(),
               facts.Get("run_ms").c_str());
-  const Road::Figures f = layout.Measure(profile);
+  const zttest::RoadOracle::Figures f = layout.Measure(profile);
   std::printf("Figures (targets: %s;\n         dE2000 by lcms2, Lab relative to the target white):\n",
-              Road::TargetText().c_str());
+              zttest::RoadPrinting::TargetText().c_str());
   std::printf("  %-68s %.3f / %.3f\n", "17 grays to the target curve, dE2000 largest / mean", f.grayMax,
               f.grayMean);
-  std::printf("  %-68s %.3f\n", Road::WhiteLabel(f).c_str(), f.whiteDE);
+  std::printf("  %-68s %.3f\n", zttest::RoadPrinting::WhiteLabel(f).c_str(), f.whiteDE);
   std::printf("  %-68s %.2f cd/m\xc2\xb2\n", "white luminance", f.whiteY);
   std::printf("  %-68s %.3f / %.3f\n", "profile against the display on MonitorRGB.txt, dE2000 mean / largest",
               f.profileMean, f.profileMax);
   PrintWhatStaysInForce(layout, profile);
   std::printf("A peer calibrator on the same display (quoted, not run):\n");
-  for (const zttest::RoadPeerFigures& p : Road::PeerFigures(zttest::OrvaneWalk::kDisplay)) {
+  for (const zttest::RoadPeerFigures& p : zttest::RoadDisplays::PeerFigures(zttest::OrvaneWalk::kDisplay)) {
     std::printf("  %4d readings: 17 grays dE2000 largest / mean %.2f / %.2f\n", p.readings, p.grayMax,
                 p.grayMean);
   }
@@ -149,8 +148,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the profile name %s: %s\n", argv[0], name.c_str(), refusal.what());
     return 2;
   }
-  if (!std::filesystem::exists(Road::kSRGB)) {
-    std::fprintf(stderr, "%s is missing (Debian package colord-data)\n", Road::kSRGB);
+  if (!std::filesystem::exists(zttest::RoadDisplays::kSRGB)) {
+    std::fprintf(stderr, "%s is missing (Debian package colord-data)\n", zttest::RoadDisplays::kSRGB);
     return 1;
   }
   const std::string folder = std::filesystem::absolute(argv[2]).string();

@@ -20,31 +20,58 @@
 #include <vector>
 
 #include "MCLib/MCGuideSaveProfile.h"
+#include "MCLib/MCTargets.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "ZtModels/ZtToneCurves.h"
+#include "support/ZtGuiStandIn.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadOracle.h"
+#include "support/ZtRoadPrinting.h"
+#include "support/ZtRoadTargets.h"
 
 namespace {
 
 using Road = zttest::MonitorAppRoad;
 
-constexpr const char* kUsage =
-    "usage: PravikMonitorAppRoad FOLDER [speed]\n"
-    "         [--white 3000K | --white 0.4369,0.4041 | --white 95.05,100,108.88 | --white lab:100,2.5,-20 |\n"
-    "          --white native]\n"
-    "         [--gamma 2.2 (1.6 to 3.2) | --gamma lstar | --gamma srgb | --gamma hdtv | --gamma auto]\n"
-    "         [--luminance 120 | --luminance max] [--black 0.5 | --black lowest]\n"
-    "         [--type matrix | --type lut | --type primaries]\n"
-    "         [--adaptation bradford | --adaptation cat02 | --adaptation vonkries | --adaptation lms |\n"
-    "          --adaptation none]\n"
-    "         [--display realistic | --display srgb | --display wide]\n"
-    "         [--name \"Café – Bildschirm ≥ 2 €\"]   (the profile's name; default \"Simulated display\")\n";
+// The curves the targets page offers, by the driver's words of the table
+// of tone curves: "auto, lstar, srgb, hdtv".
+std::string CurveWords() {
+  std::string words;
+  for (const ZtToneCurves::Curve& curve : ZtToneCurves::All())
+    if (curve.word) words += (words.empty() ? "" : ", ") + std::string(curve.word);
+  return words;
+}
+
+// The gammas the targets page offers: "1.6 to 3.2".
+std::string GammaRange() {
+  return ZtToneCurves::SettingName(ZtToneCurves::kLowestOfferedGamma) + " to " +
+         ZtToneCurves::SettingName(ZtToneCurves::kHighestOfferedGamma);
+}
+
+std::string Usage() {
+  return "usage: PravikMonitorAppRoad FOLDER [speed]\n"
+         "         [--white 3000K | --white 0.4369,0.4041 | --white 95.05,100,108.88 | --white "
+         "lab:100,2.5,-20 |\n"
+         "          --white native]\n"
+         "         [--gamma 2.2 (" +
+         GammaRange() + ") | --gamma CURVE (" + CurveWords() +
+         ")]\n"
+         "         [--luminance 120 | --luminance max] [--black 0.5 | --black lowest]\n"
+         "         [--type matrix | --type lut | --type primaries]\n"
+         "         [--adaptation bradford | --adaptation cat02 | --adaptation vonkries | --adaptation lms |\n"
+         "          --adaptation none]\n"
+         "         [--display realistic | --display srgb | --display wide]\n"
+         "         [--name \"Café – Bildschirm ≥ 2 €\"]   (the profile's name; default \"Simulated "
+         "display\")\n";
+}
 
 // What the command line asked for.
 struct Request {
   std::string folder;
   int speed = 2;
-  Road::Targets targets;
+  zttest::RoadTargets targets;
   zttest::RoadDisplay display = zttest::RoadDisplay::kRealistic;
   std::string name = "Simulated display";
 };
@@ -73,11 +100,7 @@ void Typed(const std::string& option, long field, const std::string& text, const
   if (!refusal.isEmpty()) throw Refusal{option + ": " + Road::Filled(refusal.c_str()) + more};
 }
 
-// The gammas the targets page offers: 1.6 to 3.2.
-constexpr double kLowestGamma = 1.6;
-constexpr double kHighestGamma = 3.2;
-
-void ParseWhite(const std::string& value, Road::Targets& t) {
+void ParseWhite(const std::string& value, zttest::RoadTargets& t) {
   const std::string option = "--white " + value;
   if (value == "native") {
     t.kelvin = 0;
@@ -109,25 +132,22 @@ void ParseWhite(const std::string& value, Road::Targets& t) {
   t.whiteText = numbers;
 }
 
-void ParseGamma(const std::string& value, Road::Targets& t) {
-  static const std::pair<const char*, long> kCurves[] = {
-      {"lstar", -2}, {"srgb", -4}, {"hdtv", -14}, {"auto", -1}};
-  for (const auto& [name, code] : kCurves) {
-    if (value == name) {
-      t.tone = code;
-      return;
-    }
+// The gammas and the curves the targets page offers, by the words of the
+// table of tone curves.
+void ParseGamma(const std::string& value, zttest::RoadTargets& t) {
+  if (const ZtToneCurves::Curve* curve = ZtToneCurves::FindWord(value)) {
+    t.tone = curve->code;
+    return;
   }
   const std::optional<double> gamma = Number(value);
-  if (!gamma || *gamma < kLowestGamma || *gamma > kHighestGamma)
-    throw Refusal{
-        "--gamma " + value +
-        ": a gamma is a number from 1.6 to 3.2, as the targets page offers, or lstar, srgb, hdtv or "
-        "auto"};
-  t.tone = std::lround(*gamma * 1000);
+  const long setting = gamma ? ZtToneCurves::SettingOfGamma(*gamma) : 0;
+  if (!gamma || setting < ZtToneCurves::kLowestOfferedGamma || setting > ZtToneCurves::kHighestOfferedGamma)
+    throw Refusal{"--gamma " + value + ": a gamma is a number from " + GammaRange() +
+                  ", as the targets page offers, or one of its curves: " + CurveWords()};
+  t.tone = setting;
 }
 
-void ParseLuminance(const std::string& value, Road::Targets& t) {
+void ParseLuminance(const std::string& value, zttest::RoadTargets& t) {
   if (value == "max") {
     t.luminance = 0;
     return;
@@ -136,7 +156,7 @@ void ParseLuminance(const std::string& value, Road::Targets& t) {
   t.luminance = std::strtod(value.c_str(), nullptr);
 }
 
-void ParseBlack(const std::string& value, Road::Targets& t) {
+void ParseBlack(const std::string& value, zttest::RoadTargets& t) {
   if (value == "lowest") {
     t.black = "-1";
     return;
@@ -178,7 +198,7 @@ Request Parse(int argc, char** argv) {
       throw Refusal{"speed " + speed + ": the speed is 0, 1 or 2"};
     request.speed = speed[0] - '0';
   }
-  Road::Targets& t = request.targets;
+  zttest::RoadTargets& t = request.targets;
   for (; i < args.size(); i += 2) {
     const std::string& option = args[i];
     if (i + 1 >= args.size()) throw Refusal{option + ": the option needs a value"};
@@ -213,9 +233,10 @@ Request Parse(int argc, char** argv) {
   return request;
 }
 
-void PrintFigures(const Road::Run& run, const Road::Figures& f, const Road::Targets& targets) {
+void PrintFigures(const Road::Run& run, const zttest::RoadOracle::Figures& f,
+                  const zttest::RoadTargets& targets) {
   std::printf("Figures (targets: %s;\n         dE2000 by lcms2, Lab relative to the target white):\n",
-              Road::TargetText(targets).c_str());
+              zttest::RoadPrinting::TargetText(targets).c_str());
   std::printf("  %-68s %d\n", "readings", run.readings);
   if (f.targetCurve) {
     std::printf("  %-68s %.3f / %.3f\n", "17 grays to the target curve, dE2000 largest / mean", f.grayMax,
@@ -225,10 +246,7 @@ void PrintFigures(const Road::Run& run, const Road::Figures& f, const Road::Targ
     std::printf("  %-68s %s\n", "17 grays to the target curve",
                 "(the automatic gamma: no curve to hold them to)");
   }
-  char white[160];
-  std::snprintf(white, sizeof white, "white x %.4f y %.4f to the target white x %.4f y %.4f, dE2000",
-                f.whiteXY[0], f.whiteXY[1], f.targetXY[0], f.targetXY[1]);
-  std::printf("  %-68s %.3f\n", white, f.whiteDE);
+  std::printf("  %-68s %.3f\n", zttest::RoadPrinting::WhiteLabel(f).c_str(), f.whiteDE);
   std::printf("  %-68s %.2f cd/m\xc2\xb2 (target %.2f)\n", "white luminance", f.whiteY, f.targetWhiteY);
   if (f.blackY > 0) {
     std::printf("  %-68s x %.4f y %.4f, %.3f cd/m\xc2\xb2\n", "black", f.blackXY[0], f.blackXY[1], f.blackY);
@@ -256,11 +274,11 @@ int main(int argc, char** argv) {
   try {
     request = Parse(argc, argv);
   } catch (const Refusal& refusal) {
-    std::fprintf(stderr, "PravikMonitorAppRoad: %s\n%s", refusal.words.c_str(), kUsage);
+    std::fprintf(stderr, "PravikMonitorAppRoad: %s\n%s", refusal.words.c_str(), Usage().c_str());
     return 2;
   }
-  if (!std::filesystem::exists(Road::kSRGB)) {
-    std::fprintf(stderr, "%s is missing (Debian package colord-data)\n", Road::kSRGB);
+  if (!std::filesystem::exists(zttest::RoadDisplays::kSRGB)) {
+    std::fprintf(stderr, "%s is missing (Debian package colord-data)\n", zttest::RoadDisplays::kSRGB);
     return 1;
   }
   const std::string root = std::filesystem::absolute(request.folder).string();
@@ -269,10 +287,11 @@ int main(int argc, char** argv) {
 
   const Road road(root, ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   const zttest::RoadDisplay display = request.display;
-  const Road::Targets& targets = request.targets;
-  Road::Simulate(home + "/data", display, "");
-  std::printf("Calibrating simulated display 0 (%s) to %s, speed %d ...\n", Road::Name(display),
-              Road::TargetText(targets).c_str(), request.speed);
+  const zttest::RoadTargets& targets = request.targets;
+  zttest::RoadDisplays::Simulate(home + "/data", display, "");
+  std::printf("Calibrating simulated display 0 (%s) to %s, speed %d ...\n",
+              zttest::RoadDisplays::Name(display), zttest::RoadPrinting::TargetText(targets).c_str(),
+              request.speed);
   const Road::Run run = road.Calibrate(request.speed, request.name, 2, targets);
   for (const std::string& alert : run.alerts) std::printf("  alert: %s\n", alert.c_str());
   if (run.refused) {
@@ -285,7 +304,8 @@ int main(int argc, char** argv) {
     std::printf("The calibration did not end with a saved profile.\n");
     return 1;
   }
-  const Road::Figures f = road.Measure(display, run.profilePath, targets);
+  const zttest::RoadOracle::Figures f =
+      zttest::RoadOracle::Measure(display, road.Patches(), run.profilePath, targets);
   std::printf("Profile written and assigned to display 0:\n  %s\n", run.profilePath.c_str());
   // Figures of a profile lcms2 cannot read as a display's would be none.
   if (!f.profile.read) {
@@ -295,7 +315,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   PrintFigures(run, f, targets);
-  const std::vector<zttest::RoadPeerFigures> peers = Road::PeerFigures(display);
+  const std::vector<zttest::RoadPeerFigures> peers = zttest::RoadDisplays::PeerFigures(display);
   if (!peers.empty()) std::printf("A peer calibrator on the same display (quoted, not run):\n");
   for (const zttest::RoadPeerFigures& p : peers) {
     std::printf("  %4d readings: 17 grays dE2000 largest / mean %.2f / %.2f", p.readings, p.grayMax,

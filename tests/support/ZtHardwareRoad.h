@@ -3,7 +3,7 @@
 
 // The hardware road, headless, through the application library's six entry
 // functions, shared by the road test and the road benchmark: the
-// application road's tree (support/ZtMonitorAppRoad.h)
+// application road's tree (support/ZtRoadDriver.h)
 // with the DDC/CI and light-box controller plug-ins beside the Virtual
 // Device, global settings that pick their simulators, and display 0 of the
 // monitor simulation playing sRGB.icc at 240 cd/m² behind the DDC/CI
@@ -14,7 +14,7 @@
 //
 // The figures are read through the noise-free Virtual Device in the
 // caller's process, against the targets computed from their definition
-// (MonitorAppRoad's), and also against the target curve scaled to the white
+// (RoadOracle's), and also against the target curve scaled to the white
 // the display reached, which shows the gray balance of its tables.
 
 #include <unistd.h>
@@ -34,7 +34,9 @@
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtEDIDBuilder.h"
 #include "support/ZtGuiStandIn.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadOracle.h"
 #include "support/ZtVirtualDeviceReader.h"
 
 namespace zttest {
@@ -98,9 +100,9 @@ class HardwareRoad {
     // The DDC/CI controller's calibration start sets the contrast to 0.5,
     // which the simulation applies to the white: a display of 240 cd/m²
     // keeps the headroom a real one has above the 100 cd/m² target.
-    MonitorAppRoad::Simulate(dataHome, RoadDisplay::kSRGBProfile,
-                             "  DDCPort = 0\n" + (edid.empty() ? std::string() : "  EDID = " + edid + "\n"),
-                             kLuminance);
+    RoadDisplays::Simulate(dataHome, RoadDisplay::kSRGBProfile,
+                           "  DDCPort = 0\n" + (edid.empty() ? std::string() : "  EDID = " + edid + "\n"),
+                           kLuminance);
     std::filesystem::create_directories(configHome);
     WriteText(configHome + "/ZtGlobalData.txt",
               "DDCDeviceName = \"ZtDDCSimulatorDevice\"\nJustDeviceName = \"ZtJustSimulatorDevice\"\n");
@@ -161,9 +163,10 @@ class HardwareRoad {
     }
     result.virtualDevice = device >= 0;
     gui.CallApp(ZtMDSelectDevice, device, "", guide);
-    gui.CallApp(MCSettingsKelvin, static_cast<long>(MonitorAppRoad::kTargetKelvin), "", guide);
-    gui.CallApp(MCSettingsGamma, static_cast<long>(MonitorAppRoad::kTargetGamma * 1000), "", guide);
-    gui.CallApp(MCSettingsLuminance, static_cast<long>(MonitorAppRoad::kTargetLuminance), "", guide);
+    const RoadTargets targets;
+    gui.CallApp(MCSettingsKelvin, targets.kelvin, "", guide);
+    gui.CallApp(MCSettingsGamma, targets.tone, "", guide);
+    gui.CallApp(MCSettingsLuminance, static_cast<long>(targets.luminance), "", guide);
     gui.CallApp(MCSettingsSpecialOptions, 2, "", guide, speed);
     gui.Clear();
     gui.CallApp(MCMeasuringStart, 0, "", guide);
@@ -205,17 +208,17 @@ class HardwareRoad {
   }
 
   static void Fill(const VirtualDeviceReader& device, Figures& f) {
-    const ZtVector targetWhite = MonitorAppRoad::TargetWhite();
+    const ZtVector targetWhite = RoadOracle::TargetWhite();
     const ZtVector black(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
     const ZtVector white = Read(device, 255);
     const double scale = white[1] / targetWhite[1];
     ZtVector scaledWhite = targetWhite;
     scaledWhite *= scale;
-    const std::vector<double> levels = MonitorAppRoad::GrayLevels();
+    const std::vector<double> levels = RoadOracle::GrayLevels();
     const double n = static_cast<double>(levels.size());
     for (double level : levels) {
       const ZtVector m = Read(device, level);
-      const ZtVector t = MonitorAppRoad::TargetGray(level, black);
+      const ZtVector t = RoadOracle::TargetGray(level, black);
       ZtVector scaled = t;
       scaled *= scale;
       const double e = DeltaE2000(m, t, targetWhite);
@@ -232,8 +235,7 @@ class HardwareRoad {
     f.whiteY = white[1];
     f.whiteDE = DeltaE2000(white, targetWhite, targetWhite);
     f.whiteChroma = DeltaE2000(white, scaledWhite, scaledWhite);
-    f.luminanceOff =
-        std::fabs(white[1] - MonitorAppRoad::kTargetLuminance) / MonitorAppRoad::kTargetLuminance * 100;
+    f.luminanceOff = std::fabs(white[1] - RoadOracle::kTargetLuminance) / RoadOracle::kTargetLuminance * 100;
   }
 
   static void WriteText(const std::string& path, const std::string& text) {

@@ -4,13 +4,12 @@
 // The application road walked through the GUI program: Orvane, the
 // calibration library and the Virtual Device in an application layout under
 // a root folder (root/App/bin/Orvane and the login loader beside it,
-// root/App/Frameworks with the library and PlugIns, root/App/Resources with the program's resources), a private
-// home (root/home) holding the sRGB display at 120 cd/m² of
-// MonitorAppRoad::Simulate with "MonitorSimulation" on and the display's
-// stored speed, and a recording xdg-open (root/bin first on PATH, its calls
-// in root/opened.txt). The walk itself is scripts/orvane-walk.py (python3
-// with pyatspi and xdotool), run on the current X display, which needs a
-// window manager, a D-Bus session bus and the accessibility bus.
+// root/App/Frameworks with the library and PlugIns, root/App/Resources with the program's resources), a
+// private home (root/home) holding the sRGB display at 120 cd/m² of RoadDisplays::Simulate with
+// "MonitorSimulation" on and the display's stored speed, and a recording xdg-open (root/bin first on PATH,
+// its calls in root/opened.txt). The walk itself is scripts/orvane-walk.py (python3 with pyatspi and
+// xdotool), run on the current X display, which needs a window manager, a D-Bus session bus and the
+// accessibility bus.
 //
 // Shared by the walk test, the walk benchmark and the main job's run.
 
@@ -25,7 +24,9 @@
 
 #include "ZtData/ZtGlobalData.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "support/ZtMonitorAppRoad.h"
+#include "support/ZtRoadDisplays.h"
+#include "support/ZtRoadDriver.h"
+#include "support/ZtRoadOracle.h"
 #include "support/ZtTestKit.h"
 
 namespace zttest {
@@ -116,7 +117,7 @@ class OrvaneWalk {
   // display's stored speed in the program's preferences; rect: the
   // display's place and size ("x y width height"). Call after Enter.
   void Simulate(const std::string& extra = std::string(), const std::string& rect = "0 0 1920 1080") const {
-    MonitorAppRoad::Simulate(DataHome(), kDisplay, extra, 120, rect);
+    RoadDisplays::Simulate(DataHome(), kDisplay, extra, 120, rect);
     WriteText(ConfigHome() + "/ZtGlobalData.txt", "MonitorSimulation = true\n");
     ZtGlobalData::SetBool("MonitorSimulation", true);
     ZtMonitorMgr::Instance()->Init();
@@ -144,8 +145,8 @@ class OrvaneWalk {
   }
 
   // The road's figures on the card the walk left, and of the saved profile.
-  MonitorAppRoad::Figures Measure(const std::string& profile) const {
-    return mRoad.Measure(kDisplay, profile);
+  RoadOracle::Figures Measure(const std::string& profile) const {
+    return RoadOracle::Measure(kDisplay, mRoad.Patches(), profile);
   }
 
   static void WriteText(const std::string& path, const std::string& text) {

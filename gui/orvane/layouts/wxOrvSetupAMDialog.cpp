@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "OrvLayoutShared.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "framework/ZtwxToolkit.h"
 
 namespace {
@@ -80,10 +81,15 @@ wxSizer* TwoChoiceGroup(wxWindow* parent, const char* title, int firstId, const 
 wxSizer* GammaGroup(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, "Gamma");
   orvSettingsAMGammaSizer = group;
-  static const char* const kCurves[] = {"1.6", "1.7", "1.8", "1.9",  "2.0", "2.1",  "2.2",
-                                        "2.3", "2.4", "2.5", "2.6",  "2.7", "2.8",  "2.9",
-                                        "3.0", "3.1", "3.2", "Auto", "L*",  "sRGB", "HDTV"};
-  wxChoice* curves = List(parent, 10086, 80, kCurves, 21);
+  // The gammas the page offers, then the curves it offers, each by the name
+  // every place gives it.
+  wxArrayString names;
+  for (long gamma = ZtToneCurves::kLowestOfferedGamma; gamma <= ZtToneCurves::kHighestOfferedGamma;
+       gamma += ZtToneCurves::kOfferedGammaStep)
+    names.Add(ZtToneCurves::SettingName(gamma));
+  for (const ZtToneCurves::Curve& curve : ZtToneCurves::All())
+    if (curve.word) names.Add(curve.name);
+  auto* curves = new wxChoice(parent, 10086, wxDefaultPosition, wxSize(80, -1), names);
   // Three to a row, the 21 entries open in seven rows: one to a row they
   // opened taller than a screen of 768 pixels.
   ZtwxToolkit::SetListColumns(curves, 3);

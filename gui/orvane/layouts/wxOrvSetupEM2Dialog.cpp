@@ -8,8 +8,10 @@
 #include <wx/stattext.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "OrvLayoutShared.h"
+#include "ZtModels/ZtToneCurves.h"
 #include "wxOrvSetupEMDialog.h"
 
 namespace {
@@ -39,7 +41,11 @@ wxSizer* CustomGroup(wxWindow* parent) {
     grid->Add(list, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   };
   row(10217, "White Point", List(parent, 10218, 100, {"5000", "5500", "5800", "6000", "6500"}));
-  row(10219, "Gamma", List(parent, 10220, 150, {"1.8", "2.2", "L*", "sRGB"}));
+  // Gamma 1.8 and 2.2, L* and sRGB, by the names every place gives them.
+  const std::string gammas[] = {ZtToneCurves::SettingName(1800), ZtToneCurves::SettingName(2200),
+                                ZtToneCurves::SettingName(-2), ZtToneCurves::SettingName(-4)};
+  row(10219, "Gamma",
+      List(parent, 10220, 150, {gammas[0].c_str(), gammas[1].c_str(), gammas[2].c_str(), gammas[3].c_str()}));
   row(10221, "Luminance",
       List(parent, 10222, 150,
            {"80", "85", "90", "95", "100", "110", "120", "130", "140", "150", "Maximum"}));

@@ -1,0 +1,56 @@
+#ifndef ZTCORE_ZTTEXTENCODING_H
+#define ZTCORE_ZTTEXTENCODING_H
+
+#include <cstdint>
+#include <string>
+
+// The encodings UTF-8 text is converted to at the system's edges: the three
+// single-byte sets (older data files, the GUI boundary, ICC 'desc' tags, the
+// standard fonts of PDF reports) and UTF-16 (ICC 'mluc' tags, PDF strings).
+enum class ZtEncoding : int {
+  kISO8859_1,
+  kMacRoman,  // as the C library's converter has it (0xF0, the apple, is U+E01E)
+  kWinAnsi,   // Windows-1252, PDF's WinAnsiEncoding; its five unused codes stand for C1 controls
+  kUTF16BigEndian,
+  kUTF16LittleEndian,
+};
+
+// UTF-8 text converted to another encoding, and what the conversion could
+// not keep.
+struct ZtEncodedText {
+  std::string bytes;
+  // Characters the encoding has no code for, each written as its
+  // replacement (ZtTextEncoding::Replacement): what was lost. UTF-16 holds
+  // every character, so nothing is replaced there.
+  long replaced = 0;
+  // Source bytes that were no UTF-8, each read as the Latin-1 character of
+  // its value (ZtUTF8).
+  long malformed = 0;
+
+  bool Whole() const { return replaced == 0 && malformed == 0; }
+};
+
+// The one conversion between UTF-8 and the other encodings: the text is
+// decoded by ZtUTF8 and each character written in the target encoding, or
+// as the stated replacement where the encoding lacks it.
+class ZtTextEncoding {
+ public:
+  static ZtEncodedText FromUTF8(const char* text, long length, ZtEncoding to);
+  // Bytes of the encoding as UTF-8 text. UTF-16 is read as its byte-order
+  // mark says, when the first unit is one (the mark itself gives nothing), a
+  // surrogate pair as its one character and a lone surrogate as U+FFFD; an
+  // odd last byte is ignored.
+  static std::string ToUTF8(const char* bytes, long length, ZtEncoding from);
+
+  // The character a byte stands for in a single-byte encoding (bytes below
+  // 0x80 are ASCII in each).
+  static uint32_t CharacterOf(ZtEncoding set, unsigned char byte);
+  // The byte of a character in a single-byte encoding; -1 when the set has
+  // none.
+  static int ByteOf(ZtEncoding set, uint32_t c);
+  // What a character a single-byte encoding lacks is written as: 'd' for
+  // the Greek capital delta (as in "dE"), '?' for any other.
+  static char Replacement(uint32_t c);
+};
+
+#endif
