@@ -127,6 +127,13 @@ class Boxes:
                 continue  # a box that went away while it was looked at
         return None
 
+    @staticmethod
+    def active(box):
+        try:
+            return box.getState().contains(pyatspi.STATE_ACTIVE)
+        except (LookupError, RuntimeError, AttributeError, GLib.GError):
+            return False
+
     def words(self, box):
         """A box's labels, " / " between."""
         return " / ".join(l.name for l in self.bus.find_all(box, pyatspi.ROLE_LABEL) if l.name)
@@ -139,6 +146,13 @@ class Boxes:
                 raise WalkError("timed out waiting for the question")
             time.sleep(0.1)
             box = self.question_box()
+        # A box shown but not yet placed and given the keyboard by the window
+        # manager (a loaded machine) can take a click where it first stood,
+        # which then misses the button: the click waits until it is active.
+        while not self.active(box):
+            if time.monotonic() > deadline:
+                raise WalkError("the question never had the keyboard")
+            time.sleep(0.1)
         # Read before the answer: the box is gone after it.
         seen = "%s: %s" % (box.name, self.words(box))
         button = next(b for b in self.bus.find_all(box, pyatspi.ROLE_PUSH_BUTTON) if b.name == button_name)

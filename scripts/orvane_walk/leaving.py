@@ -26,8 +26,7 @@ class LeavingWalk(PageWalk):
         self.desktop.tool(["wmctrl", "-i", "-c", self.program.window])
         box = self.wait.until("the question", self.boxes.question_box, self.args.step_timeout, answer_boxes=False)
         self.log.note("close_question", self.boxes.words(box))
-        self.wait.poll_quietly("the question to have the keyboard",
-                               lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        self.wait.poll_quietly("the question to have the keyboard", lambda: self.boxes.active(box))
         self.desktop.keys("Return")
         self.wait.until("the question gone", lambda: self.boxes.question_box() is None, self.args.step_timeout,
                         answer_boxes=False)
@@ -61,8 +60,7 @@ class LeavingWalk(PageWalk):
         self.desktop.tool(["wmctrl", "-i", "-c", self.program.window])
         box = self.wait.poll_quietly("the question", self.boxes.question_box)
         self.log.note("test_close_question", self.boxes.words(box))
-        self.wait.poll_quietly("the question to have the keyboard",
-                               lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        self.wait.poll_quietly("the question to have the keyboard", lambda: self.boxes.active(box))
         self.desktop.keys("Return")
         self.wait.poll_quietly("the question to close", lambda: self.boxes.question_box() is None)
         # The test is short: kept, it runs to its end, with its report to
@@ -93,8 +91,7 @@ class LeavingWalk(PageWalk):
         self.desktop.tool(["wmctrl", "-i", "-c", self.program.window])
         box = self.wait.until("the question", self.boxes.question_box, self.args.step_timeout, answer_boxes=False)
         self.log.note("unsaved_question", self.boxes.words(box))
-        self.wait.poll_quietly("the question to have the keyboard",
-                               lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        self.wait.poll_quietly("the question to have the keyboard", lambda: self.boxes.active(box))
         default = self.wait.poll_quietly("the question's focused button",
                                          lambda: next((b.name for b in self.bus.find_all(box, pyatspi.ROLE_PUSH_BUTTON)
                                                        if b.getState().contains(pyatspi.STATE_FOCUSED)), None))

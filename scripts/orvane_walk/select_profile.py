@@ -136,8 +136,7 @@ class SelectProfileWalk(PageWalk):
         self.desktop.click(save, "Save")
         box = self.wait.poll_quietly("the overwrite question", lambda: self.boxes.box_named("Question"))
         self.log.note("resave_question", self.boxes.words(box))
-        self.wait.poll_quietly("the question to have the keyboard",
-                               lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        self.wait.poll_quietly("the question to have the keyboard", lambda: self.boxes.active(box))
         default = self.wait.poll_quietly("the question's focused button",
                                          lambda: next((b.name for b in self.bus.find_all(box, pyatspi.ROLE_PUSH_BUTTON)
                                                        if b.getState().contains(pyatspi.STATE_FOCUSED)), None))
