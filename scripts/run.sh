@@ -17,9 +17,13 @@
 # file is TEXT.icc), on either road; a name the profile page would refuse is
 # refused before the run.
 # Usage: scripts/run.sh [--headless] [--profile-name TEXT] [build-dir]   (default: build)
+# --help shows this text.
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, is the number of build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The comment above, as --help shows it.
+usage() { sed -n '2,/^set -euo/s/^# \{0,1\}//p' "scripts/$(basename "$0")"; }
 
 HEADLESS=0
 PROFILE_NAME=""
@@ -34,6 +38,16 @@ while [ $# -gt 0 ]; do
       fi
       PROFILE_NAME=$2
       shift
+      ;;
+    -h | --help)
+      usage
+      exit 0
+      ;;
+    # An option it does not know is no build folder.
+    -*)
+      echo "run.sh: no option $1" >&2
+      usage | grep "^Usage:" >&2
+      exit 2
       ;;
     *) POSITIONAL+=("$1") ;;
   esac

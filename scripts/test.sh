@@ -2,10 +2,27 @@
 # Builds the library and the tests from scratch (not the benchmarks:
 # docs/benchmarks.md) and runs every test through CTest.
 # Usage: scripts/test.sh [build-dir]   (default: build-test)
+# --help shows this text.
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, when set, are the
 # numbers of build and test jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The comment above, as --help shows it.
+usage() { sed -n '2,/^set -euo/s/^# \{0,1\}//p' "scripts/$(basename "$0")"; }
+case "${1:-}" in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  # An option it does not know is no build folder (the folder given is
+  # removed and built anew).
+  -*)
+    echo "test.sh: no option $1" >&2
+    usage | grep "^Usage:" >&2
+    exit 2
+    ;;
+esac
 
 bash scripts/install-deps.sh
 

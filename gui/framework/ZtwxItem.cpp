@@ -378,10 +378,6 @@ int ZtwxGroupRadioButtonsForReaders(wxWindow* window) {
   return related;
 }
 
-int ZtwxKeepLabelsForReaders(wxWindow* window) {
-  return ZtwxToolkit::KeepLabelsToWordlessControls(window);
-}
-
 namespace {
 
 // A field, slider or radio without words on it. (A drop-down list is named

@@ -113,11 +113,6 @@ bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name);
 // assertion each. The number of buttons related.
 int ZtwxGroupRadioButtonsForReaders(wxWindow* window);
 
-// Keeps the static texts below window from labelling, for a screen reader,
-// controls with words of their own and controls named with
-// ZtwxSetAccessibleName (ZtwxToolkit::KeepLabelsToWordlessControls); the
-// number of labels watched.
-int ZtwxKeepLabelsForReaders(wxWindow* window);
 // Names, for a screen reader, each field, slider and radio without words
 // below window that has neither a name nor a caption as its label:
 // after its tooltip, else the title of the group box around it. The number

@@ -198,7 +198,7 @@ std::vector<std::string> AccessibleLabels(wxWindow* window) {
   return labels;
 }
 
-int KeepLabelsToWordlessControls(wxWindow* window) {
+int KeepLabelsToWordlessControlsAndNameLists(wxWindow* window) {
   if (!window) return 0;
   int kept = 0;
   for (wxWindow* child : window->GetChildren()) {
@@ -217,7 +217,7 @@ int KeepLabelsToWordlessControls(wxWindow* window) {
       LabelWidgetSet(G_OBJECT(widget), nullptr, nullptr);
       ++kept;
     }
-    kept += KeepLabelsToWordlessControls(child);
+    kept += KeepLabelsToWordlessControlsAndNameLists(child);
   }
   return kept;
 }

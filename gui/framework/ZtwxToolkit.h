@@ -120,7 +120,7 @@ std::vector<std::string> AccessibleLabels(wxWindow* window);
 // none when it shows none (the toolkit keeps the last entry's name for an
 // emptied list), but for one the program named itself. The number of
 // labels watched.
-int KeepLabelsToWordlessControls(wxWindow* window);
+int KeepLabelsToWordlessControlsAndNameLists(wxWindow* window);
 
 // Tells assistive technologies that the windows are members of one group
 // (each a member of each, itself too), as a screen reader asks of radio

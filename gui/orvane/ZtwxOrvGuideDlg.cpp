@@ -471,8 +471,9 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   // Every page's radio buttons exist: a reader asking for their groups is
   // answered without the toolkit's assertions.
   ZtwxGroupRadioButtonsForReaders(this);
-  // A reader says each control's own words, not the label before it.
-  ZtwxKeepLabelsForReaders(this);
+  // A reader says each control's own words, not the label before it, and
+  // each list's entry.
+  ZtwxToolkit::KeepLabelsToWordlessControlsAndNameLists(this);
   ZtwxNameWordlessControls(this);
 }
 

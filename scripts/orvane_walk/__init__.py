@@ -1,37 +1,49 @@
 """The GUI walk: Orvane driven as a user drives it, through the accessibility
-bus (pyatspi) and xdotool. scripts/orvane-walk.py runs it; the command line,
-each option's walk and the facts it notes are described in command.py.
+bus (pyatspi) and xdotool. scripts/orvane-walk.py runs it; command.py makes
+its command line, and options.py declares every option once: its help and
+the steps it brings, from which the parser, the steps a command line asks
+for and the walk's command line test are made.
 
-The walk is one object, Walk (walk.py), assembled from small classes, one a
-module, that only add methods: every walk step reads and sets the same few
-things (the command line's options, the program's process, the guide window
-on the bus and on the X server, the alerts seen, the facts noted), and a
-method moved from one big class into a mixin keeps its body unchanged, calling
-the others as self.<name> wherever they live. The modules, plumbing first:
+The walk (walk.py) holds its helpers and a walk object for each page or job;
+none inherits another's methods. The helpers (helpers.py makes them, each
+given the few others it needs, and a walk of a page holds them all under
+the same names), plumbing first:
 
-  bookkeeping     the facts and the log, and waits with a time limit
-  desktop         X windows, the pointer and the keys (xdotool, xprop, wmctrl)
-  accessibility   the program and its controls found on the accessibility bus
-  screen_reader   a screen reader of its own process, started by accessibility
-  told            what a screen reader is told, recorded by a process of its
-                  own, started by heard
-  controls        navigation entries, lists, fields and buttons driven
-  boxes           alerts and questions answered, the file chooser
-  guide_window    the program started, the guide window awaited, captured, closed
-  files           the simulated card's table, saved profiles, the display's record
+  program         what the walk knows of the program: its process, its start,
+                  the guide window on the bus and on the X server
+  bookkeeping     the facts and the log (log), and waits with a time limit
+                  that answer the program's boxes (wait)
+  desktop         X windows, the pointer, clicks and keys (xdotool, xprop,
+                  wmctrl)
+  accessibility   the program and its controls read on the accessibility bus
+                  (bus)
+  boxes           alerts and questions answered (boxes), the file chooser
+                  (chooser)
+  controls        controls found once shown; navigation entries, lists,
+                  fields and buttons driven; the information field
+  files           the simulated card's table, saved profiles, the display's
+                  record
+  guide_window    the program started, the guide window awaited, clicked
+                  first, captured, closed (guide)
+  readers         a screen reader of its own process (screen_reader.py) and
+                  the recorder of what one is told (told.py), as processes
+                  beside the walk (screen_reader, told)
 
-and the walks, by the page or the job they exercise:
+and the walks, by the page or the job they exercise, each given the walks
+whose steps it takes up:
 
   calibration     Start, Settings, Calibration, Save Profile, Test Profile,
                   White-Point (the default walk)
   finetuning      the Finetuning page, a finetuning saved and kept
-  select_profile  Select Profile, saving again, a profile without a calibration,
-                  activating over work not saved and over typed targets
+  select_profile  Select Profile's list (ProfileList, which other walks use)
+                  and its walks: saving again, a profile without a
+                  calibration, activating over work not saved and over typed
+                  targets
   settings        targets typed and chosen, a reference profile
   remember        what the program keeps over a restart
   every_page      every page and mode, the About window
   keyboard        Tab through the page shown
-  window_fit      the first click, the maximized window on a small screen
+  window_fit      the maximized window on a small screen
   tool_pages      Spot Color, Edit Whitepoint, Lightbox
   leaving         closing during a run or a test, quitting unsaved, after T-AVEC,
                   T-AVEC's uniformity
@@ -43,7 +55,8 @@ and the walks, by the page or the job they exercise:
   heard           what a screen reader is told of fields, controls and
                   results, and the information line whole on every page
 
-A new walk goes into the module of its page (or a new module beside them, its
-class added to Walk's bases), its option into command.py and its steps into
-Walk.steps().
+A new walk goes into the module of its page (or a new module beside them,
+its class a PageWalk made in Walk.__init__ with the walks it uses), and its
+option, with its help and its steps ("<owner>.<method>"), into the table of
+options.py: nothing else lists it.
 """

@@ -1,16 +1,11 @@
-"""The accessibility side: the program on the accessibility bus (pyatspi)
-and its controls found by role and name, or by where they sit."""
-
-import os
-import signal
-import subprocess
-import sys
+"""The accessibility side: the program on the accessibility bus (pyatspi),
+its controls read by role and name or by where they sit, and read as a screen
+reader reads them."""
 
 import pyatspi
 from gi.repository import GLib
 
 from .bookkeeping import WalkError
-from .guide_window import die_with_the_walk
 
 
 class PropertyWatch:
@@ -57,7 +52,13 @@ class PropertyWatch:
 
 
 class Accessibility:
-    """Finding the program and its controls on the accessibility bus."""
+    """The program and its controls on the accessibility bus, as they are
+now (controls.py waits for them)."""
+
+    def __init__(self, program):
+        self.program = program
+        self._heard = 0
+        self._listener = None
 
     def application(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -66,7 +67,7 @@ class Accessibility:
             if app is None:
                 continue
             try:
-                if app.get_process_id() == self.proc.pid:
+                if app.get_process_id() == self.program.proc.pid:
                     return app
             except Exception:
                 continue
@@ -103,19 +104,6 @@ class Accessibility:
         visit(root)
         return found
 
-    def find(self, role, name, root=None, timeout=None):
-        what = "%s '%s'" % (getattr(role, "value_nick", role), name)
-
-        def one():
-            hits = self.find_all(root or self.frame, role, name)
-            # The navigation buttons bear their entries' names ("Start"):
-            # a page's button of the same name is the one asked for.
-            if role == pyatspi.ROLE_PUSH_BUTTON:
-                hits = [h for h in hits if not self.in_navigation(h)] or hits
-            return hits[0] if hits else None
-
-        return self.until(what, one, timeout or self.args.step_timeout)
-
     def text_after(self, acc):
         parent = acc.parent
         index = acc.getIndexInParent()
@@ -124,11 +112,6 @@ class Accessibility:
             if child is not None and child.getRole() == pyatspi.ROLE_TEXT:
                 return child
         raise WalkError("no text field after '%s'" % acc.name)
-
-    def page_of(self, group):
-        """The page holding the group box of that title: the group's controls
-        are its siblings on the page."""
-        return self.find(pyatspi.ROLE_PANEL, group).parent
 
     @staticmethod
     def on_page(page, found):
@@ -161,44 +144,11 @@ class Accessibility:
         self._listener = heard
         pyatspi.Registry.registerEventListener(heard, "object:", "window:", "focus:")
 
-    def start_screen_reader(self):
-        """A screen reader of its own process (screen_reader.py) reads the
-        program's objects on each event, as a real one does, until
-        stop_screen_reader; the walk goes on once it listens."""
-        self.reader_file = os.path.join(self.out, "screen-reader.txt")
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "screen_reader.py")
-        with open(os.path.join(self.out, "screen-reader-errors.txt"), "w", encoding="utf-8") as errors:
-            self.reader = subprocess.Popen([sys.executable, "-B", script, self.reader_file],
-                                           stdout=subprocess.DEVNULL, stderr=errors, preexec_fn=die_with_the_walk)
-        self.until("the screen reader listening", lambda: "listening" in self.screen_reader_said(),
-                   self.args.step_timeout)
-
-    def screen_reader_said(self):
-        try:
-            with open(self.reader_file, encoding="utf-8") as f:
-                return f.read()
-        except OSError:
-            return ""
-
-    def stop_screen_reader(self):
-        """Ends the screen reader and notes how many events it read
-        ("screen_reader_events") and how many objects it met that the program
-        had let go ("screen_reader_gone")."""
-        # It may still be reading what it heard last: a loaded machine's
-        # reader takes its time.
-        self.reader.send_signal(signal.SIGTERM)
-        self.reader.wait(timeout=5 * self.args.step_timeout)
-        self.reader = None
-        for line in self.screen_reader_said().splitlines():
-            key, _, count = line.partition(" ")
-            if key in ("events", "gone"):
-                self.note("screen_reader_" + key, count)
-
     def stop_listening_as_screen_reader(self):
         """No more of the program's events: the steps after are not read
         along (the file chooser with a reader reading along is walked by
         --screen-reader-list)."""
-        listener = getattr(self, "_listener", None)
+        listener = self._listener
         if listener is not None:
             pyatspi.Registry.deregisterEventListener(listener, "object:", "window:", "focus:")
             self._listener = None
@@ -232,4 +182,10 @@ class Accessibility:
                 self.read_as_screen_reader(acc.getChildAtIndex(i), depth - 1)
         except Exception:
             return
+
+    def in_navigation(self, acc):
+        """Whether the control sits in the navigation columns (beside the
+        "Profiling" and "Tools" headings)."""
+        headings = self.find_all(self.program.frame, pyatspi.ROLE_LABEL, "Profiling")
+        return bool(headings) and acc.parent == headings[0].parent
 

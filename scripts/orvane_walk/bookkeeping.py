@@ -15,7 +15,14 @@ class WalkError(Exception):
 
 
 class Bookkeeping:
-    """The facts, the log and the waits."""
+    """The facts noted and the log (walk-log.txt), its times from the
+    program's start."""
+
+    def __init__(self, args, program):
+        self.args = args
+        self.program = program
+        self.facts = []
+        self.file = open(os.path.join(args.out, "walk-log.txt"), "w", encoding="utf-8")
 
     def note(self, key, value, shown=False):
         self.facts.append((key, value))
@@ -24,18 +31,30 @@ class Bookkeeping:
     def say(self, text, shown=False):
         """Into the log; with shown, also onto the walk's output."""
         stamp = "%8.0f ms  " % self.elapsed()
-        self.log.write(stamp + text + "\n")
-        self.log.flush()
+        self.file.write(stamp + text + "\n")
+        self.file.flush()
         if shown:
             print(stamp + text, flush=True)
 
     def elapsed(self):
-        return (time.monotonic() - self.start) * 1000.0 if self.start else 0.0
+        return (time.monotonic() - self.program.start) * 1000.0 if self.program.start else 0.0
+
+    def close(self):
+        self.file.close()
 
     def write_facts(self):
-        with open(os.path.join(self.out, "walk.txt"), "w", encoding="utf-8") as f:
+        with open(os.path.join(self.args.out, "walk.txt"), "w", encoding="utf-8") as f:
             for key, value in self.facts:
                 f.write("%s = %s\n" % (key, value))
+
+
+class Waits:
+    """Waits with a time limit, answering the program's boxes meanwhile."""
+
+    def __init__(self, args, program, boxes):
+        self.args = args
+        self.program = program
+        self.boxes = boxes
 
     def until(self, what, check, timeout, interval=0.1, answer_boxes=True):
         """check() until it returns something true, at most timeout seconds;
@@ -43,7 +62,7 @@ class Bookkeeping:
         deadline = time.monotonic() + timeout
         while True:
             if answer_boxes:
-                self.watch_alerts()
+                self.boxes.watch_alerts()
             try:
                 value = check()
             except (LookupError, RuntimeError, AttributeError, GLib.GError):
@@ -51,9 +70,9 @@ class Bookkeeping:
                 value = None
             if value:
                 return value
-            if self.proc and self.proc.poll() is not None:
+            if self.program.proc and self.program.proc.poll() is not None:
                 raise WalkError("the program ended (status %d) while waiting for %s"
-                                % (self.proc.returncode, what))
+                                % (self.program.proc.returncode, what))
             if time.monotonic() > deadline:
                 raise WalkError("timed out after %g s waiting for %s" % (timeout, what))
             time.sleep(interval)
@@ -64,7 +83,7 @@ class Bookkeeping:
         deadline = time.monotonic() + timeout
         seen = []
         while True:
-            self.watch_alerts()
+            self.boxes.watch_alerts()
             try:
                 seen.append(read())
             except GLib.GError:

@@ -8,71 +8,74 @@ import time
 import pyatspi
 
 from .accessibility import PropertyWatch
+from .helpers import PageWalk
 
 
-class CalibrationWalk:
+class CalibrationWalk(PageWalk):
     """The default walk's pages."""
 
     def start_page(self):
-        self.go_to("Start")
-        method = self.find(pyatspi.ROLE_RADIO_BUTTON, "Software calibration on TFT displays")
-        self.until("the TFT method enabled", lambda: self.sensitive(method), self.args.step_timeout)
+        self.controls.go_to("Start")
+        method = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Software calibration on TFT displays")
+        self.wait.until("the TFT method enabled", lambda: self.bus.sensitive(method), self.args.step_timeout)
         if not method.getState().contains(pyatspi.STATE_CHECKED):
-            self.click(method, "the TFT method")
-            self.until("the TFT method chosen", lambda: method.getState().contains(pyatspi.STATE_CHECKED),
-                       self.args.step_timeout)
-        devices = self.until("the device list",
-                             lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
-                                           if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "Virtual Device", False)),
-                                          None), self.args.step_timeout)
-        self.choose(devices.name, "Virtual Device", "the device list")
+            self.desktop.click(method, "the TFT method")
+            self.wait.until("the TFT method chosen", lambda: method.getState().contains(pyatspi.STATE_CHECKED),
+                            self.args.step_timeout)
+        frame = self.program.frame
+        devices = self.wait.until("the device list",
+                                  lambda: next((c for c in self.bus.find_all(frame, pyatspi.ROLE_COMBO_BOX)
+                                                if self.bus.find_all(c, pyatspi.ROLE_MENU_ITEM, "Virtual Device",
+                                                                     False)),
+                                               None), self.args.step_timeout)
+        self.controls.choose(devices.name, "Virtual Device", "the device list")
         if self.args.correction:
             group = "Correction for Wide-Gamut-Displays"
-            box = self.find(pyatspi.ROLE_PANEL, group).parent
+            box = self.controls.find(pyatspi.ROLE_PANEL, group).parent
             # The tick bears its group's words, as a reader reads it.
-            tick = self.find(pyatspi.ROLE_CHECK_BOX, group, root=box)
+            tick = self.controls.find(pyatspi.ROLE_CHECK_BOX, group, root=box)
             if not tick.getState().contains(pyatspi.STATE_CHECKED):
-                self.click(tick, "the correction's tick")
-            corrections = self.until(
+                self.desktop.click(tick, "the correction's tick")
+            corrections = self.wait.until(
                 "the correction list enabled",
-                lambda: next((c for c in self.find_all(box, pyatspi.ROLE_COMBO_BOX)
-                              if self.find_all(c, pyatspi.ROLE_MENU_ITEM, self.args.correction, False)
-                              and self.sensitive(c)), None), self.args.step_timeout)
-            self.choose(corrections.name, self.args.correction, "the correction list")
-            self.note("correction", self.args.correction)
+                lambda: next((c for c in self.bus.find_all(box, pyatspi.ROLE_COMBO_BOX)
+                              if self.bus.find_all(c, pyatspi.ROLE_MENU_ITEM, self.args.correction, False)
+                              and self.bus.sensitive(c)), None), self.args.step_timeout)
+            self.controls.choose(corrections.name, self.args.correction, "the correction list")
+            self.log.note("correction", self.args.correction)
 
     def settings_page(self):
-        self.go_to("Settings")
-        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
-        self.click(mode, "Advanced Mode")
-        predefined = self.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)")
+        self.controls.go_to("Settings")
+        mode = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
+        self.desktop.click(mode, "Advanced Mode")
+        predefined = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)")
         if not predefined.getState().contains(pyatspi.STATE_CHECKED):
-            self.click(predefined, "Predefined (K)")
-        white = self.until("the white point list",
-                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
-                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "6500", False)), None),
-                           self.args.step_timeout)
-        self.choose(white.name, self.args.target_white, "the white point list")
-        gamma = self.until("the gamma list",
-                           lambda: next((c for c in self.find_all(self.frame, pyatspi.ROLE_COMBO_BOX)
-                                         if self.find_all(c, pyatspi.ROLE_MENU_ITEM, "HDTV", False)), None),
-                           self.args.step_timeout)
-        self.choose(gamma.name, self.args.target_gamma, "the gamma list")
-        absolute = self.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
+            self.desktop.click(predefined, "Predefined (K)")
+        white = self.wait.until("the white point list",
+                                lambda: next((c for c in self.bus.find_all(self.program.frame, pyatspi.ROLE_COMBO_BOX)
+                                              if self.bus.find_all(c, pyatspi.ROLE_MENU_ITEM, "6500", False)), None),
+                                self.args.step_timeout)
+        self.controls.choose(white.name, self.args.target_white, "the white point list")
+        gamma = self.wait.until("the gamma list",
+                                lambda: next((c for c in self.bus.find_all(self.program.frame, pyatspi.ROLE_COMBO_BOX)
+                                              if self.bus.find_all(c, pyatspi.ROLE_MENU_ITEM, "HDTV", False)), None),
+                                self.args.step_timeout)
+        self.controls.choose(gamma.name, self.args.target_gamma, "the gamma list")
+        absolute = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
         if not absolute.getState().contains(pyatspi.STATE_CHECKED):
-            self.click(absolute, "Absolute")
+            self.desktop.click(absolute, "Absolute")
         # The luminance field is the text field after "Absolute".
-        field = self.text_after(absolute)
-        self.click(field, "the luminance field")
-        self.keys("ctrl+a")
-        self.type_text(self.args.target_luminance)
-        self.keys("Tab")
+        field = self.bus.text_after(absolute)
+        self.desktop.click(field, "the luminance field")
+        self.desktop.keys("ctrl+a")
+        self.desktop.type_text(self.args.target_luminance)
+        self.desktop.keys("Tab")
 
     def calibration_page(self):
-        self.go_to("Calibration")
-        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        self.controls.go_to("Calibration")
+        start = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
         page = start.parent
-        gauge = self.find(pyatspi.ROLE_PROGRESS_BAR, None, root=page)
+        gauge = self.controls.find(pyatspi.ROLE_PROGRESS_BAR, None, root=page)
         pane = self.measurement_pane(page)
         # Every colour the library has the pane show (its description) and the
         # gauge's whole course, heard from the bus however late the walk reads.
@@ -98,22 +101,22 @@ class CalibrationWalk:
         for colour in heard:
             if colour and colour not in shown:
                 shown.append(colour)
-        self.note("pane_colours", "|".join(shown))
+        self.log.note("pane_colours", "|".join(shown))
 
     def run_calibration(self, start, gauge, pane, course):
         began = time.monotonic()
-        self.click(start, "Start")
+        self.desktop.click(start, "Start")
         if self.args.break_display:
-            self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
-                       self.args.step_timeout)
+            self.wait.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                            self.args.step_timeout)
             time.sleep(self.args.break_after)
-            self.break_display(self.args.break_display)
-            self.until("the library's alert", lambda: self.alerts, self.args.step_timeout)
-            self.until("the button to read 'Start'", lambda: start.name == "Start", self.args.step_timeout)
-            self.note("info", self.info_text())
+            self.files.break_display(self.args.break_display)
+            self.wait.until("the library's alert", lambda: self.boxes.alerts, self.args.step_timeout)
+            self.wait.until("the button to read 'Start'", lambda: start.name == "Start", self.args.step_timeout)
+            self.log.note("info", self.controls.info_text())
             return
-        self.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
-                   self.args.step_timeout)
+        self.wait.until("the run to begin (the button reads 'Stop')", lambda: start.name != "Start",
+                        self.args.step_timeout)
 
         def watch_gauge():
             value = gauge.queryValue()
@@ -124,139 +127,145 @@ class CalibrationWalk:
         # then (the test holds it against every colour the pane was told).
         time.sleep(self.args.run_capture_delay)
         if start.name != "Start":
-            window = self.geometry(self.window)
+            window = self.desktop.geometry(self.program.window)
             p = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            self.capture("during-run", settle=False)
-            self.note("pane", "%d %d %d %d" % (p.x - window[0], p.y - window[1], p.width, p.height))
+            self.guide.capture("during-run", settle=False)
+            self.log.note("pane", "%d %d %d %d" % (p.x - window[0], p.y - window[1], p.width, p.height))
         if self.args.stop_after is not None:
             time.sleep(max(0.0, self.args.stop_after - self.args.run_capture_delay))
-            running = self.info_text()
-            self.click(start, "Stop")
-            self.until("the run to stop (the button reads 'Start')", lambda: start.name == "Start",
-                       self.args.step_timeout)
-            self.note("info", self.settled_info(running))
+            running = self.controls.info_text()
+            self.desktop.click(start, "Stop")
+            self.wait.until("the run to stop (the button reads 'Start')", lambda: start.name == "Start",
+                            self.args.step_timeout)
+            self.log.note("info", self.controls.settled_info(running))
             return
 
         def finished():
             watch_gauge()
             course.values()
-            return start.name == "Start" and self.sensitive(self.nav("Save Profile"))
+            return start.name == "Start" and self.bus.sensitive(self.controls.nav("Save Profile"))
 
         # The gauge is full for one heartbeat only (250 ms): the library's stop
         # empties it at the next. Its value is read at each change the bus
         # tells of and polled often besides.
-        self.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
-                   self.args.run_timeout, interval=0.02)
-        self.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
+        self.wait.until("the calibration to end (the button reads 'Start', Save Profile enabled)", finished,
+                        self.args.run_timeout, interval=0.02)
+        self.log.note("run_ms", "%.0f" % ((time.monotonic() - began) * 1000.0))
         # The library's stop empties the gauge at its next heartbeat: the value
         # once it stays put.
-        self.settled(lambda: watch_gauge().currentValue, self.args.step_timeout)
+        self.wait.settled(lambda: watch_gauge().currentValue, self.args.step_timeout)
         value = watch_gauge()
         seen = course.values()
         steps = [v for i, v in enumerate(seen) if i == 0 or v != seen[i - 1]]
-        self.note("gauge_range", "%g" % value.maximumValue)
-        self.note("gauge_highest", "%g" % max(seen))
-        self.note("gauge_end", "%g" % value.currentValue)
-        self.note("gauge_course", " ".join("%g" % v for v in steps))
-        self.note("info", self.settled_info(None))
-        self.capture("end-of-run")
+        self.log.note("gauge_range", "%g" % value.maximumValue)
+        self.log.note("gauge_highest", "%g" % max(seen))
+        self.log.note("gauge_end", "%g" % value.currentValue)
+        self.log.note("gauge_course", " ".join("%g" % v for v in steps))
+        self.log.note("info", self.controls.settled_info(None))
+        self.guide.capture("end-of-run")
 
     def save_controls(self):
         """The Save Profile page's name field and Save button."""
-        name_box = self.find(pyatspi.ROLE_PANEL, "Profile Name")
-        field = self.until("the profile name field",
-                           lambda: next(iter(self.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
-                           self.args.step_timeout)
-        return field, self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
+        name_box = self.controls.find(pyatspi.ROLE_PANEL, "Profile Name")
+        field = self.wait.until("the profile name field",
+                                lambda: next(iter(self.bus.find_all(name_box.parent, pyatspi.ROLE_TEXT)), None),
+                                self.args.step_timeout)
+        return field, self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=name_box.parent)
 
     def save_page(self):
-        self.go_to("Save Profile")
+        self.controls.go_to("Save Profile")
         field, save = self.save_controls()
         # The page fills its fields as it is shown: its state once that is done.
-        shown = self.settled(lambda: (field.queryText().getText(0, -1), self.sensitive(save)),
-                             self.args.step_timeout)
-        self.note("save_enabled", 1 if shown[1] else 0)
-        self.note("shown_profile_name", shown[0])
+        shown = self.wait.settled(lambda: (field.queryText().getText(0, -1), self.bus.sensitive(save)),
+                                  self.args.step_timeout)
+        self.log.note("save_enabled", 1 if shown[1] else 0)
+        self.log.note("shown_profile_name", shown[0])
         if self.args.stop_after is not None or self.args.break_display:
             # Save is off: the information line says why.
-            self.note("save_info", " ".join(self.settled(self.info_text, self.args.step_timeout).split()))
+            self.log.note("save_info", self.controls.settled_info_words())
             return
-        self.click(field, "the profile name field")
-        self.keys("ctrl+a")
-        self.type_text(self.args.profile_name)
-        self.click(save, "Save")
-        self.until("the saved profile's name in the field",
-                   lambda: field.queryText().getText(0, -1) == self.args.profile_name + ".icc",
-                   self.args.step_timeout)
-        self.note("profile_name", self.args.profile_name)
+        self.desktop.click(field, "the profile name field")
+        self.desktop.keys("ctrl+a")
+        self.desktop.type_text(self.args.profile_name)
+        self.desktop.click(save, "Save")
+        self.wait.until("the saved profile's name in the field",
+                        lambda: field.queryText().getText(0, -1) == self.args.profile_name + ".icc",
+                        self.args.step_timeout)
+        self.log.note("profile_name", self.args.profile_name)
 
     def test_page(self):
-        self.go_to("Test Profile")
-        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
-        self.click(mode, "the Test Profile mode")
-        panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
-        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
-        self.click(start, "the test's Start")
-        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
-        self.until("the test to end (its Save enabled)", lambda: self.sensitive(save) and start.name == "Start",
-                   self.args.run_timeout, interval=0.25)
-        self.click(save, "the report's Save")
-        self.save_through_chooser(self.args.report)
+        self.test_to_its_report()
+        self.chooser.save(self.args.report)
+
+    def test_to_its_report(self):
+        """Test Profile's test run to its end, its report's Save clicked."""
+        self.controls.go_to("Test Profile")
+        mode = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
+        self.desktop.click(mode, "the Test Profile mode")
+        panel = self.controls.find(pyatspi.ROLE_PANEL, "Test Profile").parent
+        start = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
+        self.desktop.click(start, "the test's Start")
+        save = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
+        self.wait.until("the test to end (its Save enabled)",
+                        lambda: self.bus.sensitive(save) and start.name == "Start", self.args.run_timeout,
+                        interval=0.25)
+        self.desktop.click(save, "the report's Save")
 
     def adjust_white_point(self):
         """Starts the White-Point page after the calibration, lets it measure
         and stops it, as a user checking the white does."""
-        before = self.card_table()
-        self.note("card_before_white_point", before)
-        self.go_to("White-Point")
-        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        before = self.files.card_table()
+        self.log.note("card_before_white_point", before)
+        self.controls.go_to("White-Point")
+        start = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
         page = start.parent
         pane = self.measurement_pane(page)
         with PropertyWatch(pane, "accessible-description", lambda acc: acc.description) as colours:
-            self.click(start, "the White-Point page's Start")
-            self.until("the white point run to begin", lambda: start.name != "Start", self.args.step_timeout)
+            self.desktop.click(start, "the White-Point page's Start")
+            self.wait.until("the white point run to begin", lambda: start.name != "Start", self.args.step_timeout)
             # The page unloads the card's table for its readings.
-            during = self.card_once_changed(before, "the card's table unloaded for the page's readings")
-            self.note("card_during_white_point", during)
+            during = self.files.card_once_changed(before, "the card's table unloaded for the page's readings")
+            self.log.note("card_during_white_point", during)
             # A few of its readings: three patches shown (red, green, blue,
             # gray and white in turn).
-            self.until("three patches of the White-Point page", lambda: len(colours.values()) >= 4,
-                       self.args.step_timeout)
-        self.click(start, "the White-Point page's Stop")
-        self.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
-        self.note("card_after_white_point", self.card_once_changed(during, "the calibration's table back"))
+            self.wait.until("three patches of the White-Point page", lambda: len(colours.values()) >= 4,
+                            self.args.step_timeout)
+        self.desktop.click(start, "the White-Point page's Stop")
+        self.wait.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
+        self.log.note("card_after_white_point", self.files.card_once_changed(during, "the calibration's table back"))
 
     def save_as(self, name):
         """Save Profile under name, a name not used yet."""
-        self.go_to("Save Profile")
+        self.controls.go_to("Save Profile")
         field, save = self.save_controls()
-        self.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
-        self.click(field, "the profile name field")
-        self.keys("ctrl+a")
-        self.type_text(name)
-        self.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
-                   self.args.step_timeout)
-        self.click(save, "Save")
-        self.until("the saved profile's name in the field",
-                   lambda: field.queryText().getText(0, -1) == name + ".icc", self.args.step_timeout)
+        self.wait.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
+        self.desktop.click(field, "the profile name field")
+        self.desktop.keys("ctrl+a")
+        self.desktop.type_text(name)
+        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
+                        self.args.step_timeout)
+        self.desktop.click(save, "Save")
+        self.wait.until("the saved profile's name in the field",
+                        lambda: field.queryText().getText(0, -1) == name + ".icc", self.args.step_timeout)
 
     def profile_test(self, report):
         """Test Profile run again, its PDF report saved as report. The page's
         Save is on from the run before: the run's own start is waited for
         (its Start reads otherwise or its Save goes off)."""
-        self.go_to("Test Profile")
-        mode = self.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
-        if self.sensitive(mode):
-            self.click(mode, "the Test Profile mode")
-        panel = self.find(pyatspi.ROLE_PANEL, "Test Profile").parent
-        start = self.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
-        save = self.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
-        self.click(start, "the test's Start")
-        self.until("the test to begin", lambda: start.name != "Start" or not self.sensitive(save),
-                   self.args.step_timeout, interval=0.02)
-        self.until("the test to end (its Save enabled)", lambda: self.sensitive(save) and start.name == "Start",
-                   self.args.run_timeout, interval=0.25)
-        self.click(save, "the report's Save")
-        self.type_into_chooser(report)
-        self.until("the report %s" % report, lambda: os.path.exists(report) and os.path.getsize(report) > 0,
-                   self.args.step_timeout)
+        self.controls.go_to("Test Profile")
+        mode = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, "Test Profile")
+        if self.bus.sensitive(mode):
+            self.desktop.click(mode, "the Test Profile mode")
+        panel = self.controls.find(pyatspi.ROLE_PANEL, "Test Profile").parent
+        start = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Start", root=panel)
+        save = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
+        self.desktop.click(start, "the test's Start")
+        self.wait.until("the test to begin", lambda: start.name != "Start" or not self.bus.sensitive(save),
+                        self.args.step_timeout, interval=0.02)
+        self.wait.until("the test to end (its Save enabled)",
+                        lambda: self.bus.sensitive(save) and start.name == "Start", self.args.run_timeout,
+                        interval=0.25)
+        self.desktop.click(save, "the report's Save")
+        self.chooser.type_path(report)
+        self.wait.until("the report %s" % report, lambda: os.path.exists(report) and os.path.getsize(report) > 0,
+                        self.args.step_timeout)

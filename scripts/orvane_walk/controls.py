@@ -1,5 +1,6 @@
-"""Driving controls as a user does: the navigation entries, lists, fields,
-radio and toggle buttons, and the guide window's information field."""
+"""Driving controls as a user does: a control found once it shows, the
+navigation entries, lists, fields, radio and toggle buttons, and the guide
+window's information field."""
 
 import pyatspi
 
@@ -9,19 +10,20 @@ from .bookkeeping import WalkError
 class Controls:
     """Clicking, choosing and typing into the guide window's controls."""
 
-    def click(self, acc, what):
-        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if box.width <= 0 or box.height <= 0:
-            raise WalkError("%s has no place on the screen" % what)
-        self.say("click %s at %d,%d" % (what, box.x + box.width // 2, box.y + box.height // 2))
-        self.click_at(box.x + box.width // 2, box.y + box.height // 2)
+    def __init__(self, args, program, log, desktop, bus, wait):
+        self.args = args
+        self.program = program
+        self.log = log
+        self.desktop = desktop
+        self.bus = bus
+        self.wait = wait
 
     def nav_entries(self):
         """The navigation entries on the screen, column by column, top to bottom."""
-        left = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        left = self.program.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         middle = left.x + left.width / 2
         entries = []
-        for label in self.find_all(self.frame, pyatspi.ROLE_LABEL):
+        for label in self.bus.find_all(self.program.frame, pyatspi.ROLE_LABEL):
             if not label.name or label.name in ("Profiling", "Tools"):
                 continue
             try:
@@ -34,12 +36,6 @@ class Controls:
         entries.sort(key=lambda e: (e[0] != "Profiling", e[1]))
         return [(c, n, label, button) for c, _, n, label, button in entries]
 
-    def in_navigation(self, acc):
-        """Whether the control sits in the navigation columns (beside the
-        "Profiling" and "Tools" headings)."""
-        headings = self.find_all(self.frame, pyatspi.ROLE_LABEL, "Profiling")
-        return bool(headings) and acc.parent == headings[0].parent
-
     def nav_button(self, label, text=None):
         """The navigation button beside its label (Profiling left, Tools right)."""
         if text is None:
@@ -47,7 +43,7 @@ class Controls:
         box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         mid = box.y + box.height / 2
         best = None
-        for button in self.find_all(text.parent, pyatspi.ROLE_PUSH_BUTTON):
+        for button in self.bus.find_all(text.parent, pyatspi.ROLE_PUSH_BUTTON):
             if button.parent != text.parent:
                 continue
             # A navigation button is unnamed or named like its label.
@@ -67,7 +63,7 @@ class Controls:
 
     def nav(self, label):
         """The navigation button of an entry, or None."""
-        for text in self.find_all(self.frame, pyatspi.ROLE_LABEL, label):
+        for text in self.bus.find_all(self.program.frame, pyatspi.ROLE_LABEL, label):
             try:
                 return self.nav_button(label, text)
             except WalkError:
@@ -75,10 +71,10 @@ class Controls:
         return None
 
     def go_to(self, label):
-        button = self.until("the navigation entry '%s' enabled" % label,
-                            lambda: self.nav(label) if self.sensitive(self.nav(label)) else None,
-                            self.args.step_timeout)
-        self.click(button, "navigation '%s'" % label)
+        button = self.wait.until("the navigation entry '%s' enabled" % label,
+                                 lambda: self.nav(label) if self.bus.sensitive(self.nav(label)) else None,
+                                 self.args.step_timeout)
+        self.desktop.click(button, "navigation '%s'" % label)
 
     def go_to_entry(self, name):
         """The navigation entry whose label reads name, its lines joined."""
@@ -92,19 +88,19 @@ class Controls:
         combo = self.find(pyatspi.ROLE_COMBO_BOX, combo_name)
         if combo.name == item:
             return
-        self.click(combo, what)
-        entry = self.until("'%s' in the list of %s" % (item, what),
-                           lambda: next((m for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM, item)), None),
-                           self.args.step_timeout)
-        self.click(entry, "'%s'" % item)
-        self.until("%s showing '%s'" % (what, item), lambda: combo.name == item, self.args.step_timeout)
+        self.desktop.click(combo, what)
+        entry = self.wait.until("'%s' in the list of %s" % (item, what),
+                                lambda: next((m for m in self.bus.find_all(combo, pyatspi.ROLE_MENU_ITEM, item)), None),
+                                self.args.step_timeout)
+        self.desktop.click(entry, "'%s'" % item)
+        self.wait.until("%s showing '%s'" % (what, item), lambda: combo.name == item, self.args.step_timeout)
 
     def type_into(self, field, text, what):
-        self.click(field, what)
-        self.keys("ctrl+a")
-        self.type_text(text)
-        self.until("'%s' in %s" % (text, what), lambda: field.queryText().getText(0, -1) == text,
-                   self.args.step_timeout)
+        self.desktop.click(field, what)
+        self.desktop.keys("ctrl+a")
+        self.desktop.type_text(text)
+        self.wait.until("'%s' in %s" % (text, what), lambda: field.queryText().getText(0, -1) == text,
+                        self.args.step_timeout)
 
     @staticmethod
     def field_text(field):
@@ -114,15 +110,15 @@ class Controls:
         """Types text into the field key by key and leaves it with Tab; the
         field's text once it settles."""
         self.type_into(field, text, what)
-        self.keys("Tab")
-        return self.settled(lambda: self.field_text(field), self.args.step_timeout)
+        self.desktop.keys("Tab")
+        return self.wait.settled(lambda: self.field_text(field), self.args.step_timeout)
 
     def checked_radio(self, radio):
         """Clicks the radio button unless it is checked already."""
         if not radio.getState().contains(pyatspi.STATE_CHECKED):
-            self.click(radio, radio.name)
-            self.until("'%s' checked" % radio.name,
-                       lambda: radio.getState().contains(pyatspi.STATE_CHECKED), self.args.step_timeout)
+            self.desktop.click(radio, radio.name)
+            self.wait.until("'%s' checked" % radio.name,
+                            lambda: radio.getState().contains(pyatspi.STATE_CHECKED), self.args.step_timeout)
 
     def field_beside(self, radio):
         """The text field on the radio button's row, to its right (the
@@ -131,7 +127,7 @@ class Controls:
             x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             return x, y + h / 2.0
         rx, ry = middle(radio)
-        fields = [f for f in self.find_all(radio.parent, pyatspi.ROLE_TEXT) if f.parent == radio.parent]
+        fields = [f for f in self.bus.find_all(radio.parent, pyatspi.ROLE_TEXT) if f.parent == radio.parent]
         beside = [f for f in fields if middle(f)[0] > rx]
         if not beside:
             raise WalkError("no text field beside '%s'" % radio.name)
@@ -145,33 +141,33 @@ class Controls:
         its buttons), and types value."""
         box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = box.x + int(box.width * at), box.y + box.height // 2
-        self.say("click %s at %d,%d" % (what, x, y))
-        self.click_at(x, y)
-        self.keys("ctrl+a")
-        self.type_text(str(value))
-        self.keys("Tab")
-        self.until("%s showing %d" % (what, value), lambda: field.queryValue().currentValue == value,
-                   self.args.step_timeout)
+        self.log.say("click %s at %d,%d" % (what, x, y))
+        self.desktop.click_at(x, y)
+        self.desktop.keys("ctrl+a")
+        self.desktop.type_text(str(value))
+        self.desktop.keys("Tab")
+        self.wait.until("%s showing %d" % (what, value), lambda: field.queryValue().currentValue == value,
+                        self.args.step_timeout)
 
     def pick_from_list(self, combo, items, name):
         """Opens the drop-down list and moves to the item with the keys, as
         a user does in a list longer than the screen."""
         delta = items.index(name) - items.index(combo.name)
-        self.click(combo, "the profile list")
-        self.poll_quietly("the list to open",
-                          lambda: any(self.showing(m) for m in self.find_all(combo, pyatspi.ROLE_MENU_ITEM,
-                                                                             None, False)))
+        self.desktop.click(combo, "the profile list")
+        self.wait.poll_quietly("the list to open",
+                               lambda: any(self.bus.showing(m) for m in self.bus.find_all(combo, pyatspi.ROLE_MENU_ITEM,
+                                                                                          None, False)))
         if delta:
-            self.tool(["xdotool", "key", "--delay", "30", "--repeat", str(abs(delta)),
-                       "Down" if delta > 0 else "Up"])
-        self.keys("Return")
-        self.until("the profile list showing '%s'" % name, lambda: combo.name == name, self.args.step_timeout)
+            self.desktop.tool(["xdotool", "key", "--delay", "30", "--repeat", str(abs(delta)),
+                               "Down" if delta > 0 else "Up"])
+        self.desktop.keys("Return")
+        self.wait.until("the profile list showing '%s'" % name, lambda: combo.name == name, self.args.step_timeout)
 
     def info_label(self):
         """The guide window's information field: the read-only text beside the
         navigation entries (the pages' own texts lie deeper, in the book)."""
         start = self.find(pyatspi.ROLE_LABEL, "Start")
-        for text in self.find_all(start.parent, pyatspi.ROLE_TEXT):
+        for text in self.bus.find_all(start.parent, pyatspi.ROLE_TEXT):
             if text.getState().contains(pyatspi.STATE_EDITABLE):
                 continue
             if text.parent.getRole() == pyatspi.ROLE_SCROLL_PANE and text.parent.parent == start.parent:
@@ -182,12 +178,41 @@ class Controls:
         field = self.info_label()
         return field.queryText().getText(0, -1).strip() if field is not None else ""
 
+    def settled_info_words(self):
+        """The information field's text once it stays put, its lines and
+        blanks joined by single blanks."""
+        return " ".join(self.wait.settled(self.info_text, self.args.step_timeout).split())
+
     def settled_info(self, before):
         """The information field's text once it is set, other than before, and
         stays put (after a step's deadline: whatever it shows)."""
         try:
-            self.until("the information field's text", lambda: self.info_text() not in ("", before),
-                       self.args.step_timeout)
+            self.wait.until("the information field's text", lambda: self.info_text() not in ("", before),
+                            self.args.step_timeout)
         except WalkError:
             pass
-        return self.settled(self.info_text, self.args.step_timeout)
+        return self.wait.settled(self.info_text, self.args.step_timeout)
+
+    def find(self, role, name, root=None, timeout=None):
+        what = "%s '%s'" % (getattr(role, "value_nick", role), name)
+
+        def one():
+            hits = self.bus.find_all(root or self.program.frame, role, name)
+            # The navigation buttons bear their entries' names ("Start"):
+            # a page's button of the same name is the one asked for.
+            if role == pyatspi.ROLE_PUSH_BUTTON:
+                hits = [h for h in hits if not self.bus.in_navigation(h)] or hits
+            return hits[0] if hits else None
+
+        return self.wait.until(what, one, timeout or self.args.step_timeout)
+
+    def page_of(self, group):
+        """The page holding the group box of that title: the group's controls
+        are its siblings on the page."""
+        return self.find(pyatspi.ROLE_PANEL, group).parent
+
+    def page_settled(self):
+        """Waits until the controls shown stay the same: the page clicked to
+        is on the screen."""
+        self.wait.settled(lambda: [b.name for b in self.bus.find_all(self.program.frame, pyatspi.ROLE_PUSH_BUTTON)],
+                          self.args.step_timeout)

@@ -3,11 +3,17 @@ pointer and the keys, through xdotool, xprop, xwininfo and wmctrl."""
 
 import subprocess
 
+import pyatspi
+
 from .bookkeeping import WalkError
 
 
 class Desktop:
     """The program's X windows, clicks and keys."""
+
+    def __init__(self, log, program):
+        self.log = log
+        self.program = program
 
     def tool(self, argv, timeout=20):
         done = subprocess.run(argv, capture_output=True, text=True, timeout=timeout)
@@ -19,7 +25,7 @@ class Desktop:
         """The program's managed top-level X windows on the screen."""
         # --all: xdotool's search takes a window that meets any one condition
         # by default, which any named window (a panel's) does.
-        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
+        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.proc.pid),
                                 "--name", ".*"], capture_output=True, text=True, timeout=10).stdout
         windows = []
         for wid in found.split():
@@ -75,10 +81,17 @@ class Desktop:
     def frame_extents(self):
         """The window manager's frame around the guide window: left, right, top,
         bottom, or None while it has not framed it."""
-        extents = self.tool(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"])
+        extents = self.tool(["xprop", "-id", self.program.window, "_NET_FRAME_EXTENTS"])
         return tuple(int(v) for v in extents.split("=")[1].replace(",", " ").split()) if "=" in extents else None
 
     def work_area(self):
         """The window manager's work area: x, y, width, height."""
         values = self.tool(["xprop", "-root", "_NET_WORKAREA"]).split("=", 1)[1].replace(",", " ").split()
         return tuple(int(v) for v in values[:4])
+
+    def click(self, acc, what):
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            raise WalkError("%s has no place on the screen" % what)
+        self.log.say("click %s at %d,%d" % (what, box.x + box.width // 2, box.y + box.height // 2))
+        self.click_at(box.x + box.width // 2, box.y + box.height // 2)

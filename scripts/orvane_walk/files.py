@@ -9,6 +9,12 @@ import os
 class Files:
     """The card, the profiles and the records a walk checks."""
 
+    def __init__(self, args, log, desktop, wait):
+        self.args = args
+        self.log = log
+        self.desktop = desktop
+        self.wait = wait
+
     def card_table(self):
         """The simulated card's table as the controls file holds it (hex)."""
         if not self.args.card_file or not os.path.exists(self.args.card_file):
@@ -21,8 +27,8 @@ class Files:
 
     def card_once_changed(self, before, what):
         """The card's table once it differs from before and stays put."""
-        self.until(what, lambda: self.card_table() != before, self.args.step_timeout)
-        return self.settled(self.card_table, self.args.step_timeout)
+        self.wait.until(what, lambda: self.card_table() != before, self.args.step_timeout)
+        return self.wait.settled(self.card_table, self.args.step_timeout)
 
     def break_display(self, path):
         """A negative noise in the simulated display's model: the instrument's
@@ -35,7 +41,7 @@ class Files:
         with open(path + ".new", "w") as f:
             f.write(text[:end] + "  Noise = -1\n" + text[end:])
         os.replace(path + ".new", path)
-        self.say("the simulated display's model broken in " + path)
+        self.log.say("the simulated display's model broken in " + path)
 
     @staticmethod
     def user_profile_folder():
@@ -62,7 +68,7 @@ class Files:
 
     def root_profile_md5(self):
         """The md5 of the root window's _ICC_PROFILE bytes, empty without one."""
-        text = self.tool(["xprop", "-root", "-notype", "_ICC_PROFILE"])
+        text = self.desktop.tool(["xprop", "-root", "-notype", "_ICC_PROFILE"])
         if " = " not in text:
             return ""
         return hashlib.md5(bytes(int(v) for v in text.split(" = ", 1)[1].split(","))).hexdigest()

@@ -1,5 +1,6 @@
-"""The program started, its guide window awaited alone on the screen, captured
-(ImageMagick's import) and closed."""
+"""The program started, its guide window awaited alone on the screen (and
+clicked as soon as it shows, --first-click), captured (ImageMagick's import)
+and closed."""
 
 import ctypes
 import os
@@ -23,14 +24,24 @@ def die_with_the_walk():
 class GuideWindow:
     """The program's start and end, and the guide window's captures."""
 
+    def __init__(self, args, program, log, desktop, bus, wait, controls, boxes):
+        self.args = args
+        self.program = program
+        self.log = log
+        self.desktop = desktop
+        self.bus = bus
+        self.wait = wait
+        self.controls = controls
+        self.boxes = boxes
+
     def launch(self):
         env = dict(os.environ)
         env.pop("NO_AT_BRIDGE", None)
-        self.start = time.monotonic()
-        self.proc = subprocess.Popen([self.args.program], env=env,
-                                     stdout=open(os.path.join(self.out, "orvane-output.txt"), "w"),
-                                     stderr=subprocess.STDOUT, preexec_fn=die_with_the_walk)
-        self.note("pid", self.proc.pid)
+        self.program.start = time.monotonic()
+        self.program.proc = subprocess.Popen([self.args.program], env=env,
+                                             stdout=open(os.path.join(self.args.out, "orvane-output.txt"), "w"),
+                                             stderr=subprocess.STDOUT, preexec_fn=die_with_the_walk)
+        self.log.note("pid", self.program.proc.pid)
 
     def wait_for_guide(self):
         """The guide window shows as soon as the library has started, with no
@@ -38,31 +49,33 @@ class GuideWindow:
         one show); the walk goes on once the guide window is the program's
         only window on the screen."""
         def guide():
-            app = self.application()
+            app = self.bus.application()
             if app is None:
                 return None
             for i in range(app.childCount):
                 window = app.getChildAtIndex(i)
-                if window is not None and window.getRole() == pyatspi.ROLE_FRAME and self.showing(window):
+                if window is not None and window.getRole() == pyatspi.ROLE_FRAME and self.bus.showing(window):
                     # An entry of every method ("Calibration" reads "Profiling" for profiling).
-                    if self.find_all(window, pyatspi.ROLE_LABEL, "Save Profile"):
+                    if self.bus.find_all(window, pyatspi.ROLE_LABEL, "Save Profile"):
                         return window
             return None
 
-        self.frame = self.until("the guide window", guide, self.args.step_timeout)
-        self.window = self.until("the guide window on the screen",
-                                 lambda: next((w for w in self.shown_windows() if not self.transient(w)), None),
-                                 self.args.step_timeout)
-        self.note("guide_ms", "%.0f" % self.elapsed())
-        self.note("guide_window", self.window)
-        splash = [w for w in self.shown_windows() if w != self.window]
+        self.program.frame = self.wait.until("the guide window", guide, self.args.step_timeout)
+        self.program.window = self.wait.until("the guide window on the screen",
+                                              lambda: next((w for w in self.desktop.shown_windows()
+                                                            if not self.desktop.transient(w)), None),
+                                              self.args.step_timeout)
+        self.log.note("guide_ms", "%.0f" % self.log.elapsed())
+        self.log.note("guide_window", self.program.window)
+        splash = [w for w in self.desktop.shown_windows() if w != self.program.window]
         if splash:
-            self.note("splash_ms", "%.0f" % self.elapsed())
-            self.note("splash_window", splash[0])
+            self.log.note("splash_ms", "%.0f" % self.log.elapsed())
+            self.log.note("splash_window", splash[0])
         if self.args.first_click:
             self.first_click()
-        self.until("the guide window alone", lambda: self.shown_windows() == [self.window], self.args.step_timeout)
-        self.note("alone_ms", "%.0f" % self.elapsed())
+        self.wait.until("the guide window alone", lambda: self.desktop.shown_windows() == [self.program.window],
+                        self.args.step_timeout)
+        self.log.note("alone_ms", "%.0f" % self.log.elapsed())
         self.capture("after-splash")
 
     def settled_geometry(self):
@@ -71,23 +84,23 @@ class GuideWindow:
         seen = []
 
         def settled():
-            info = self.tool(["xwininfo", "-id", self.window])
-            if "IsViewable" not in info or self.frame_extents() is None:
+            info = self.desktop.tool(["xwininfo", "-id", self.program.window])
+            if "IsViewable" not in info or self.desktop.frame_extents() is None:
                 seen.clear()
                 return None
-            seen.append(self.geometry(self.window))
+            seen.append(self.desktop.geometry(self.program.window))
             return seen[-1] if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3] else None
 
-        return self.until("the guide window placed", settled, self.args.step_timeout, interval=0.1)
+        return self.wait.until("the guide window placed", settled, self.args.step_timeout, interval=0.1)
 
     def capture_settled(self, path):
         """The guide window into path once its picture has stopped changing: two
         captures in a row that differ in at most a text cursor's pixels."""
         previous = path + ".previous.png"
-        self.tool(["import", "-window", self.window, previous], timeout=30)
+        self.desktop.tool(["import", "-window", self.program.window, previous], timeout=30)
 
         def unchanged():
-            self.tool(["import", "-window", self.window, path], timeout=30)
+            self.desktop.tool(["import", "-window", self.program.window, path], timeout=30)
             compared = subprocess.run(["compare", "-metric", "AE", previous, path, "null:"],
                                       capture_output=True, text=True, timeout=60)
             os.replace(path, previous)
@@ -96,7 +109,7 @@ class GuideWindow:
             except (ValueError, IndexError):
                 return False
 
-        self.until("the guide window's picture to settle", unchanged, self.args.step_timeout, interval=0.2)
+        self.wait.until("the guide window's picture to settle", unchanged, self.args.step_timeout, interval=0.2)
         os.replace(previous, path)
 
     def capture(self, name, settle=True):
@@ -104,52 +117,63 @@ class GuideWindow:
         lies and where its parts lie in its own pixels: the navigation buttons'
         markers and labels, the information field and the colour calculator's
         labels and fields with their texts."""
-        path = os.path.join(self.out, name + ".png")
+        path = os.path.join(self.args.out, name + ".png")
         x, y, w, h = self.settled_geometry()
         if settle:
             self.capture_settled(path)
         else:
-            self.tool(["import", "-window", self.window, path], timeout=30)
-        self.note("screenshot_" + name, path)
-        frame = self.frame_extents() or (0, 0, 0, 0)
-        self.note("geometry_" + name, " ".join(str(v) for v in (x, y, w, h) + tuple(frame)))
+            self.desktop.tool(["import", "-window", self.program.window, path], timeout=30)
+        self.log.note("screenshot_" + name, path)
+        frame = self.desktop.frame_extents() or (0, 0, 0, 0)
+        self.log.note("geometry_" + name, " ".join(str(v) for v in (x, y, w, h) + tuple(frame)))
 
         def box(acc):
             b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             return "%d %d %d %d" % (b.x - x, b.y - y, b.width, b.height)
 
-        info = self.info_label()
+        info = self.controls.info_label()
         if info is not None:
-            self.note("infobox_" + name, box(info))
-        for column, label, text, button in self.nav_entries():
+            self.log.note("infobox_" + name, box(info))
+        for column, label, text, button in self.controls.nav_entries():
             b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            self.note("nav_" + name, "%s\t%s\t%d\t%d\t%s" % (column, " ".join(label.split()),
+            self.log.note("nav_" + name, "%s\t%s\t%d\t%d\t%s" % (column, " ".join(label.split()),
                                                                b.x + b.width // 2 - x, b.y + b.height // 2 - y,
                                                                box(text)))
         # The calculator's rows are the guide's own, beside the navigation (a
         # page of the book may have labels of the same names deeper down).
-        top = self.find(pyatspi.ROLE_LABEL, "Start").parent
+        top = self.controls.find(pyatspi.ROLE_LABEL, "Start").parent
         # The RGB's label names it: the calculator's own, of gamma 2.0.
         for row, label in (("K", "K"), ("RGB", "RGB (\u03b3 2.0)"), ("XYZ", "XYZ"), ("Yxy", "Yxy")):
-            for text in self.find_all(top, pyatspi.ROLE_LABEL, label):
+            for text in self.bus.find_all(top, pyatspi.ROLE_LABEL, label):
                 if text.parent != top:
                     continue
                 try:
-                    field = self.text_after(text)
+                    field = self.bus.text_after(text)
                 except WalkError:
                     continue
-                self.note("calculator_" + name, "%s\t%s\t%s\t%s" % (row, box(text), box(field),
-                                                                    field.queryText().getText(0, -1)))
+                self.log.note("calculator_" + name, "%s\t%s\t%s\t%s" % (row, box(text), box(field),
+                                                                        field.queryText().getText(0, -1)))
                 break
         return path
 
     def close(self):
-        self.say("closing the guide window")
-        self.tool(["wmctrl", "-i", "-c", self.window])
+        self.log.say("closing the guide window")
+        self.desktop.tool(["wmctrl", "-i", "-c", self.program.window])
         deadline = time.monotonic() + self.args.step_timeout
-        while self.proc.poll() is None and time.monotonic() < deadline:
-            self.watch_alerts()
+        while self.program.proc.poll() is None and time.monotonic() < deadline:
+            self.boxes.watch_alerts()
             time.sleep(0.1)
-        if self.proc.poll() is None:
+        if self.program.proc.poll() is None:
             raise WalkError("the program did not end within %g s of closing its window" % self.args.step_timeout)
-        self.note("exit_status", self.proc.returncode)
+        self.log.note("exit_status", self.program.proc.returncode)
+
+    def first_click(self):
+        """As soon as the guide window is on the screen: no window of the
+        program stands above it, and it takes a user's first click (the
+        Settings entry opens its page)."""
+        window = self.program.window
+        over = [w for w in self.desktop.shown_windows() if w != window and self.desktop.stacked_above(w, window)]
+        self.log.note("windows_over_guide", len(over))
+        self.controls.go_to("Settings")
+        self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")
+        self.log.note("first_click", "Settings")

@@ -4,8 +4,10 @@ controls the focus stops at against those a user operates there."""
 import pyatspi
 from gi.repository import GLib
 
+from .helpers import PageWalk
 
-class KeyboardWalk:
+
+class KeyboardWalk(PageWalk):
     """Tab through the page shown."""
 
     KEYBOARD_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
@@ -15,7 +17,7 @@ class KeyboardWalk:
     def top_container(self):
         """The guide window's own container: the navigation, the information
         text and the calculator sit in it, a page's controls deeper down."""
-        return self.find(pyatspi.ROLE_LABEL, "Profiling").parent
+        return self.controls.find(pyatspi.ROLE_LABEL, "Profiling").parent
 
     @staticmethod
     def in_page_shown(acc, top):
@@ -65,7 +67,7 @@ class KeyboardWalk:
     def keyboard_name(self, acc):
         """A control as the Tab facts name it: role, name and its box in the
         guide window's pixels."""
-        x, y, _w, _h = self.geometry(self.window)
+        x, y, _w, _h = self.desktop.geometry(self.program.window)
         b = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return "%s:%s@%d,%d,%d,%d" % (acc.getRoleName(), " ".join((acc.name or "").split()), b.x - x, b.y - y,
                                       b.width, b.height)
@@ -78,7 +80,7 @@ class KeyboardWalk:
         found = []
 
         def visit(acc, depth):
-            if acc is None or not self.showing(acc):
+            if acc is None or not self.bus.showing(acc):
                 return
             role = acc.getRole()
             if depth >= 3 and role in self.KEYBOARD_ROLES:
@@ -119,9 +121,9 @@ class KeyboardWalk:
             focus = None
             for _ in range(120):
                 seen, left = len(watch.taken), focus
-                self.keys("Tab")
+                self.desktop.keys("Tab")
                 # In a list: an object without children counts as false.
-                focus = self.until("the focus to move", lambda: (lambda f: [f] if f is not None else None)(
+                focus = self.wait.until("the focus to move", lambda: (lambda f: [f] if f is not None else None)(
                     watch.moved_from(left, seen)), self.args.step_timeout, interval=0.05)[0]
                 if self.in_page_shown(focus, top):
                     if counting:
@@ -132,6 +134,6 @@ class KeyboardWalk:
                 elif inside:
                     after = self.keyboard_name(focus)
                     break
-        self.note("tab_page", "%s\t%s" % (what, "|".join(inside)))
-        self.note("tab_controls", "%s\t%s" % (what, "|".join(controls)))
-        self.note("tab_after", "%s\t%s" % (what, after))
+        self.log.note("tab_page", "%s\t%s" % (what, "|".join(inside)))
+        self.log.note("tab_controls", "%s\t%s" % (what, "|".join(controls)))
+        self.log.note("tab_after", "%s\t%s" % (what, after))

@@ -82,6 +82,31 @@ class CommandsTest(unittest.TestCase):
                 self.assertEqual(self.jobs(lines, "ctest", "--test-dir"), test)
 
 
+    def test_help_shows_the_usage_and_an_unknown_option_is_refused_before_anything_runs(self):
+        # An option is never taken for the build folder: nothing is checked,
+        # removed, configured or built.
+        with open(os.path.join(self.tree, "scripts", "install-deps.sh"), "w", encoding="utf-8") as out:
+            out.write('echo "install-deps.sh" >> "$RECORD"\n')
+        cases = [(script, args, status) for script in ("run.sh", "test.sh")
+                 for args, status in ((["--help"], 0), (["-h"], 0), (["--helpp"], 2), (["-x", "b"], 2))]
+        cases.append(("run.sh", ["--headless", "--bogus"], 2))
+        for script, args, status in cases:
+            with self.subTest(script=script, args=args):
+                env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ.get("PATH", ""), RECORD=self.record)
+                env.pop("DISPLAY", None)
+                if os.path.exists(self.record):
+                    os.remove(self.record)
+                done = subprocess.run(["bash", os.path.join("scripts", script)] + args, cwd=self.tree, env=env,
+                                      capture_output=True, text=True, timeout=60, check=False)
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                self.assertIn("Usage: scripts/" + script, done.stdout if status == 0 else done.stderr)
+                if status:
+                    self.assertIn(args[-2] if args[-1] == "b" else args[-1], done.stderr)
+                self.assertFalse(os.path.exists(self.record), "ran: %s" % (
+                    open(self.record, encoding="utf-8").read() if os.path.exists(self.record) else ""))
+                self.assertEqual(sorted(os.listdir(self.tree)), ["bin", "scripts"])
+
+
 # Stand-ins for the GUI run's helpers: each says what the real one says on
 # its standard error (the chatter the run's output is kept free of) and
 # writes its arguments to the record file; the X server and the window
