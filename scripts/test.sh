@@ -2,6 +2,7 @@
 # Builds the library and the tests from scratch (not the benchmarks:
 # docs/benchmarks.md) and runs every test through CTest.
 # Usage: scripts/test.sh [build-dir]   (default: build-test)
+# The build folder is removed first: a build folder or an empty one only.
 # --help shows this text.
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, when set, are the
 # numbers of build and test jobs.
@@ -24,9 +25,18 @@ case "${1:-}" in
     ;;
 esac
 
+BUILD_DIR=${1:-build-test}
+# The build folder is removed and built anew: only a folder that is one (it
+# holds CMake's cache) or that is empty; any other folder, the sources
+# among them, is left as it is.
+if [ -e "$BUILD_DIR" ] && [ ! -f "$BUILD_DIR/CMakeCache.txt" ] &&
+  { [ ! -d "$BUILD_DIR" ] || [ -n "$(ls -A "$BUILD_DIR")" ]; }; then
+  echo "test.sh: $BUILD_DIR is no build folder (no CMakeCache.txt in it): it is left as it is" >&2
+  exit 2
+fi
+
 bash scripts/install-deps.sh
 
-BUILD_DIR=${1:-build-test}
 # Build jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is set (to hold the build
 # back on a shared machine), else one per core; test jobs:
 # CTEST_PARALLEL_LEVEL when it is set, else as many.

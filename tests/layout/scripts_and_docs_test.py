@@ -82,6 +82,45 @@ class CommandsTest(unittest.TestCase):
                 self.assertEqual(self.jobs(lines, "ctest", "--test-dir"), test)
 
 
+    def test_the_test_command_removes_only_a_build_folder(self):
+        # A folder with files and no CMake cache (the sources, a home) is
+        # refused and left whole; a build folder, an empty one and none are
+        # built anew.
+        def folder(name, files):
+            path = os.path.join(self.tree, name)
+            os.makedirs(path)
+            for file in files:
+                with open(os.path.join(path, file), "w", encoding="utf-8") as out:
+                    out.write("kept\n")
+            return name
+
+        cases = [(folder("sources", ["main.cpp"]), 2, ["main.cpp"]),
+                 (folder("old-build", ["CMakeCache.txt", "stale.o"]), 0, None),
+                 (folder("empty", []), 0, None),
+                 ("none", 0, None)]
+        with open(os.path.join(self.tree, "a-file"), "w", encoding="utf-8") as out:
+            out.write("kept\n")
+        cases.append(("a-file", 2, None))
+        for name, status, kept in cases:
+            with self.subTest(folder=name):
+                env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ.get("PATH", ""), RECORD=self.record)
+                if os.path.exists(self.record):
+                    os.remove(self.record)
+                done = subprocess.run(["bash", os.path.join("scripts", "test.sh"), name], cwd=self.tree, env=env,
+                                      capture_output=True, text=True, timeout=60, check=False)
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                path = os.path.join(self.tree, name)
+                if status:
+                    self.assertIn("is no build folder", done.stderr)
+                    self.assertFalse(os.path.exists(self.record), "ran after the refusal")
+                    self.assertTrue(os.path.exists(path))
+                    if kept:
+                        self.assertEqual(os.listdir(path), kept)
+                else:
+                    self.assertFalse(os.path.exists(os.path.join(path, "stale.o")))
+                    with open(self.record, encoding="utf-8") as f:
+                        self.assertIn("cmake -S . -B " + name, f.read())
+
     def test_help_shows_the_usage_and_an_unknown_option_is_refused_before_anything_runs(self):
         # An option is never taken for the build folder: nothing is checked,
         # removed, configured or built.
