@@ -667,30 +667,41 @@ TEST_F(PDFWriterTextToolsTest, FallbackFontsOnlyWhereUsedAndTheirAbsenceIsQuiet)
     EXPECT_EQ(log.Text().find(quiet), std::string::npos) << quiet << "\n" << log.Text();
 }
 
-// The lines pdftotext finds, page by page, top to bottom: each the words
-// at one height, left to right, joined without blanks; with the line's
-// leftmost and rightmost edge.
+// The lines pdftotext finds right of x = fromX, page by page, top to
+// bottom: each the words whose middles lie within a few points of each other (fonts of several
+// scripts reach up and down differently), left to right, joined without
+// blanks; with the line's leftmost and rightmost edge.
 struct FoundLine {
   int page = 0;
-  double top = 0, left = 1e9, right = -1e9;
+  double middle = 0, left = 1e9, right = -1e9;
   std::string text;
 };
 
-std::vector<FoundLine> FoundLines(const std::string& pdf) {
+std::vector<FoundLine> FoundLines(const std::string& pdf, double fromX = 0) {
   std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
-  std::stable_sort(words.begin(), words.end(), [](const zttest::PdfBox& a, const zttest::PdfBox& b) {
-    if (a.page != b.page) return a.page < b.page;
-    if (std::abs(a.top - b.top) > 1) return a.top < b.top;
-    return a.left < b.left;
+  std::erase_if(words, [fromX](const zttest::PdfBox& w) { return w.left < fromX; });
+  const auto middle = [](const zttest::PdfBox& w) { return (w.top + w.bottom) / 2; };
+  std::stable_sort(words.begin(), words.end(), [&](const zttest::PdfBox& a, const zttest::PdfBox& b) {
+    return a.page != b.page ? a.page < b.page : middle(a) < middle(b);
   });
-  std::vector<FoundLine> lines;
+  std::vector<std::vector<zttest::PdfBox>> groups;
   for (const zttest::PdfBox& word : words) {
-    if (lines.empty() || lines.back().page != word.page || std::abs(lines.back().top - word.top) > 1)
-      lines.push_back(FoundLine{word.page, word.top, 1e9, -1e9, std::string()});
-    FoundLine& line = lines.back();
-    line.left = std::min(line.left, word.left);
-    line.right = std::max(line.right, word.right);
-    line.text += word.text;
+    if (groups.empty() || groups.back().front().page != word.page ||
+        middle(word) - middle(groups.back().front()) > 4)
+      groups.emplace_back();
+    groups.back().push_back(word);
+  }
+  std::vector<FoundLine> lines;
+  for (std::vector<zttest::PdfBox>& group : groups) {
+    std::stable_sort(group.begin(), group.end(),
+                     [](const zttest::PdfBox& a, const zttest::PdfBox& b) { return a.left < b.left; });
+    FoundLine line{group.front().page, middle(group.front()), 1e9, -1e9, std::string()};
+    for (const zttest::PdfBox& word : group) {
+      line.left = std::min(line.left, word.left);
+      line.right = std::max(line.right, word.right);
+      line.text += word.text;
+    }
+    lines.push_back(line);
   }
   return lines;
 }
@@ -729,36 +740,37 @@ TEST_F(PDFWriterTextToolsTest, CJKRunsBreakBetweenTheirCharacters) {
   const std::string pdf = Bytes(w.GetText());
   EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
 
-  const std::vector<FoundLine> lines = FoundLines(pdf);
+  // The flow on page 1 (50 .. 200), the table's second column on page 2
+  // (113 .. 247; the column begins at x = 110).
+  const std::vector<FoundLine> flowLines = FoundLines(pdf, 0);
+  const std::vector<FoundLine> cellLines = FoundLines(pdf, 110);
   std::string flow;
   std::string table;
-  int flowLines = 0;
-  int cellLines = 0;
-  for (const FoundLine& line : lines) {
-    const bool first = line.page == 1;
-    const double right = first ? 200 : 247;
+  const auto check = [](const FoundLine& line, double right) {
     EXPECT_LE(line.right, right + 0.5) << line.text << " on page " << line.page;
     for (const char* closing : {"\xe3\x80\x82", "\xe3\x80\x81", "\xe3\x80\x8d"})
       EXPECT_NE(line.text.rfind(closing, 0), 0u) << "a line begins with a closing mark: " << line.text;
     const std::string opening = "\xe3\x80\x8c";
     EXPECT_FALSE(line.text.size() >= 3 && line.text.compare(line.text.size() - 3, 3, opening) == 0)
         << "a line ends with an opening mark: " << line.text;
-    if (first) {
-      flow += line.text;
-      ++flowLines;
-    } else if (line.text != "Name") {
-      table += line.text;
-      ++cellLines;
-    }
+  };
+  for (const FoundLine& line : flowLines) {
+    if (line.page != 1) continue;
+    check(line, 200);
+    flow += line.text;
+  }
+  for (const FoundLine& line : cellLines) {
+    if (line.page != 2) continue;
+    check(line, 247);
+    table += line.text;
   }
   EXPECT_EQ(flow, "Name:" + run);
   EXPECT_EQ(table, cell);
-  EXPECT_GT(flowLines, 10);
-  EXPECT_GT(cellLines, 10);
-  ASSERT_FALSE(lines.empty());
+  EXPECT_GT(flowLines.size(), 10u);
+  EXPECT_GT(cellLines.size(), 10u);
+  ASSERT_FALSE(flowLines.empty());
   // "Name: " and the run's first characters share the first line.
-  EXPECT_GT(lines.front().text.size(), std::string("Name:").size()) << lines.front().text;
-  EXPECT_EQ(lines.front().text.rfind("Name:\xe6\x98\xbe", 0), 0u) << lines.front().text;
+  EXPECT_EQ(flowLines.front().text.rfind("Name:\xe6\x98\xbe", 0), 0u) << flowLines.front().text;
   EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
 }
 
