@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,25 @@ bool HaveFallbackFonts() {
   return std::filesystem::exists(std::string(kDroid) + "/DroidSansFallbackFull.ttf") &&
          std::filesystem::exists(std::string(kNanum) + "/NanumGothic.ttf") &&
          std::filesystem::exists(std::string(kNanum) + "/NanumGothicBold.ttf");
+}
+
+// The embedded fonts as fontTools finds them (zttest::EmbeddedFonts):
+// count subsets, each of few glyphs, every glyph the whole font's own and
+// no character drawn by a stand-in.
+std::string SubsetsOfWholeFonts(const std::string& pdf, size_t count,
+                                const std::source_location where = std::source_location::current()) {
+  const std::string subsets = zttest::EmbeddedFonts(pdf, {kDejaVu, kDroid, kNanum}, where);
+  const std::string at = std::string(where.file_name()) + ":" + std::to_string(where.line()) + "\n";
+  EXPECT_EQ(subsets.find("differs"), std::string::npos) << at << subsets;
+  EXPECT_EQ(subsets.find("replaced"), std::string::npos) << at << subsets;
+  EXPECT_EQ(Count(subsets, "font "), count) << at << subsets;
+  for (const std::string& line : zttest::SplitLines(subsets)) {
+    int glyphs = 0;
+    if (std::sscanf(line.c_str(), "font %*s glyphs=%d", &glyphs) == 1) {
+      EXPECT_LT(glyphs, 40) << at << line;
+    }
+  }
+  return subsets;
 }
 
 // The strings a content stream shows ("(...)Tj"), in order.
@@ -534,16 +554,7 @@ TEST_F(PDFWriterTextToolsTest, EveryCharacterOfANameIsShownAndReadBack) {
   }
   EXPECT_TRUE(std::regex_search(fonts, std::regex("\nTimes-Roman +Type 1 +WinAnsi +no +no +no "))) << fonts;
 
-  const std::string subsets = zttest::EmbeddedFonts(pdf, {kDejaVu, kDroid, kNanum});
-  EXPECT_EQ(subsets.find("differs"), std::string::npos) << subsets;
-  EXPECT_EQ(subsets.find("replaced"), std::string::npos) << subsets;
-  EXPECT_EQ(Count(subsets, "font "), 5u) << subsets;
-  for (const std::string& line : zttest::SplitLines(subsets)) {
-    int glyphs = 0;
-    if (std::sscanf(line.c_str(), "font %*s glyphs=%d", &glyphs) == 1) {
-      EXPECT_LT(glyphs, 40) << line;
-    }
-  }
+  const std::string subsets = SubsetsOfWholeFonts(pdf, 5);
   EXPECT_NE(subsets.find("+DejaVuSans-Bold glyphs="), std::string::npos) << subsets;
 
   zttest::TempFolder folder;
@@ -607,16 +618,7 @@ TEST_F(PDFWriterTextToolsTest, EachScriptIsDrawnByTheFirstFontThatHasIt) {
   }
   EXPECT_EQ(Count(fonts, "CID TrueType"), 5u) << fonts;
 
-  const std::string subsets = zttest::EmbeddedFonts(pdf, {kDejaVu, kDroid, kNanum});
-  EXPECT_EQ(subsets.find("differs"), std::string::npos) << subsets;
-  EXPECT_EQ(subsets.find("replaced"), std::string::npos) << subsets;
-  EXPECT_EQ(Count(subsets, "font "), 5u) << subsets;
-  for (const std::string& line : zttest::SplitLines(subsets)) {
-    int glyphs = 0;
-    if (std::sscanf(line.c_str(), "font %*s glyphs=%d", &glyphs) == 1) {
-      EXPECT_LT(glyphs, 40) << line;
-    }
-  }
+  const std::string subsets = SubsetsOfWholeFonts(pdf, 5);
   // The Korean syllables are Nanum's (Droid has next to none), the
   // ideographs and kana Droid's, the Cyrillic DejaVu's.
   EXPECT_TRUE(std::regex_search(subsets, std::regex("\\+NanumGothicBold glyphs=\\d+ " + korean.substr(0, 9))))
