@@ -354,7 +354,8 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   });
   double thousandths = 0;
   for (const Run& run : runs) {
-    const ZtPDFEmbeddedFont* font = run.font == kStandard ? nullptr : chain[static_cast<size_t>(run.font)].font;
+    const ZtPDFEmbeddedFont* font =
+        run.font == kStandard ? nullptr : chain[static_cast<size_t>(run.font)].font;
     if (run.font == kStandard)
       thousandths += metric->CalcTextWidth(run.bytes);
     else if (font)

@@ -576,8 +576,9 @@ TEST_F(PDFWriterTextToolsTest, EachScriptIsDrawnByTheFirstFontThatHasIt) {
   if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
   if (!HaveFallbackFonts()) ZT_SKIP_WITHOUT_TOOL() << "fonts-droid-fallback and fonts-nanum are needed";
   if (zttest::FontToolsPython().empty()) ZT_SKIP_WITHOUT_TOOL() << "python3-fonttools is needed";
-  const std::string name = "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
-                           "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8";           // Монитор 显示器
+  const std::string name =
+      "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
+      "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8";  // Монитор 显示器
   const std::string korean = "\xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0 \xeb\xb3\xb4\xec\xa0\x95";  // 모니터 보정
   const std::string japanese =
       "\xe3\x83\xa2\xe3\x83\x8b\xe3\x82\xbf\xe3\x83\xbc\xe8\xa1\xa8\xe7\xa4\xba";  // モニター表示
@@ -603,15 +604,15 @@ TEST_F(PDFWriterTextToolsTest, EachScriptIsDrawnByTheFirstFontThatHasIt) {
   EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
 
   const std::string text = zttest::PdfToText(pdf, false).out;
-  for (const std::string& written : {"Profile: " + name + ".icc", "Bold: " + korean,
-                                     "Plain: " + korean + " / " + japanese, japanese})
+  for (const std::string& written :
+       {"Profile: " + name + ".icc", "Bold: " + korean, "Plain: " + korean + " / " + japanese, japanese})
     EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
   EXPECT_EQ(Count(text, name), 2u) << text;
 
   // pdffonts: name, type, encoding, emb, sub, uni.
   const std::string fonts = zttest::PdfFonts(pdf).out;
-  for (const char* embedded : {"DejaVuSerif", "DejaVuSans", "DroidSansFallbackFull", "NanumGothic",
-                               "NanumGothicBold"}) {
+  for (const char* embedded :
+       {"DejaVuSerif", "DejaVuSans", "DroidSansFallbackFull", "NanumGothic", "NanumGothicBold"}) {
     const std::regex line("(^|\n)[A-Z]{6}\\+" + std::string(embedded) +
                           " +CID TrueType +Identity-H +yes +yes +yes ");
     EXPECT_TRUE(std::regex_search(fonts, line)) << embedded << "\n" << fonts;
@@ -652,8 +653,9 @@ TEST_F(PDFWriterTextToolsTest, FallbackFontsOnlyWhereUsedAndTheirAbsenceIsQuiet)
   zttest::DebugCapture log;
   ZtPDFWriter w;
   w.Begin();
-  const std::string name = "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
-                           "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8 \xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0";
+  const std::string name =
+      "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
+      "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8 \xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0";
   w.Text((name + "\n").c_str());
   w.End();
   const std::string pdf = Bytes(w.GetText());
