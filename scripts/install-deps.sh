@@ -128,6 +128,11 @@ PACKAGES=(
   # /usr/share/fonts/truetype/dejavu); test-only: fontTools reads the font
   # subsets the reports embed
   fonts-dejavu-core python3-fonttools
+  # run time: the PDF reports' fallback fonts for the characters DejaVu
+  # lacks, both TrueType outlines: Droid Sans Fallback for Chinese and
+  # Japanese (/usr/share/fonts/truetype/droid), Nanum Gothic for the Korean
+  # syllables Droid lacks (/usr/share/fonts/truetype/nanum)
+  fonts-droid-fallback fonts-nanum
   # the USB-serial framework's USB access (build)
   libusb-1.0-0-dev
   # the colorimeter's FTDI USB-serial channel (build)

@@ -29,15 +29,21 @@ class ZtRGBXYZCurveTrafo;
 //
 // Text is set in the 14 standard fonts, in WinAnsiEncoding (Latin-1 and
 // the characters Windows-1252 adds); every other character of a text is set
-// in a TrueType font of Debian's fonts-dejavu-core that matches the
-// standard font (DejaVu Serif for Times, DejaVu Sans for Helvetica and the
-// others, DejaVu Sans Mono for Courier, each bold where asked), embedded as
-// a subset with a map by which readers get the characters back (see
-// ZtPDFEmbeddedFont; UnicodeFontFolder). A character that font lacks is
-// shown as its replacement character; without the font, as "?" marked with
-// the character itself, which readers take in its place.
+// in the first font of a chain that has it: the TrueType font of Debian's
+// fonts-dejavu-core that matches the standard font (DejaVu Serif for Times,
+// DejaVu Sans for Helvetica and the others, DejaVu Sans Mono for Courier,
+// each bold where asked), DejaVu Sans, then the fallback fonts for what
+// DejaVu lacks (Droid Sans Fallback for Chinese and Japanese, Nanum Gothic
+// for Korean). Each font a page uses is embedded as a subset of its own
+// with a map by which readers get the characters back (see
+// ZtPDFEmbeddedFont; UnicodeFontFolder). A character no font of the chain
+// has is shown as the DejaVu font's replacement character; without DejaVu,
+// as "?" marked with the character itself, which readers take in its place.
 //
-// A word wider than the line is broken between its characters; a table row
+// Lines break at blanks and between the characters of scripts set without
+// them (Chinese, Japanese; Korean syllables too), never before a closing
+// mark or after an opening one. A word wider than the line is broken
+// between its characters; a table row
 // is carried on to the next page when the space left cannot hold it, and a
 // row taller than a page is split between pages, each line of its cells
 // whole on one page: no text stands below the bottom margin or past the
@@ -247,15 +253,23 @@ class ZtPDFWriter : public ZtDocWriter {
   static ZtString WinAnsiText(const ZtString& text);
 
   // --- Characters beyond WinAnsi -----------------------------------------------------------
-  // The folder of the fonts embedded for them: Debian's fixed place of
-  // fonts-dejavu-core, "/usr/share/fonts/truetype/dejavu".
+  // The folder of the fonts embedded for them, each package's fonts in a
+  // folder of its own below it: Debian's fixed place of TrueType fonts,
+  // "/usr/share/fonts/truetype" (fonts-dejavu-core's "dejavu",
+  // fonts-droid-fallback's "droid", fonts-nanum's "nanum").
   static ZtString UnicodeFontFolder();
   // Another folder for every writer of the process (tests); empty gives
   // Debian's back.
   static void SetUnicodeFontFolder(const ZtString& folder);
-  // The font files for a standard font, the best first: its DejaVu
-  // counterpart, then DejaVu Sans (in bold for a bold font).
+  // The font files for a standard font, below UnicodeFontFolder, the best
+  // first: its DejaVu counterpart, then DejaVu Sans (in bold for a bold
+  // font).
   static ZtArray<ZtString> UnicodeFontFiles(const ZtString& standardFont);
+  // The fallback fonts for the characters DejaVu lacks, in the order they
+  // are asked, each as its files, the best first: Droid Sans Fallback
+  // (Chinese, Japanese), then Nanum Gothic (Korean; its bold for a bold
+  // font).
+  static std::vector<ZtArray<ZtString>> FallbackFontFiles(bool bold);
 
   // --- Tables -----------------------------------------------------------------------------------
   // The first row of a table painted while "TableHeaderRow" is above 0 is the
@@ -346,13 +360,16 @@ class ZtPDFWriter : public ZtDocWriter {
     ZtPDFEmbeddedFont* font = nullptr;
   };
   // The font of the first of the files that can be read, kept under the
-  // first; the log says once when none can.
+  // first. A file that is not there is passed over without a word.
   UnicodeFont FindUnicodeFont(const ZtArray<ZtString>& files);
-  // The current font's DejaVu counterpart, and DejaVu Sans, which has the
-  // most characters, for those the counterpart lacks (no font when it is
-  // the counterpart itself).
+  // The current font's DejaVu counterpart; the log says once when no
+  // DejaVu font can be read.
   UnicodeFont PrimaryUnicodeFont();
-  UnicodeFont FallbackUnicodeFont();
+  // The fonts a character beyond WinAnsi is looked up in, in order: first
+  // the primary font (its font null when it cannot be read), then DejaVu
+  // Sans, which has the most characters, and with fallbacks the fonts for
+  // what DejaVu lacks; each font read once, and in the chain once.
+  std::vector<UnicodeFont> UnicodeFontChain(bool fallbacks);
 
   // What painting a row changes beyond the page's content, so that a row
   // painted where it does not fit can be taken back.

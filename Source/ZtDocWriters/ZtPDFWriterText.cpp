@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "ZtCore/ZtArray.h"
@@ -65,28 +65,37 @@ std::vector<uint32_t> Characters(const ZtString& text) {
   return characters;
 }
 
-// The fonts of a run.
-enum RunFont { kStandard, kPrimary, kFallback };
+// A run's font: the standard font, or an index into the chain of embedded
+// fonts (ZtPDFWriter::UnicodeFontChain).
+constexpr int kStandard = -1;
 
 // A piece of a line in one font: WinAnsi bytes for the standard font, or
 // characters for an embedded one.
 struct Run {
-  RunFont font = kStandard;
+  int font = kStandard;
   ZtString bytes;
   std::vector<uint32_t> characters;
 };
 
-// The text's runs: the characters WinAnsi has in the standard font, the
-// others in the primary embedded font, or in the fallback where only that
-// has them (the primary's replacement character where neither has).
-std::vector<Run> Runs(const ZtString& text, const ZtPDFEmbeddedFont* primary,
-                      const ZtPDFEmbeddedFont* fallback) {
+// The fonts a text's characters beyond WinAnsi are looked up in, in order;
+// a null font is one that could not be read.
+using FontChain = std::vector<const ZtPDFEmbeddedFont*>;
+
+// The first font of the chain that has the character; the first font (its
+// replacement character, or "?" without it) where none has.
+int ChainFontOf(uint32_t c, const FontChain& chain) {
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (chain[i] && chain[i]->Covers(c)) return static_cast<int>(i);
+  return 0;
+}
+
+// The text's runs: the characters WinAnsi has in the standard font, each
+// other one in the first font of the chain that has it.
+std::vector<Run> Runs(const ZtString& text, const FontChain& chain) {
   std::vector<Run> runs;
   for (const uint32_t c : Characters(text)) {
     const unsigned char byte = WinAnsiByte(c);
-    RunFont font = kStandard;
-    if (byte == 0)
-      font = primary && !primary->Covers(c) && fallback && fallback->Covers(c) ? kFallback : kPrimary;
+    const int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
     if (runs.empty() || runs.back().font != font) runs.push_back(Run{font, ZtString(), {}});
     if (font == kStandard)
       runs.back().bytes += static_cast<char>(byte);
@@ -113,14 +122,73 @@ bool AllStandard(const std::vector<Run>& runs) {
   return true;
 }
 
-// The text's runs, the embedded fonts looked up (lookUp gives the primary
-// and the fallback font) only for a text that has characters beyond WinAnsi.
+// Whether a font of the chain has each character of the runs.
+bool AllCovered(const std::vector<Run>& runs, const FontChain& chain) {
+  for (const Run& run : runs)
+    for (const uint32_t c : run.characters)
+      if (!chain[static_cast<size_t>(run.font)] || !chain[static_cast<size_t>(run.font)]->Covers(c))
+        return false;
+  return true;
+}
+
+// The text's runs, the embedded fonts looked up only for a text that has
+// characters beyond WinAnsi (lookUp(fallbacks) gives the chain), and the
+// fallback fonts, large files, read only for a character DejaVu lacks.
 template <class LookUp>
 std::vector<Run> RunsLookingUpFonts(const ZtString& text, LookUp lookUp) {
-  std::vector<Run> runs = Runs(text, nullptr, nullptr);
+  std::vector<Run> runs = Runs(text, FontChain());
   if (AllStandard(runs)) return runs;
-  const std::pair<const ZtPDFEmbeddedFont*, const ZtPDFEmbeddedFont*> fonts = lookUp();
-  return Runs(text, fonts.first, fonts.second);
+  const FontChain dejaVu = lookUp(false);
+  runs = Runs(text, dejaVu);
+  if (AllCovered(runs, dejaVu)) return runs;
+  return Runs(text, lookUp(true));
+}
+
+// The fonts of a chain of the writer's embedded fonts.
+template <class Chain>
+FontChain Fonts(const Chain& chain) {
+  FontChain fonts;
+  for (const auto& entry : chain) fonts.push_back(entry.font);
+  return fonts;
+}
+
+// Ideographs, kana and Hangul syllables: scripts set without blanks between
+// words (Chinese, Japanese) or broken between syllables (Korean), so a line
+// may break before and after each of them.
+bool BreaksAround(uint32_t c) {
+  return (c >= 0x2E80 && c <= 0x2FDF) ||  // radicals
+         (c >= 0x3040 && c <= 0x30FF) ||  // kana
+         (c >= 0x31F0 && c <= 0x31FF) ||  // katakana extension
+         (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) ||  // Hangul syllables
+         (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Characters a line never begins with: closing marks and stops, the small
+// kana, the iteration and prolonged sound marks.
+bool NoBreakBefore(uint32_t c) {
+  static const std::u32string kMarks =
+      U".,:;!?%)]}\u2019\u201D\u2026\u3001\u3002\u3005\u3009\u300B\u300D\u300F\u3011\u3015\u3017"
+      U"\u3019\u301B\u301E\u301F\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E"
+      U"\u3095\u3096\u309D\u309E\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE"
+      U"\u30F5\u30F6\u30FB\u30FC\u30FD\u30FE\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D"
+      U"\uFF5D";
+  return (c >= 0x31F0 && c <= 0x31FF) || kMarks.find(static_cast<char32_t>(c)) != std::u32string::npos;
+}
+
+// Characters a line never ends with: opening marks.
+bool NoBreakAfter(uint32_t c) {
+  static const std::u32string kMarks =
+      U"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301A\u301D\uFF08\uFF3B"
+      U"\uFF5B";
+  return kMarks.find(static_cast<char32_t>(c)) != std::u32string::npos;
+}
+
+// Whether a line may break between two characters that stand side by side
+// without a blank.
+bool MayBreakBetween(uint32_t before, uint32_t after) {
+  if (!BreaksAround(before) && !BreaksAround(after)) return false;
+  return !NoBreakAfter(before) && !NoBreakBefore(after);
 }
 
 // Characters shown without a font that has them: as the WinAnsi
@@ -173,7 +241,7 @@ ZtString ZtPDFWriter::String2PDF(const ZtString& text) {
 
 ZtString ZtPDFWriter::WinAnsiText(const ZtString& text) {
   ZtString out;
-  for (const ztpdfwritertext::Run& run : ztpdfwritertext::Runs(text, nullptr, nullptr))
+  for (const ztpdfwritertext::Run& run : ztpdfwritertext::Runs(text, ztpdfwritertext::FontChain()))
     out +=
         run.font == ztpdfwritertext::kStandard ? run.bytes : ztpdfwritertext::FallbackBytes(run.characters);
   return out;
@@ -182,7 +250,7 @@ ZtString ZtPDFWriter::WinAnsiText(const ZtString& text) {
 // --- Fonts for the characters beyond WinAnsi ---------------------------------------------------------
 
 ZtString ZtPDFWriter::UnicodeFontFolder() {
-  return ztpdfwritertext::gUnicodeFontFolder.isEmpty() ? ZtString("/usr/share/fonts/truetype/dejavu")
+  return ztpdfwritertext::gUnicodeFontFolder.isEmpty() ? ZtString("/usr/share/fonts/truetype")
                                                        : ztpdfwritertext::gUnicodeFontFolder;
 }
 
@@ -196,10 +264,19 @@ ZtArray<ZtString> ZtPDFWriter::UnicodeFontFiles(const ZtString& standardFont) {
   if (standardFont.find("Times") == 0) family = "DejaVuSerif";
   if (standardFont.find("Courier") == 0) family = "DejaVuSansMono";
   ZtArray<ZtString> files;
-  files.Insert(files.GetCount(), family + bold + ".ttf");
-  if (family != "DejaVuSans") files.Insert(files.GetCount(), "DejaVuSans" + bold + ".ttf");
-  if (!bold.isEmpty()) files.Insert(files.GetCount(), ZtString("DejaVuSans.ttf"));
+  files.Insert(files.GetCount(), "dejavu/" + family + bold + ".ttf");
+  if (family != "DejaVuSans") files.Insert(files.GetCount(), "dejavu/DejaVuSans" + bold + ".ttf");
+  if (!bold.isEmpty()) files.Insert(files.GetCount(), ZtString("dejavu/DejaVuSans.ttf"));
   return files;
+}
+
+std::vector<ZtArray<ZtString>> ZtPDFWriter::FallbackFontFiles(bool bold) {
+  ZtArray<ZtString> droid;
+  droid.Insert(0, ZtString("droid/DroidSansFallbackFull.ttf"));
+  ZtArray<ZtString> nanum;
+  if (bold) nanum.Insert(0, ZtString("nanum/NanumGothicBold.ttf"));
+  nanum.Insert(nanum.GetCount(), ZtString("nanum/NanumGothic.ttf"));
+  return {droid, nanum};
 }
 
 ZtPDFWriter::UnicodeFont ZtPDFWriter::FindUnicodeFont(const ZtArray<ZtString>& files) {
@@ -220,9 +297,10 @@ ZtPDFWriter::UnicodeFont ZtPDFWriter::FindUnicodeFont(const ZtArray<ZtString>& f
       in.Open(kZtReadAccess);
       const ZtString bytes = in.ReadString();
       in.Close();
+      // The font's name is its file's, without folder and ".ttf".
+      const ZtString name = std::filesystem::path(files[i].c_str()).stem().string().c_str();
       mEmbeddedFonts.push_back(std::make_unique<ZtPDFEmbeddedFont>(
-          files[i].substr(0, files[i].length() - 4),
-          std::string(bytes.c_str(), static_cast<size_t>(bytes.length()))));
+          name, std::string(bytes.c_str(), static_cast<size_t>(bytes.length()))));
       entry.font = mEmbeddedFonts.back().get();
       entry.resourceName = ZtString().printf("U%d", static_cast<int>(mEmbeddedFonts.size()));
     } catch (const ZtError& e) {
@@ -238,20 +316,28 @@ ZtPDFWriter::UnicodeFont ZtPDFWriter::PrimaryUnicodeFont() {
   if (!primary.font && !mUnicodeFontMissingSaid) {
     mUnicodeFontMissingSaid = true;
     ZtDebugPrintfImpl(0,
-                      "PDF report: no font for characters beyond WinAnsi in %s (Debian's fonts-dejavu-core); "
-                      "they are shown as \"?\", marked with the characters themselves\n",
+                      "PDF report: no font for characters beyond WinAnsi in %s/dejavu (Debian's "
+                      "fonts-dejavu-core); they are shown as \"?\", marked with the characters themselves\n",
                       UnicodeFontFolder().c_str());
   }
   return primary;
 }
 
-ZtPDFWriter::UnicodeFont ZtPDFWriter::FallbackUnicodeFont() {
-  const UnicodeFont primary = PrimaryUnicodeFont();
+std::vector<ZtPDFWriter::UnicodeFont> ZtPDFWriter::UnicodeFontChain(bool fallbacks) {
   const bool bold = GetCurrentFontName().find("Bold") >= 0;
-  ZtArray<ZtString> files;
-  files.Insert(0, ZtString(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
-  const UnicodeFont fallback = FindUnicodeFont(files);
-  return fallback.font == primary.font ? UnicodeFont() : fallback;
+  std::vector<UnicodeFont> chain = {PrimaryUnicodeFont()};
+  const auto add = [&chain](const UnicodeFont& font) {
+    if (!font.font) return;
+    for (const UnicodeFont& known : chain)
+      if (known.font == font.font) return;
+    chain.push_back(font);
+  };
+  ZtArray<ZtString> sans;
+  sans.Insert(0, ZtString(bold ? "dejavu/DejaVuSans-Bold.ttf" : "dejavu/DejaVuSans.ttf"));
+  add(FindUnicodeFont(sans));
+  if (fallbacks)
+    for (const ZtArray<ZtString>& files : FallbackFontFiles(bold)) add(FindUnicodeFont(files));
+  return chain;
 }
 
 // --- Measuring ------------------------------------------------------------------------------------
@@ -261,24 +347,21 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
   const double size = OptionInt("TextSize", "10");
   if (PlainText(text)) return metric->CalcTextWidth(text) / 1000.0 * size;
-  UnicodeFont primary;
-  UnicodeFont fallback;
-  const std::vector<Run> runs = RunsLookingUpFonts(text, [&] {
-    primary = PrimaryUnicodeFont();
-    fallback = FallbackUnicodeFont();
-    return std::make_pair(primary.font, fallback.font);
+  std::vector<UnicodeFont> chain;
+  const std::vector<Run> runs = RunsLookingUpFonts(text, [&](bool fallbacks) {
+    chain = UnicodeFontChain(fallbacks);
+    return Fonts(chain);
   });
   double thousandths = 0;
   for (const Run& run : runs) {
-    if (run.font == kStandard) {
+    const ZtPDFEmbeddedFont* font =
+        run.font == kStandard ? nullptr : chain[static_cast<size_t>(run.font)].font;
+    if (run.font == kStandard)
       thousandths += metric->CalcTextWidth(run.bytes);
-    } else if (run.font == kFallback) {
-      thousandths += fallback.font->Width(run.characters);
-    } else if (primary.font) {
-      thousandths += primary.font->Width(run.characters);
-    } else {
+    else if (font)
+      thousandths += font->Width(run.characters);
+    else
       thousandths += metric->CalcTextWidth(FallbackBytes(run.characters));
-    }
   }
   return thousandths / 1000.0 * size;
 }
@@ -299,12 +382,10 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
     Append(String2PDF(text) + "Tj\n");
     return;
   }
-  UnicodeFont primary;
-  UnicodeFont fallback;
-  const std::vector<Run> runs = RunsLookingUpFonts(text, [&] {
-    primary = PrimaryUnicodeFont();
-    fallback = FallbackUnicodeFont();
-    return std::make_pair(primary.font, fallback.font);
+  std::vector<UnicodeFont> chain;
+  const std::vector<Run> runs = RunsLookingUpFonts(text, [&](bool fallbacks) {
+    chain = UnicodeFontChain(fallbacks);
+    return Fonts(chain);
   });
   if (runs.empty()) {
     Append("()Tj\n");
@@ -318,7 +399,7 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
       Append(String2PDF(run.bytes) + "Tj\n");
       continue;
     }
-    const UnicodeFont& font = run.font == kFallback ? fallback : primary;
+    const UnicodeFont& font = chain[static_cast<size_t>(run.font)];
     if (!font.font) {
       // Shown as "?", and taken by readers as the characters themselves.
       Append("/Span << /ActualText <FEFF" + ZtPDFEmbeddedFont::UTF16Hex(run.characters) + "> >> BDC " +
@@ -400,7 +481,22 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
     breakWord();
   };
 
+  // Where a line may break without a blank (between the characters of
+  // Chinese or Japanese), the word ends as at a blank, with nothing behind.
+  const auto endWord = [&](const char* blank) {
+    if (!fits(line + word)) {
+      wrap();
+      line = word + blank;
+    } else {
+      line += word + blank;
+    }
+    word = ZtString();
+  };
+
+  uint32_t previous = 0;
   for (const uint32_t c : text) {
+    const uint32_t before = previous;
+    previous = c;
     if (c == '\n') {
       if (!fits(line + word)) {
         wrap();
@@ -412,14 +508,9 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
       line = ZtString();
       word = ZtString();
     } else if (c == ' ') {
-      if (!fits(line + word)) {
-        wrap();
-        line = word + " ";
-      } else {
-        line += word + " ";
-      }
-      word = ZtString();
+      endWord(" ");
     } else {
+      if (!word.isEmpty() && ztpdfwritertext::MayBreakBetween(before, c)) endWord("");
       word.AppendUTF8Char(c);
     }
   }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,36 @@ bool HaveDejaVu() {
                            "DejaVuSansMono", "DejaVuSansMono-Bold"})
     if (!std::filesystem::exists(std::string(kDejaVu) + "/" + font + ".ttf")) return false;
   return true;
+}
+
+// Debian's places of the fallback fonts for what DejaVu lacks:
+// fonts-droid-fallback (Chinese, Japanese) and fonts-nanum (Korean).
+const char* const kDroid = "/usr/share/fonts/truetype/droid";
+const char* const kNanum = "/usr/share/fonts/truetype/nanum";
+
+bool HaveFallbackFonts() {
+  return std::filesystem::exists(std::string(kDroid) + "/DroidSansFallbackFull.ttf") &&
+         std::filesystem::exists(std::string(kNanum) + "/NanumGothic.ttf") &&
+         std::filesystem::exists(std::string(kNanum) + "/NanumGothicBold.ttf");
+}
+
+// The embedded fonts as fontTools finds them (zttest::EmbeddedFonts):
+// count subsets, each of few glyphs, every glyph the whole font's own and
+// no character drawn by a stand-in.
+std::string SubsetsOfWholeFonts(const std::string& pdf, size_t count,
+                                const std::source_location where = std::source_location::current()) {
+  const std::string subsets = zttest::EmbeddedFonts(pdf, {kDejaVu, kDroid, kNanum}, where);
+  const std::string at = std::string(where.file_name()) + ":" + std::to_string(where.line()) + "\n";
+  EXPECT_EQ(subsets.find("differs"), std::string::npos) << at << subsets;
+  EXPECT_EQ(subsets.find("replaced"), std::string::npos) << at << subsets;
+  EXPECT_EQ(Count(subsets, "font "), count) << at << subsets;
+  for (const std::string& line : zttest::SplitLines(subsets)) {
+    int glyphs = 0;
+    if (std::sscanf(line.c_str(), "font %*s glyphs=%d", &glyphs) == 1) {
+      EXPECT_LT(glyphs, 40) << at << line;
+    }
+  }
+  return subsets;
 }
 
 // The strings a content stream shows ("(...)Tj"), in order.
@@ -457,13 +491,13 @@ TEST_F(PDFWriterTextToolsTest, PopplerReadsTheFlowAndTheFonts) {
 // beyond WinAnsi are set in the DejaVu font of the family, embedded as a
 // subset (a CID TrueType font with Identity-H and a ToUnicode map, as
 // pdffonts lists it), each glyph the whole font's own (fontTools compares
-// outline and widths), and poppler draws the page without a complaint. A
-// character no DejaVu font has (CJK) is shown as the replacement character
-// and still read back as itself.
+// outline and widths), and poppler draws the page without a complaint. The
+// characters no DejaVu font has (CJK) are drawn by the fallback font.
 TEST_F(PDFWriterTextToolsTest, EveryCharacterOfANameIsShownAndReadBack) {
   if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
   if (!zttest::HaveTool("pdftoppm")) ZT_SKIP_WITHOUT_TOOL() << "poppler-utils is needed";
   if (zttest::FontToolsPython().empty()) ZT_SKIP_WITHOUT_TOOL() << "python3-fonttools is needed";
+  if (!HaveFallbackFonts()) ZT_SKIP_WITHOUT_TOOL() << "fonts-droid-fallback and fonts-nanum are needed";
   struct Case {
     const char* font;
     const char* bold;
@@ -520,15 +554,7 @@ TEST_F(PDFWriterTextToolsTest, EveryCharacterOfANameIsShownAndReadBack) {
   }
   EXPECT_TRUE(std::regex_search(fonts, std::regex("\nTimes-Roman +Type 1 +WinAnsi +no +no +no "))) << fonts;
 
-  const std::string subsets = zttest::EmbeddedFonts(pdf, kDejaVu);
-  EXPECT_EQ(subsets.find("differs"), std::string::npos) << subsets;
-  EXPECT_EQ(Count(subsets, "font "), 4u) << subsets;
-  for (const std::string& line : zttest::SplitLines(subsets)) {
-    int glyphs = 0;
-    if (std::sscanf(line.c_str(), "font %*s glyphs=%d", &glyphs) == 1) {
-      EXPECT_LT(glyphs, 40) << line;
-    }
-  }
+  const std::string subsets = SubsetsOfWholeFonts(pdf, 5);
   EXPECT_NE(subsets.find("+DejaVuSans-Bold glyphs="), std::string::npos) << subsets;
 
   zttest::TempFolder folder;
@@ -537,6 +563,219 @@ TEST_F(PDFWriterTextToolsTest, EveryCharacterOfANameIsShownAndReadBack) {
       zttest::RunPoppler({"pdftoppm", "-r", "50", "-png", path, folder.Path("page")}, 120);
   EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
   EXPECT_EQ(drawn.err, "");
+}
+
+// Chinese, Japanese and Korean next to Cyrillic: each character is drawn by
+// the first font of the chain that has it (DejaVu, then Droid Sans Fallback,
+// then Nanum Gothic, bold where asked), each font embedded as a subset of
+// its own only where a page uses it; no character the fonts hold is drawn
+// by a stand-in glyph, as fontTools finds comparing each embedded glyph with
+// the whole font's; pdftotext reads every text back as written, in the
+// flow, a table cell and a chart's label.
+TEST_F(PDFWriterTextToolsTest, EachScriptIsDrawnByTheFirstFontThatHasIt) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (!HaveFallbackFonts()) ZT_SKIP_WITHOUT_TOOL() << "fonts-droid-fallback and fonts-nanum are needed";
+  if (zttest::FontToolsPython().empty()) ZT_SKIP_WITHOUT_TOOL() << "python3-fonttools is needed";
+  const std::string name =
+      "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
+      "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8";  // Монитор 显示器
+  const std::string korean = "\xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0 \xeb\xb3\xb4\xec\xa0\x95";  // 모니터 보정
+  const std::string japanese =
+      "\xe3\x83\xa2\xe3\x83\x8b\xe3\x82\xbf\xe3\x83\xbc\xe8\xa1\xa8\xe7\xa4\xba";  // モニター表示
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("Font", "serif");
+  w.Text(("Profile: " + name + ".icc\n").c_str());
+  w.SetOption("Font", "sans-serif");
+  w.SetOption("Bold", "1");
+  w.Text(("Bold: " + korean + "\n").c_str());
+  w.SetOption("Bold", "0");
+  w.Text(("Plain: " + korean + " / " + japanese + "\n").c_str());
+  w.SetOption("CellWidths", "100 395");
+  w.BeginTable(2);
+  w.TableCell("Name");
+  w.TableCell(japanese.c_str());
+  w.EndTable();
+  w.BeginGraphic(200, 40, -2, -4);
+  w.DrawText(name.c_str(), 10, 10);
+  w.EndGraphic(2);
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+
+  const std::string text = zttest::PdfToText(pdf, false).out;
+  for (const std::string& written :
+       {"Profile: " + name + ".icc", "Bold: " + korean, "Plain: " + korean + " / " + japanese, japanese})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  EXPECT_EQ(Count(text, name), 2u) << text;
+
+  // pdffonts: name, type, encoding, emb, sub, uni.
+  const std::string fonts = zttest::PdfFonts(pdf).out;
+  for (const char* embedded :
+       {"DejaVuSerif", "DejaVuSans", "DroidSansFallbackFull", "NanumGothic", "NanumGothicBold"}) {
+    const std::regex line("(^|\n)[A-Z]{6}\\+" + std::string(embedded) +
+                          " +CID TrueType +Identity-H +yes +yes +yes ");
+    EXPECT_TRUE(std::regex_search(fonts, line)) << embedded << "\n" << fonts;
+  }
+  EXPECT_EQ(Count(fonts, "CID TrueType"), 5u) << fonts;
+
+  const std::string subsets = SubsetsOfWholeFonts(pdf, 5);
+  // The Korean syllables are Nanum's (Droid has next to none), the
+  // ideographs and kana Droid's, the Cyrillic DejaVu's.
+  EXPECT_TRUE(std::regex_search(subsets, std::regex("\\+NanumGothicBold glyphs=\\d+ " + korean.substr(0, 9))))
+      << subsets;
+  EXPECT_TRUE(std::regex_search(
+      subsets, std::regex("\\+DroidSansFallbackFull glyphs=\\d+ \xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8")))
+      << subsets;
+}
+
+// A page without characters DejaVu lacks embeds no fallback font, and
+// without the fallback fonts installed a CJK character keeps DejaVu's
+// replacement glyph, read back as itself, the fonts' absence probed without
+// a word in the log.
+TEST_F(PDFWriterTextToolsTest, FallbackFontsOnlyWhereUsedAndTheirAbsenceIsQuiet) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (zttest::FontToolsPython().empty()) ZT_SKIP_WITHOUT_TOOL() << "python3-fonttools is needed";
+  {
+    ZtPDFWriter w;
+    w.Begin();
+    w.Text("\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 \xe2\x89\xa5 2\n");
+    w.End();
+    const std::string fonts = zttest::PdfFonts(Bytes(w.GetText())).out;
+    EXPECT_EQ(Count(fonts, "CID TrueType"), 1u) << fonts;
+    EXPECT_EQ(fonts.find("Droid"), std::string::npos) << fonts;
+  }
+
+  zttest::TempFolder root;
+  std::filesystem::create_directories(root.Path("fonts"));
+  std::filesystem::create_directory_symlink(kDejaVu, root.Path("fonts/dejavu"));
+  ScopedUnicodeFontFolder folder(root.Path("fonts"));
+  zttest::DebugCapture log;
+  ZtPDFWriter w;
+  w.Begin();
+  const std::string name =
+      "\xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
+      "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8 \xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0";
+  w.Text((name + "\n").c_str());
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  EXPECT_NE(zttest::PdfToText(pdf, false).out.find(name), std::string::npos);
+  const std::string fonts = zttest::PdfFonts(pdf).out;
+  EXPECT_EQ(Count(fonts, "CID TrueType"), 1u) << fonts;
+  const std::string subsets = zttest::EmbeddedFonts(pdf, {kDejaVu});
+  for (const char* stood : {"U+663E", "U+793A", "U+5668", "U+BAA8", "U+B2C8", "U+D130"})
+    EXPECT_NE(subsets.find(std::string("replaced: ") + stood), std::string::npos) << stood << "\n" << subsets;
+  EXPECT_EQ(subsets.find("differs"), std::string::npos) << subsets;
+  for (const char* quiet : {"droid", "Droid", "nanum", "Nanum", "cannot be used", "no font"})
+    EXPECT_EQ(log.Text().find(quiet), std::string::npos) << quiet << "\n" << log.Text();
+}
+
+// The lines pdftotext finds right of x = fromX, page by page, top to
+// bottom: each the words whose middles lie within a few points of each other (fonts of several
+// scripts reach up and down differently), left to right, joined without
+// blanks; with the line's leftmost and rightmost edge.
+struct FoundLine {
+  int page = 0;
+  double middle = 0, left = 1e9, right = -1e9;
+  std::string text;
+};
+
+std::vector<FoundLine> FoundLines(const std::string& pdf, double fromX = 0) {
+  std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
+  std::erase_if(words, [fromX](const zttest::PdfBox& w) { return w.left < fromX; });
+  const auto middle = [](const zttest::PdfBox& w) { return (w.top + w.bottom) / 2; };
+  std::stable_sort(words.begin(), words.end(), [&](const zttest::PdfBox& a, const zttest::PdfBox& b) {
+    return a.page != b.page ? a.page < b.page : middle(a) < middle(b);
+  });
+  std::vector<std::vector<zttest::PdfBox>> groups;
+  for (const zttest::PdfBox& word : words) {
+    if (groups.empty() || groups.back().front().page != word.page ||
+        middle(word) - middle(groups.back().front()) > 4)
+      groups.emplace_back();
+    groups.back().push_back(word);
+  }
+  std::vector<FoundLine> lines;
+  for (std::vector<zttest::PdfBox>& group : groups) {
+    std::stable_sort(group.begin(), group.end(),
+                     [](const zttest::PdfBox& a, const zttest::PdfBox& b) { return a.left < b.left; });
+    FoundLine line{group.front().page, middle(group.front()), 1e9, -1e9, std::string()};
+    for (const zttest::PdfBox& word : group) {
+      line.left = std::min(line.left, word.left);
+      line.right = std::max(line.right, word.right);
+      line.text += word.text;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Chinese and Japanese set no blanks between words: a long run of them is
+// broken between any two of its characters, in the flow and in a table
+// cell, measured with the font that draws each character, so no line runs
+// past its area's right edge; the line a run begins on is filled, and no
+// line begins with a closing mark ("。", "、") or ends with an opening one
+// ("「"). Every character is there, in order.
+TEST_F(PDFWriterTextToolsTest, CJKRunsBreakBetweenTheirCharacters) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (!HaveFallbackFonts()) ZT_SKIP_WITHOUT_TOOL() << "fonts-droid-fallback and fonts-nanum are needed";
+  // 显示器的颜色、「校正」。 and モニターの表示。
+  const std::string phrase =
+      "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8\xe7\x9a\x84\xe9\xa2\x9c\xe8\x89\xb2\xe3\x80\x81\xe3\x80\x8c"
+      "\xe6\xa0\xa1\xe6\xad\xa3\xe3\x80\x8d\xe3\x80\x82\xe3\x83\xa2\xe3\x83\x8b\xe3\x82\xbf\xe3\x83\xbc"
+      "\xe3\x81\xae\xe8\xa1\xa8\xe7\xa4\xba\xe3\x80\x82";
+  std::string run;
+  for (int i = 0; i < 12; ++i) run += phrase;
+  const std::string paragraph = "Name: " + run;
+  const std::string cell = run;
+
+  ZtPDFWriter w;
+  w.Begin();
+  w.BeginBox(150, 600, 0, 100);  // 50 .. 200, 150 .. 750
+  w.Text((paragraph + "\n").c_str());
+  w.EndBox(0);
+  w.NewPage(-1);
+  w.SetOption("CellWidths", "60 140");  // the second cell's text: 113 .. 247
+  w.BeginTable(2);
+  w.TableCell("Name");
+  w.TableCell(cell.c_str());
+  w.EndTable();
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+
+  // The flow on page 1 (50 .. 200), the table's second column on page 2
+  // (113 .. 247; the column begins at x = 110).
+  const std::vector<FoundLine> flowLines = FoundLines(pdf, 0);
+  const std::vector<FoundLine> cellLines = FoundLines(pdf, 110);
+  std::string flow;
+  std::string table;
+  const auto check = [](const FoundLine& line, double right) {
+    EXPECT_LE(line.right, right + 0.5) << line.text << " on page " << line.page;
+    for (const char* closing : {"\xe3\x80\x82", "\xe3\x80\x81", "\xe3\x80\x8d"})
+      EXPECT_NE(line.text.rfind(closing, 0), 0u) << "a line begins with a closing mark: " << line.text;
+    const std::string opening = "\xe3\x80\x8c";
+    EXPECT_FALSE(line.text.size() >= 3 && line.text.compare(line.text.size() - 3, 3, opening) == 0)
+        << "a line ends with an opening mark: " << line.text;
+  };
+  for (const FoundLine& line : flowLines) {
+    if (line.page != 1) continue;
+    check(line, 200);
+    flow += line.text;
+  }
+  for (const FoundLine& line : cellLines) {
+    if (line.page != 2) continue;
+    check(line, 247);
+    table += line.text;
+  }
+  EXPECT_EQ(flow, "Name:" + run);
+  EXPECT_EQ(table, cell);
+  EXPECT_GT(flowLines.size(), 10u);
+  EXPECT_GT(cellLines.size(), 10u);
+  ASSERT_FALSE(flowLines.empty());
+  // "Name: " and the run's first characters share the first line.
+  EXPECT_EQ(flowLines.front().text.rfind("Name:\xe6\x98\xbe", 0), 0u) << flowLines.front().text;
+  EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
 }
 
 }  // namespace ztpdfwritertext_test

@@ -45,8 +45,8 @@ inline Outcome CheckTrueTypeBytes(const uint8_t* data, size_t size) {
   std::vector<uint16_t> glyphs;
   for (int glyph = 0; glyph < font->GlyphCount() && glyph < 32; ++glyph)
     glyphs.push_back(static_cast<uint16_t>(glyph));
-  for (const uint32_t c :
-       {0u, 0x20u, 0x41u, 0xE9u, 0x416u, 0x2265u, 0xFFFDu, 0xFFFFu, 0x1D538u, 0x10FFFFu, 0xFFFFFFFFu}) {
+  for (const uint32_t c : {0u, 0x20u, 0x41u, 0xE9u, 0x416u, 0x2265u, 0x3002u, 0x30E2u, 0x663Eu, 0xAC00u,
+                           0xD7A3u, 0xFFFDu, 0xFFFFu, 0x1D538u, 0x20000u, 0x10FFFFu, 0xFFFFFFFFu}) {
     const uint16_t glyph = font->GlyphOf(c);
     if (glyph >= font->GlyphCount()) outcome.fault = "a character's glyph lies past the glyphs";
     font->AdvanceWidth(glyph);

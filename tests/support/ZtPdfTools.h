@@ -240,13 +240,15 @@ inline std::vector<std::string> WordsTouchingFrames(const std::string& pdf, doub
 // decoded) on standard input: for each composite font (Type0) embedded, a
 // line "font <subset tag>+<name> glyphs=<count of its program's glyphs>
 // <the characters of its ToUnicode map>", then a line for every character
-// whose glyph differs from the glyph the whole font (read from the folder
-// given, "<name>.ttf") has for it, or for U+FFFD where it has none: outline
-// (composites drawn out), advance width, or the width the PDF declares for
-// its code ("/W"). A subset's glyph of code c is glyph c of its program
-// (CIDToGIDMap /Identity, checked).
+// whose glyph differs from the glyph the whole font (read from the first of
+// the folders given that holds "<name>.ttf") has for it, or for U+FFFD
+// where it has none: outline (composites drawn out), advance width, or the
+// width the PDF declares for its code ("/W"); and a line "replaced: U+XXXX"
+// for each character the whole font has no glyph for (drawn by a stand-in).
+// A subset's glyph of code c is glyph c of its program (CIDToGIDMap
+// /Identity, checked).
 inline const char* const kEmbeddedFontsScript = R"PY(
-import base64, io, json, re, sys
+import base64, io, json, os, re, sys
 from fontTools.ttLib import TTFont
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 objs = json.load(sys.stdin)["qpdf"][1]
@@ -270,7 +272,8 @@ for key in sorted(objs):
         print("no identity CIDToGIDMap in", base)
     widths = descendant["/W"][1]
     program = TTFont(io.BytesIO(data(value(descendant["/FontDescriptor"])["/FontFile2"])))
-    whole = TTFont(sys.argv[1] + "/" + name + ".ttf")
+    folder = next((f for f in sys.argv[1:] if os.path.exists(f + "/" + name + ".ttf")), sys.argv[1])
+    whole = TTFont(folder + "/" + name + ".ttf")
     best = whole.getBestCmap()
     units = whole["head"].unitsPerEm
     order = program.getGlyphOrder()
@@ -281,6 +284,8 @@ for key in sorted(objs):
     for code, u in pairs:
         c = bytes.fromhex(u).decode("utf-16-be")
         cid = int(code, 16)
+        if ord(c) not in best:
+            print("replaced: U+%04X" % ord(c))
         mine, theirs = order[cid], best.get(ord(c), best.get(0xFFFD, ".notdef"))
         if outline(program, mine) != outline(whole, theirs):
             print("outline differs: U+%04X" % ord(c))
@@ -300,14 +305,15 @@ inline std::string FontToolsPython() {
 }
 
 // The lines kEmbeddedFontsScript prints for pdf, the whole fonts read from
-// fontFolder; the script's errors fail the caller.
-inline std::string EmbeddedFonts(const std::string& pdf, const std::string& fontFolder,
+// fontFolders; the script's errors fail the caller.
+inline std::string EmbeddedFonts(const std::string& pdf, const std::vector<std::string>& fontFolders,
                                  const std::source_location where = std::source_location::current()) {
   const ToolResult json = RunOnPdf(
       "qpdf", {"--json=2", "--json-key=qpdf", "--json-stream-data=inline", "--decode-level=generalized"},
       pdf);
-  const ToolResult fonts =
-      RunTool({FontToolsPython(), "-c", kEmbeddedFontsScript, fontFolder}, json.out, 120, true);
+  std::vector<std::string> argv = {FontToolsPython(), "-c", kEmbeddedFontsScript};
+  argv.insert(argv.end(), fontFolders.begin(), fontFolders.end());
+  const ToolResult fonts = RunTool(argv, json.out, 120, true);
   if (fonts.exitCode != 0)
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << fonts.out << fonts.err;
   return fonts.out;
