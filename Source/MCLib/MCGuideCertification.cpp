@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -15,8 +16,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtICC/ZtICCProfile.h"
-#include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
@@ -34,6 +35,9 @@ constexpr long kRestTextId = 318;
 constexpr long kButtonAtRest = 6;
 constexpr long kButtonMeasuring = 81;
 constexpr int kRelativeIntent = 1;
+// What Save said when it wrote nothing; "%1" is the results file.
+constexpr const char* kKeptEarlierResults = "The results were not saved: %1 holds earlier results.";
+constexpr const char* kNotWritten = "The results were not saved: %1 could not be written.";
 
 // The reference in the working folder, else the shipped one.
 ZtFileSpec ReferenceFile() {
@@ -121,12 +125,23 @@ void MCGuideCertification::SaveReport(const ZtString& path) {
   ZtString report;
   GetStatus(report);
   const ZtFileSpec file = ResultsFile(path);
-  {
-    ZtFile out(file, kZtWriteAccess);
-    out.Open(kZtWriteAccess);
-    // The report keeps its LF line ends, as the platform's tools read text.
-    out.WriteString(report);
-    out.Close();
+  // The name is the same for every run: results saved before are the
+  // user's earlier measurements, kept unless the user says to replace them.
+  // Save stays enabled, so the results can be saved once they are moved.
+  if (!MayReplaceFile(file)) {
+    SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kKeptEarlierResults, file.GetFullName()));
+    return;
+  }
+  try {
+    // A new file renamed over the old one: a write that fails leaves the
+    // earlier results whole. The report keeps its LF line ends, as the
+    // platform's tools read text.
+    ZtFileReplacement out(file);
+    out.Write(report.c_str(), static_cast<unsigned long>(report.length()), nullptr);
+    out.Commit();
+  } catch (const ZtError&) {
+    SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kNotWritten, file.GetFullName()));
+    return;
   }
   ZtSystem::LaunchFile(file);
 }

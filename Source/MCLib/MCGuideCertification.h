@@ -54,6 +54,9 @@ class MCGuideCertification : public MCGuideMeasPanelBase {
   const ZtMatrix& GetMeasuredValues() const { return mMeasuredValues; }
 
  protected:
+  // Writes the report and opens it; results already in the file are
+  // replaced only after a yes, and a file kept or not written is said on the
+  // page's information line.
   void SaveReport(const ZtString& path);
   void SetPatch(long data);
   void EnableControl(long control, bool enable);

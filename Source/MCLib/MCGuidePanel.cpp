@@ -3,6 +3,8 @@
 #include "MCLib/MCGuide.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtError.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtSystem/ZtSystem.h"
 
 MCGuidePanel::MCGuidePanel(MCGuide& guide, long id, long openCommand, long parameter)
     : ZtCommObject(id, true), mOpenCommand(openCommand), mParameter(parameter), mGuide(guide) {}
@@ -11,6 +13,17 @@ MCGuidePanel::~MCGuidePanel() = default;
 
 long MCGuidePanel::SendToGUI(long cmd, long data, const ZtString& text) {
   return CallUI(ZtMessage(cmd, GetRefID(), data, text, 0));
+}
+
+bool MCGuidePanel::MayReplaceFile(const ZtFileSpec& file) {
+  if (!ZtSystem::FileExists(file)) return true;
+  ZtMessageCollector answers;
+  // Overwriting loses what the file holds, whatever the new content is: No
+  // is the default answer.
+  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
+                   "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
+  // Only a yes overwrites: a dialog closed without an answer keeps the file.
+  return answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
 }
 
 void MCGuidePanel::DoCalibration() {

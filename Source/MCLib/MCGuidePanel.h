@@ -5,6 +5,7 @@
 
 class MCGuide;
 class ZtDataBase;
+class ZtFileSpec;
 
 // One page of a calibration guide. The page shares its guide's
 // communication id, so it receives every message sent to the guide window
@@ -45,6 +46,10 @@ class MCGuidePanel : public ZtCommObject {
  protected:
   // Sends a message to the GUI with the page id as target.
   long SendToGUI(long cmd, long data, const ZtString& text);
+  // Whether a page may write the file: one that does not exist yet may; one
+  // that exists holds what the user saved before, and is replaced only after
+  // a yes to the question whose default is No.
+  bool MayReplaceFile(const ZtFileSpec& file);
 
   long mOpenCommand;
   long mParameter;

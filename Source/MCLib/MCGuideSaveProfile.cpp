@@ -492,14 +492,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
 }
 
 bool MCGuideSaveProfile::MayReplace(const ZtFileSpec& file) {
-  if (!IsOrvaneGuide(mGuide) || !ZtSystem::FileExists(file)) return true;
-  ZtMessageCollector answers;
-  // Overwriting loses the profile that is there, whatever the new one
-  // holds: No is the default answer.
-  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
-                   "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
-  // Only a yes overwrites: a dialog closed without an answer keeps the file.
-  return answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
+  return !IsOrvaneGuide(mGuide) || MayReplaceFile(file);
 }
 
 void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile) {

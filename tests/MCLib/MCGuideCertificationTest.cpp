@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "MCProfilePagesRig.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
@@ -296,6 +299,115 @@ TEST_F(MCGuideCertificationTest, TheSavedReportHasLineFeedsAndABareNameGoesToThe
   EXPECT_TRUE(fs::exists(full));
   ASSERT_EQ(opener.Launches().size(), 2u);
   EXPECT_NE(opener.Launches()[1][0].find("report.txt"), std::string::npos);
+  // Neither file was there before: nothing to ask about.
+  EXPECT_TRUE(SentOf(ZtTranslationString).empty());
+}
+
+// The results file in the documents folder, its folder made.
+std::string DocumentsResults() {
+  const std::string path =
+      ZtFileSpec(ZtString(MCGuideCertification::kResultsFile), kZtFolderDocuments).GetFullName().c_str();
+  fs::create_directories(fs::path(path).parent_path());
+  return path;
+}
+
+constexpr const char* kEarlierResults = "\nCertification:\n earlier run's results\n";
+
+// Results already in the documents folder are replaced only after a yes to
+// the question whose default is No; otherwise the file stays as it was,
+// nothing is opened, Save stays enabled and the page says the results were
+// not saved and where the earlier ones are.
+TEST_F(MCGuideCertificationTest, EarlierResultsAreReplacedOnlyAfterAYes) {
+  struct Case {
+    long answer;  // -1: the dialog closed without an answer
+    bool replaced;
+  };
+  const zttest::RecordingOpener opener(mHost.Home());
+  Show();
+  const std::string path = DocumentsResults();
+  size_t launches = 0;
+  for (const Case& c : {Case{-1, false}, Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.answer);
+    zttest::WriteFile(path, kEarlierResults);
+    mHost.ClearSent();
+    mHost.Devices().Gui().onMessage = [&](const Message& m) {
+      if (m.cmd == ZtTranslationString && m.data == ZtQuestionDefaultNo && c.answer >= 0) {
+        ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, c.answer));
+      }
+    };
+    Send(MCCertificationSave, 0, MCGuideCertification::kResultsFile);
+    mHost.Devices().Gui().onMessage = nullptr;
+    ASSERT_EQ(SentOf(ZtTranslationString).size(), 1u);
+    EXPECT_EQ(SentOf(ZtTranslationString)[0].text, "This file already exists! Do you want to overwrite it?");
+    EXPECT_EQ(SentOf(ZtTranslationString)[0].data, ZtQuestionDefaultNo);
+    const std::string saved = zttest::ReadFile(path);
+    if (c.replaced) launches += 1;
+    ASSERT_EQ(opener.Launches().size(), launches);
+    EXPECT_TRUE(Enabled(MCCertificationSave).empty());
+    const std::vector<std::string> said = TextsOf(ZtInfoBox);
+    if (c.replaced) {
+      EXPECT_EQ(saved.rfind("\nCertification:\n", 0), 0u);
+      EXPECT_NE(saved, kEarlierResults);
+      EXPECT_NE(opener.Launches().back()[0].find(MCGuideCertification::kResultsFile), std::string::npos);
+      EXPECT_TRUE(said.empty());
+    } else {
+      EXPECT_EQ(saved, kEarlierResults);
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0], "The results were not saved: " + path + " holds earlier results.");
+    }
+  }
+}
+
+// After a No the user moves the earlier results away and saves again: the
+// new results are written without a question.
+TEST_F(MCGuideCertificationTest, AfterMovingTheEarlierResultsSaveWritesWithoutAQuestion) {
+  const zttest::RecordingOpener opener(mHost.Home());
+  Show();
+  const std::string path = DocumentsResults();
+  zttest::WriteFile(path, kEarlierResults);
+  mHost.Devices().Gui().onMessage = [&](const Message& m) {
+    if (m.cmd == ZtTranslationString) ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, 0));
+  };
+  Send(MCCertificationSave, 0, MCGuideCertification::kResultsFile);
+  mHost.Devices().Gui().onMessage = nullptr;
+  EXPECT_TRUE(opener.Launches().empty());
+  fs::rename(path, path + ".old");
+  mHost.ClearSent();
+  Send(MCCertificationSave, 0, MCGuideCertification::kResultsFile);
+  EXPECT_TRUE(SentOf(ZtTranslationString).empty());
+  EXPECT_EQ(zttest::ReadFile(path).rfind("\nCertification:\n", 0), 0u);
+  EXPECT_EQ(zttest::ReadFile(path + ".old"), kEarlierResults);
+  ASSERT_EQ(opener.Launches().size(), 1u);
+  EXPECT_NE(opener.Launches()[0][0].find(MCGuideCertification::kResultsFile), std::string::npos);
+}
+
+// A file that cannot be written is said in words on the page; nothing is
+// opened and no error is left to the caller. A folder that is a file fails
+// for every user; a read-only folder only for a user who is not root.
+TEST_F(MCGuideCertificationTest, AWriteThatFailsIsSaidInWords) {
+  const zttest::RecordingOpener opener(mHost.Home());
+  Show();
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const std::string readOnly = folder.Path("read-only");
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  zttest::WriteFile(folder.Path("not-a-folder"), "a file");
+  std::vector<Case> cases = {{"a folder that is a file", folder.Path("not-a-folder/results.txt")}};
+  if (geteuid() != 0) cases.push_back({"a read-only folder", readOnly + "/results.txt"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mHost.ClearSent();
+    Send(MCCertificationSave, 0, c.path);
+    EXPECT_FALSE(fs::exists(c.path));
+    EXPECT_TRUE(SentOf(ZtTranslationString).empty());
+    EXPECT_EQ(TextsOf(ZtInfoBox),
+              std::vector<std::string>{"The results were not saved: " + c.path + " could not be written."});
+  }
+  EXPECT_TRUE(opener.Launches().empty());
+  fs::permissions(readOnly, fs::perms::owner_all);
 }
 
 TEST_F(MCGuideCertificationTest, ADisplayProfileWithoutInverseRaises49WithItsFileName) {
