@@ -7,8 +7,8 @@
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtUTF8.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
-#include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtMath/ZtVector.h"
 
 ZtDocWriterCallback::~ZtDocWriterCallback() = default;
@@ -53,11 +53,13 @@ ZtDocWriter::~ZtDocWriter() = default;
 // Every kind is written as the writer gives it: text files too stay UTF-8,
 // the encoding the platform's tools read.
 void ZtDocWriter::WriteToFile(const ZtFileSpec& file) {
-  const ZtString bytes = GetText();
-  ZtFile out(file, kZtWriteAccess);
-  out.Open(kZtWriteAccess);
-  out.WriteString(bytes);
-  out.Close();
+  WriteWholeFile(file, GetText());
+}
+
+void ZtDocWriter::WriteWholeFile(const ZtFileSpec& file, const ZtString& bytes) {
+  ZtFileReplacement out(file);
+  out.Write(bytes.c_str(), static_cast<unsigned long>(bytes.length()), nullptr);
+  out.Commit();
 }
 
 ZtString ZtDocWriter::GetText() {

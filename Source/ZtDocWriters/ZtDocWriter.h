@@ -49,6 +49,10 @@ class ZtDocWriter : public ZtObject {
   // Writes GetText() to the file (created or replaced) unchanged, so text
   // files are UTF-8 as the buffer is.
   virtual void WriteToFile(const ZtFileSpec& file);
+  // Writes the bytes as the file's whole content: into a new file beside it,
+  // renamed over it once every byte is written, so a write that fails (a
+  // full disk) leaves the earlier file as it was. "ZtFileWriteFailed" then.
+  static void WriteWholeFile(const ZtFileSpec& file, const ZtString& bytes);
   virtual ZtString GetText();
 
   // --- Options and styles -------------------------------------------------------------

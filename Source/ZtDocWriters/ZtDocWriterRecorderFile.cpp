@@ -7,12 +7,12 @@
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtTemplates.h"
-#include "ZtIO/ZtFile.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtDocWriters/ZtNewDocWriter.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtDocWriters/ZtTextWriter.h"
+#include "ZtIO/ZtFile.h"
 
 namespace {
 
@@ -129,13 +129,6 @@ ZtString ReadWholeFile(const ZtFileSpec& file) {
   ZtString text = in.ReadString();
   in.Close();
   return text;
-}
-
-void WriteWholeFile(const ZtFileSpec& file, const ZtString& bytes) {
-  ZtFile out(file, kZtWriteAccess);
-  out.Open(kZtWriteAccess);
-  out.WriteString(bytes);
-  out.Close();
 }
 
 }  // namespace

@@ -65,9 +65,14 @@ ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
   struct stat old;
   mReplacing = !mTarget.empty() && ::stat(mTarget.c_str(), &old) == 0;
   if (mReplacing) mOldMode = old.st_mode & 07777;
-  if (!mTarget.empty() && !(mReplacing && S_ISDIR(old.st_mode))) mFd = CreateTempBeside(mTarget, mTempName);
+  int error = EISDIR;
+  if (!mTarget.empty() && !(mReplacing && S_ISDIR(old.st_mode))) {
+    mFd = CreateTempBeside(mTarget, mTempName);
+    error = errno;
+  }
   if (mFd < 0) {
-    const std::string message = "FileNotOpen: (for writing)" + mTarget;
+    // In the words of a file that does not open for writing (ZtFile's).
+    const std::string message = ZtFormat("FileNotOpen (for writing, errno=%d): ", error) + mTarget;
     ZT_THROW_FILE(ZtErr::FileNotOpen, message.c_str(), mTarget.c_str());
   }
 }

@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
-#include "ZtIO/ZtFileLocation.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtDocWriters/ZtNewDocWriter.h"
 #include "ZtDocWriters/ZtTextWriter.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "support/ZtDocWriterTestKit.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
@@ -239,6 +240,51 @@ TEST_F(ZtDocWriterRecorderFileTest, WriteToFileByTypeAndSetting) {
     ScopedRecorderText off(false);
     r.WriteToFile(Spec(txt));
     EXPECT_EQ(zttest::ReadFile(txt), text);
+  }
+}
+
+// A report that cannot be written whole (here a file size limit stands for
+// a full disk) leaves the report it was to replace as it was, and no stray
+// file beside it: each form is written beside and renamed over the old.
+TEST_F(ZtDocWriterRecorderFileTest, AReportThatCannotBeWrittenWholeLeavesTheEarlierOne) {
+  ZtDocWriterRecorder r;
+  r.Begin();
+  for (int i = 0; i < 400; ++i) r.Text("a line of the new report, long enough to pass the limit");
+  r.End();
+  ZtTextWriter plain;
+  r.Playback(&plain);
+  struct Case {
+    const char* name;
+    bool recorderText;  // the recorder writes its own simple form for .txt
+    std::function<void(const ZtFileSpec&)> write;
+  };
+  const Case cases[] = {
+      {"report.txt", false, [&](const ZtFileSpec& f) { plain.WriteToFile(f); }},
+      {"report.html", false, [&](const ZtFileSpec& f) { r.WriteToFile(f); }},
+      {"recorded.txt", true, [&](const ZtFileSpec& f) { r.WriteToFile(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedRecorderText text(c.recorderText);
+    const std::string earlier = "the earlier report\n";
+    const std::string path = mFolder.WriteFile(c.name, earlier);
+    ZtError error;
+    {
+      zttest::ScopedFileSizeLimit limit(4096);
+      error = zttest::ErrorOf([&] { c.write(Spec(path)); });
+    }
+    EXPECT_EQ(error.GetErr(), ZtErr::FileWriteFailed) << error.what();
+    EXPECT_EQ(zttest::ReadFile(path), earlier);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{c.name});
+    std::filesystem::remove(path);
+    // Without the limit the same write replaces it.
+    mFolder.WriteFile(c.name, earlier);
+    c.write(Spec(path));
+    EXPECT_GT(zttest::ReadFile(path).size(), 4096u);
+    std::filesystem::remove(path);
   }
 }
 

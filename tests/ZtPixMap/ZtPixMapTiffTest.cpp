@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
@@ -878,19 +875,16 @@ TEST_F(ZtPixMapTiffTest, WriteErrors) {
   EXPECT_EQ(map.GetPixMapFormat(), ZtPixMap::kFormat8);
   // A file size limit below the strip: libtiff writes less than the strip,
   // then cannot write the directory.
-  const auto previous = signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  map.BeginWrite(Spec(folder.Path("limited.tif")));
-  map.SetRowsPerStrip(64);
-  ZtBuffer strip(map.GetPixMapData(), 64 * 64 * 3);
-  const ZtError short_ = zttest::ErrorOf([&] { map.WriteStrip(strip); });
-  const ZtError end = zttest::ErrorOf([&] { map.EndWrite(); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
+  ZtError short_;
+  ZtError end;
+  {
+    zttest::ScopedFileSizeLimit limit(1024);
+    map.BeginWrite(Spec(folder.Path("limited.tif")));
+    map.SetRowsPerStrip(64);
+    ZtBuffer strip(map.GetPixMapData(), 64 * 64 * 3);
+    short_ = zttest::ErrorOf([&] { map.WriteStrip(strip); });
+    end = zttest::ErrorOf([&] { map.EndWrite(); });
+  }
   EXPECT_EQ(short_.GetErr(), ZtErr::FileWriteFailed) << short_.what();
   EXPECT_EQ(map.GetCurrentRow(), 0);
   EXPECT_EQ(end.GetErr(), ZtErr::IOErr) << end.what();

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,8 +86,8 @@ template <class F>
     std::forward<F>(f)();
   } catch (const ZtError& e) {
     if (e.GetErr() == code) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << statement << " raised code " << e.GetErr() << " (" << e.what()
-                                         << "), expected " << code;
+    return ::testing::AssertionFailure()
+           << statement << " raised code " << e.GetErr() << " (" << e.what() << "), expected " << code;
   }
   return ::testing::AssertionFailure() << "no error from: " << statement << " (expected code " << code << ")";
 }
@@ -108,7 +109,9 @@ inline std::string Bytes(const ZtString& s) {
 }
 
 // A ZtString holding exactly the bytes of s, NULs included.
-inline ZtString Text(const std::string& s) { return ZtString(s.data(), static_cast<long>(s.size()), false); }
+inline ZtString Text(const std::string& s) {
+  return ZtString(s.data(), static_cast<long>(s.size()), false);
+}
 // The numbers of a text of numbers separated by blanks, up to the first
 // thing that is no number.
 inline std::vector<double> NumbersIn(const std::string& text) {
@@ -254,6 +257,29 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// For a scope, files this process writes may grow to bytes at the most
+// (RLIMIT_FSIZE), a write past it failing as on a full disk (SIGXFSZ
+// ignored); the limit and the signal's handling are restored at the end.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) : mPrevious(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &mSaved);
+    rlimit limited = mSaved;
+    limited.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limited) != 0) ADD_FAILURE() << "setrlimit(RLIMIT_FSIZE) failed";
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &mSaved);
+    signal(SIGXFSZ, mPrevious);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit mSaved{};
+  sighandler_t mPrevious;
+};
+
 // A fresh folder below the system's temporary folder, removed with its content
 // at the end.
 class TempFolder {
@@ -337,8 +363,8 @@ struct ToolResult {
   bool started = false;  // false: the program could not be run
   int exitCode = -1;     // the exit status; -1 when it died of a signal
   bool timedOut = false;
-  std::string out;       // standard output
-  std::string err;       // standard error, when RunTool was asked to keep it
+  std::string out;  // standard output
+  std::string err;  // standard error, when RunTool was asked to keep it
 };
 
 // Runs an outside tool with an argument vector (no shell), feeding input on
@@ -394,7 +420,8 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, const std::strin
   int outputs[2] = {fromChild[0], errFromChild[0]};
   std::string* texts[2] = {&result.out, &result.err};
   while (outputs[0] >= 0 || outputs[1] >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       kill(pid, SIGKILL);
@@ -492,7 +519,9 @@ inline std::string MissingTool(std::initializer_list<std::string> tools) {
 }
 
 // A small fixture of the test folder: tests/<Folder>/fixtures/name.
-inline std::string Fixture(const std::string& name) { return std::string(FixtureDir()) + "/" + name; }
+inline std::string Fixture(const std::string& name) {
+  return std::string(FixtureDir()) + "/" + name;
+}
 
 }  // namespace zttest
 
