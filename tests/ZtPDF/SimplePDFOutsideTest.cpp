@@ -130,8 +130,9 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
   }
   pdf.AddLink(0, 20, 200, 120, 220, 2, 0, 300);
   pdf.AddLink(0, 20, 100, 60, 140, 1, 0, 300);
-  for (int page = 0; page < 3; ++page)
-    pdf.AddBookmark(("Seite " + std::to_string(page + 1)).c_str(), page, 0, 300);
+  // Titles in ISO 8859-1 and, where that does not hold them, in UTF-16.
+  const std::string bookmarks[] = {"Seite 1", "Seite 2 \xC3\xBC", "\xD0\xA1\xD1\x82\xD1\x80. 3 \xE6\x98\xBE"};
+  for (int page = 0; page < 3; ++page) pdf.AddBookmark(bookmarks[page].c_str(), page, 0, 300);
   doc->GetRoot().DictPut(zttest::Name("PageMode"), pdf.NewObj(false, "/UseOutlines"), true);
   const std::string file = zttest::SavedPDF(pdf.GetDoc());
 
@@ -146,6 +147,10 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
   EXPECT_NE(text.out.find("Page 3"), std::string::npos) << text.out;
   EXPECT_NE(zttest::PdfFonts(file).out.find(" Type 1 "), std::string::npos);
   EXPECT_EQ(ImageEncodings(file), expected);
+  // qpdf reads each bookmark's title back as written.
+  const zttest::ToolResult outlines = zttest::RunOnPdf("qpdf", {"--json", "--json-key=outlines"}, file);
+  for (const std::string& title : bookmarks)
+    EXPECT_NE(outlines.out.find("\"title\": \"" + title + "\""), std::string::npos) << outlines.out;
 
   // The ICCBased stream holds the profile file as it is, and lcms2 opens it.
   const int number = iccSpace.ArrayGet(1).GetObjNum();

@@ -49,7 +49,7 @@ TEST_F(SimplePDFTest, InitMakesTheCatalogAndACreationDateOfFourteenDigits) {
   for (char c : date.substr(2)) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << date;
 }
 
-TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1) {
+TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1WhereItHoldsThem) {
   SimplePDF pdf;
   pdf.Init();
   const PDFObj info = pdf.GetDoc()->GetInfo();
@@ -72,14 +72,21 @@ TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1) 
   pdf.SetInfo("Title", "");
   EXPECT_EQ(info.DictGetLength(), 0);
   pdf.AddPage("");
-  pdf.AddBookmark(
-      "Pr\xC3\xBC"
-      "fung",
-      0, 0, 800);
-  const PDFObj item = pdf.GetDoc()->GetRoot().DictGet(N(PDFN::Outlines)).DictGet(N(PDFN::First));
-  EXPECT_EQ(Text(item.DictGet(N(PDFN::Title))),
-            "Pr\xFC"
-            "fung");
+  // A bookmark keeps ISO 8859-1 where that holds the title; a title in
+  // another script is UTF-16, not question marks.
+  const Case bookmarks[] = {
+      {"Pr\xC3\xBC"
+       "fung",
+       "Pr\xFC"
+       "fung"},
+      {"\xD0\x9C\xD0\xBE \xE6\x98\xBE", std::string("\xFE\xFF\x04\x1C\x04\x3E\0 \x66\x3E", 10)},
+  };
+  PDFObj item = PDFObj::Null;
+  for (const Case& c : bookmarks) {
+    pdf.AddBookmark(c.value, 0, 0, 800);
+    item = pdf.GetDoc()->GetRoot().DictGet(N(PDFN::Outlines)).DictGet(N(PDFN::Last));
+    EXPECT_EQ(Text(item.DictGet(N(PDFN::Title))), c.stored) << c.value;
+  }
 }
 
 TEST_F(SimplePDFTest, PagesAreNumberedInCreationOrderAndCounted) {
