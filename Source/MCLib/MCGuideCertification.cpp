@@ -15,9 +15,9 @@
 #include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtIO/ZtFileLocation.h"
-#include "ZtIO/ZtFileReplacement.h"
 #include "ZtMath/ZtTrafo.h"
 #include "ZtModels/MonitorCalibrator.h"
 #include "ZtModels/ZtWhiteXYZTrafo.h"
@@ -136,9 +136,7 @@ void MCGuideCertification::SaveReport(const ZtString& path) {
     // A new file renamed over the old one: a write that fails leaves the
     // earlier results whole. The report keeps its LF line ends, as the
     // platform's tools read text.
-    ZtFileReplacement out(file);
-    out.Write(report.c_str(), static_cast<unsigned long>(report.length()), nullptr);
-    out.Commit();
+    ZtDocWriter::WriteWholeFile(file, report);
   } catch (const ZtError&) {
     SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kNotWritten, file.GetFullName()));
     return;
