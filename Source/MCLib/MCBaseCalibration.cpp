@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MCLib/MCGuideMeasPanelBase.h"
+#include "MCLib/MCReachedGrays.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -246,6 +247,31 @@ bool MCBaseCalibration::GetReachedBlack(ZtVector& xyz) {
   if (mModelRGB.Width() == 0 || mModelXYZ.Width() != mModelRGB.Width()) return false;
   xyz = NearestXYZ(mModelRGB, mModelXYZ, BlackRGB());
   return true;
+}
+
+bool MCBaseCalibration::GetReachedGrays(MCReachedGrays& grays) {
+  ZtVector white, black;
+  if (!GetReachedWhite(white) || !GetReachedBlack(black) || !(white[1] > 0)) return false;
+  ZtRGBXYZCurveTrafo target(ZtSpace::RGB, ZtSpace::XYZ);
+  try {
+    mCalibrator.CalcTargetTrafo(target, mModel, mSettings);
+  } catch (const ZtError&) {
+    return false;  // no curve to hold the grays to
+  }
+  target.Scale2White(white);
+  // A raised black the display could not go below is no raised black: its
+  // own black stands.
+  const double raised = mSettings.GetBlackXYZ()[1];
+  target.SetBlack(MCReachedGrays::BlackAtWhite(black, white, raised > black[1] ? raised : 0.0));
+  grays = MCReachedGrays(white);
+  for (int i = 0; i < mModelRGB.Width() && i < mModelXYZ.Width(); ++i) {
+    const ZtVector rgb = mModelRGB.GetColVector(i);
+    if (rgb[0] != rgb[1] || rgb[1] != rgb[2]) continue;
+    ZtVector reached = mModelXYZ.GetColVector(i);
+    reached.SetType(ZtSpace::XYZ);
+    grays.Add(rgb[0], reached, target.RGB2XYZ(rgb));
+  }
+  return grays.Count() > 0;
 }
 
 void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {

@@ -45,6 +45,9 @@ class MCBaseCalibration : public MCCalibrationBase {
   // The white of the measurements the display model was made from last.
   bool GetReachedWhite(ZtVector& xyz) override;
   bool GetReachedBlack(ZtVector& xyz) override;
+  // The grays of the patches measured for the profile, against the tone
+  // curve from the black at the white's colour to the white reached.
+  bool GetReachedGrays(MCReachedGrays& grays) override;
 
   // The page shows the colour ("255 255 255" or an RGB vector); without a
   // page "ZtUndefProc".

@@ -4,6 +4,7 @@
 #include "ZtCore/ZtObject.h"
 
 class MCGuideMeasPanelBase;
+class MCReachedGrays;
 class MonitorCalibrator;
 class ZtAppleMonitorDevice;
 class ZtColorLinearization;
@@ -92,6 +93,12 @@ class MCCalibrationBase : public ZtObject {
   // The same of the black.
   virtual bool GetReachedBlack(ZtVector& xyz) {
     (void)xyz;
+    return false;
+  }
+  // The grays measured last through the calibration, each beside its target
+  // on the tone curve asked for; false when there are none.
+  virtual bool GetReachedGrays(MCReachedGrays& grays) {
+    (void)grays;
     return false;
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideSaveProfile.h"
+#include "MCLib/MCReachedGrays.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
@@ -48,6 +50,9 @@ constexpr double kWhiteTolerance = 0.004;
 // reached.
 constexpr double kBlackTolerance = 0.1;
 constexpr double kMinBlackTolerance = 0.05;
+// A gray within this ΔE2000 of its target on the tone curve counts as
+// reached.
+constexpr double kGrayTolerance = 1.0;
 
 // u' v' of an XYZ.
 ZtVector UV(const ZtVector& xyz) {
@@ -59,17 +64,55 @@ std::string Number(const char* format, double value) {
   return ZtFormat(format, value);
 }
 
+// "0, 16 and 32".
+std::string LevelList(const MCReachedGrays& grays, const std::vector<int>& which) {
+  std::string list;
+  for (size_t k = 0; k < which.size(); ++k) {
+    if (k > 0) list += k + 1 == which.size() ? " and " : ", ";
+    list += Number("%.0f", grays.Level(which[k]));
+  }
+  return list;
+}
+
+using Say = std::function<void(const std::string&, const std::vector<std::string>&)>;
+
+// The grays off the tone curve: which, by how much at the worst, and why
+// where the reason can be told: the display's own black of another colour
+// than the white, or a target darker than the display's black.
+void SayMissedGrays(const MCReachedGrays& grays, const ZtMonitorCalibrationSettings& settings,
+                    const ZtVector& white, const ZtVector& black, const Say& say) {
+  const std::vector<int> missed = grays.Missed(kGrayTolerance);
+  if (missed.empty()) return;
+  int worst = missed.front();
+  for (int i : missed)
+    if (grays.Difference(i) > grays.Difference(worst)) worst = i;
+  say(" The grays %@ miss the tone curve, by up to %@ \xce\x94"
+      "E2000 (gray %@ shows %@ cd/m\xc2\xb2, "
+      "%@ cd/m\xc2\xb2 are its target).",
+      {LevelList(grays, missed), Number("%.1f", grays.Difference(worst)), Number("%.0f", grays.Level(worst)),
+       Number("%.3f", grays.Reached(worst)[1]), Number("%.3f", grays.Target(worst)[1])});
+  const bool raised = settings.GetBlackXYZ()[1] > 0;
+  const ZtVector w = UV(white), b = UV(black);
+  if (!raised && black.GetDim() == 3 && black[1] > 0 &&
+      std::hypot(w[0] - b[0], w[1] - b[1]) > kWhiteTolerance) {
+    say(" The display's own black is of another colour than the white: u'v' %@ %@, the white's u'v' %@ %@.",
+        {Number("%.4f", b[0]), Number("%.4f", b[1]), Number("%.4f", w[0]), Number("%.4f", w[1])});
+  } else if (black.GetDim() == 3 && grays.Target(missed.front())[1] < black[1]) {
+    say(" The display shows nothing darker than its black, %@ cd/m\xc2\xb2.", {Number("%.3f", black[1])});
+  }
+}
+
 }  // namespace
 
 ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached,
-                         const ZtVector& reachedBlack) {
+                         const ZtVector& reachedBlack, const MCReachedGrays* grays) {
   if (reached.GetDim() != 3 || !(reached[1] > 0)) return ZtString();
   std::string missed;
   std::string values;
   int next = 1;
   // A sentence of the message, its placeholders "%@" numbered on from the
   // sentences before it, and its values after the tabs.
-  const auto say = [&](const std::string& sentence, const std::vector<std::string>& parts) {
+  const Say say = [&](const std::string& sentence, const std::vector<std::string>& parts) {
     std::string numbered;
     for (char c : sentence) numbered += c == '@' ? std::to_string(next++) : std::string(1, c);
     missed += numbered;
@@ -118,6 +161,7 @@ ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtV
            Number("%.4f", white[1])});
     }
   }
+  if (grays) SayMissedGrays(*grays, settings, reached, reachedBlack, say);
   if (missed.empty()) return ZtString();
   return ZtString(("The calibration has ended without reaching its targets:" + missed + values).c_str());
 }
@@ -383,10 +427,13 @@ void MCGuideCalibrationPanel::ReportSuccess() {
   const bool profileOnly =
       mCalibrator && mCalibrator->GetTargetCalibrationMode() == kZtCalibrationProfileOnly;
   ZtVector reached, reachedBlack;
+  MCReachedGrays grays;
   if (mCalibrator) mCalibrator->GetReachedBlack(reachedBlack);
-  const ZtString missed = !profileOnly && mCalibrator && mCalibrator->GetReachedWhite(reached)
-                              ? MCMissedTargets(GetGuide().GetSettings(), reached, reachedBlack)
-                              : ZtString();
+  const bool haveGrays = mCalibrator && mCalibrator->GetReachedGrays(grays);
+  const ZtString missed =
+      !profileOnly && mCalibrator && mCalibrator->GetReachedWhite(reached)
+          ? MCMissedTargets(GetGuide().GetSettings(), reached, reachedBlack, haveGrays ? &grays : nullptr)
+          : ZtString();
   if (profileOnly) {
     SendRecordedTargets();
     SendStatus(297,

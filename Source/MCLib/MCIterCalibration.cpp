@@ -48,6 +48,8 @@ constexpr int kCardEntries = 256;
 constexpr int kMaxGrayPasses = 10;
 constexpr double kBrightnessForMaxWhite = 0.99;
 constexpr double kMissingBlackY = -1.0;
+// The skip level holds for a white of this luminance and scales with it.
+constexpr double kSkipLevelWhite = 400.0;
 
 constexpr const char* kWhiteKey = "MCIterCalibration/RGBGrayWhite";
 constexpr const char* kGrayKey = "MCIterCalibration/RGBGray";
@@ -90,6 +92,20 @@ std::string Text(const ZtVector& v) {
   return v.GetString("%.2f ").c_str();
 }
 
+// A channel's light (0 at drive 0, 1 at 255) by a gamma model's curve, and
+// the drive of a light.
+double ChannelLight(const ZtRGBXYZGammaTrafo& model, int c, double drive) {
+  const double g = model.GetGamma()[c], o = model.GetRGBOffset()[c] / 255.0;
+  const double a = ZtRGBXYZGammaTrafo::GammaFunc(o, g), b = ZtRGBXYZGammaTrafo::GammaFunc(1.0 + o, g);
+  return (ZtRGBXYZGammaTrafo::GammaFunc(drive / 255.0 + o, g) - a) / (b - a);
+}
+
+double ChannelDrive(const ZtRGBXYZGammaTrafo& model, int c, double light) {
+  const double g = model.GetGamma()[c], o = model.GetRGBOffset()[c] / 255.0;
+  const double a = ZtRGBXYZGammaTrafo::GammaFunc(o, g), b = ZtRGBXYZGammaTrafo::GammaFunc(1.0 + o, g);
+  return 255.0 * (ZtRGBXYZGammaTrafo::GammaFunc(a + light * (b - a), 1.0 / g) - o);
+}
+
 }  // namespace
 
 MCIterCalibration::MCIterCalibration(ZtMonitorCalibrationSettings& settings, MonitorCalibrator& calibrator,
@@ -118,9 +134,10 @@ void MCIterCalibration::InitData() {
 
   mTargetWhite = D50XYZ();
   mNativeBlack = ZeroXYZ();
-  // A run stopped during the black search left a candidate's table, which
-  // the start replaced with a linear one.
-  mLoadedBlack = ZtVector();
+  // A run stopped during a search left a candidate's table, which the start
+  // replaced with a linear one.
+  mLoadedLevel = -1;
+  mLoadedDrive = ZtVector();
 
   mPatchRGB = ZtMatrix(3, kCharacteristicCount, ZtSpace::RGB);
   for (int i = 0; i < kCharacteristicCount; ++i) {
@@ -256,8 +273,7 @@ void MCIterCalibration::DoWhiteIteration(bool maxWhite) {
     SendStatus(251, "Optimizing the white point...");
     ZtDebugPrintfImpl(1, "WhiteIteration: RGB %s\n", Text(rgb).c_str());
   }
-  DrawColor(mCurrentGray.GetColVector(1));
-  if (IsDrawing()) return;
+  if (ShowGray(1)) return;
   const ZtVector xyz = MeasureXYZ();
 
   const bool tooDarkAtFullDrive =
@@ -272,6 +288,7 @@ void MCIterCalibration::DoWhiteIteration(bool maxWhite) {
 
   mGrayXYZ.SetColVector(1, xyz);
   if (mCurrentGray.GetColVector(1).Distance(WhiteRGB()) <= 1.0) mIterators[0].GetTrafo().Scale2White(xyz);
+  LinearCardAgain();
   CountStep();
   DoNextStep();
 }
@@ -317,42 +334,83 @@ void MCIterCalibration::DoBlackIteration() {
 }
 
 bool MCIterCalibration::ShowBlack(const ZtVector& drive) {
+  return ShowThroughCard(0, drive);
+}
+
+bool MCIterCalibration::ShowGray(int column) {
+  // A hardware calibrator's white lives in the display: its grays are shown
+  // as they are.
+  if (GetTargetCalibrationMode() != kZtCalibrationIterative) {
+    DrawColor(mCurrentGray.GetColVector(column));
+    return IsDrawing();
+  }
+  return ShowThroughCard(static_cast<int>(std::lround(mNominalGray.GetColVector(column)[0])),
+                         mCurrentGray.GetColVector(column));
+}
+
+bool MCIterCalibration::ShowThroughCard(int level, const ZtVector& drive) {
   if (!GammaTableSupported()) {
     DrawColor(drive);
     return IsDrawing();
   }
-  if (mLoadedBlack.GetDim() == 3 && mLoadedBlack.Distance(drive) == 0) {
-    DrawColor(RGB(0, 0, 0));
+  const ZtVector patch = RGB(level, level, level);
+  if (mLoadedLevel == level && mLoadedDrive.GetDim() == 3 && mLoadedDrive.Distance(drive) == 0) {
+    DrawColor(patch);
     return IsDrawing();
   }
-  // Each channel's table starts at the drive and runs linear above it.
+  // The table is linear but at the level's entry, which holds the drive.
+  // Below a black's drive every entry holds the drive, as the calibration's
+  // curve starts there.
   ZtColorLinearization table(ZtSpace::RGB);
   for (int c = 0; c < 3; ++c) {
     ZtVector samples(kCardEntries, 0);
-    for (int i = 0; i < kCardEntries; ++i)
-      samples[i] = std::max(static_cast<double>(i), drive[c]) / (kCardEntries - 1);
+    for (int i = 0; i < kCardEntries; ++i) {
+      double entry = i;
+      if (level == 0) {
+        entry = std::max(entry, drive[c]);
+      } else if (i == level) {
+        entry = drive[c];
+      }
+      samples[i] = std::clamp(entry, 0.0, 255.0) / (kCardEntries - 1);
+    }
     table.GetCurve(c).SetInterpolationCurve(samples);
   }
   mCalibrator.ApplyCalibration(table);
-  mLoadedBlack = drive;
-  DrawColorAgain(RGB(0, 0, 0));
+  mLoadedLevel = level;
+  mLoadedDrive = drive;
+  DrawColorAgain(patch);
   return IsDrawing();
 }
 
+void MCIterCalibration::LinearCardAgain() {
+  if (mLoadedLevel >= 0) mCalibrator.SetLinearGammaTable();
+  mLoadedLevel = -1;
+  mLoadedDrive = ZtVector();
+}
+
 void MCIterCalibration::EndBlackIteration() {
-  if (mLoadedBlack.GetDim() == 3) mCalibrator.SetLinearGammaTable();
-  mLoadedBlack = ZtVector();
+  LinearCardAgain();
   DoNextStep();
+}
+
+bool MCIterCalibration::BelowSkipLevel(const ZtVector& target) const {
+  // A level is left to the prediction where its reading would be too faint
+  // to resolve: the level is given for a white of 100 cd/m² and scales with
+  // the white measured, so a dim white has its dark grays corrected as a
+  // bright one has.
+  const double white = mGrayXYZ.GetColVector(1)[1];
+  const double scale = white > 0 ? white / kSkipLevelWhite : 1.0;
+  return target.Max() < mSkipLevel * scale;
 }
 
 void MCIterCalibration::DoGrayIteration() {
   if (mStepIndex == 0 && mPass == 0) {
     SendStatus(250, "Optimizing the gray balance...");
-    DrawColor(mCurrentGray.GetColVector(1));
-    if (IsDrawing()) return;
+    if (ShowGray(1)) return;
     ZtSystem::Delay(kWhiteSettleMs);
     mGrayXYZ.SetColVector(1, MeasureXYZ());
     CalcGrayTargetValues();
+    mSkipped.assign(static_cast<size_t>(mGrayCount), false);
     mStepIndex = 2;
     mPass = 0;
     return;
@@ -361,9 +419,10 @@ void MCIterCalibration::DoGrayIteration() {
     const int i = mStepIndex;
     ZtIterateRGB& level = mIterators[static_cast<size_t>(i)];
     if (mPass == 0) {
-      if (mGrayXYZ.GetColVector(i).Max() < mSkipLevel) {
+      if (BelowSkipLevel(mGrayXYZ.GetColVector(i))) {
         ZtDebugPrintfImpl(1, "GrayIteration: RGB %s -> skipped\n",
                           Text(mNominalGray.GetColVector(i)).c_str());
+        mSkipped[static_cast<size_t>(i)] = true;
         CountStep();
         ++mStepIndex;
         return;
@@ -372,8 +431,7 @@ void MCIterCalibration::DoGrayIteration() {
       level.GetTrafo() = mIterators[0].GetTrafo();
       ZtDebugPrintfImpl(1, "GrayIteration: RGB %s\n", Text(mCurrentGray.GetColVector(i)).c_str());
     }
-    DrawColor(mCurrentGray.GetColVector(i));
-    if (IsDrawing()) return;
+    if (ShowGray(i)) return;
     const ZtVector xyz = MeasureXYZ();
     mCurrentGray.SetColVector(i, level.GetNextRGB(xyz, kZtDeltaRGB));
     UpdateGray();
@@ -388,7 +446,44 @@ void MCIterCalibration::DoGrayIteration() {
     if (mStepIndex < mGrayCount) return;
   }
   UpdateGray();
+  PredictSkippedLevels();
+  LinearCardAgain();
   DoNextStep();
+}
+
+void MCIterCalibration::PredictSkippedLevels() {
+  if (mSkipped.size() != static_cast<size_t>(mGrayCount)) return;
+  // The darkest level corrected above black anchors the prediction.
+  int anchor = -1;
+  for (int i = 2; i < mGrayCount; ++i) {
+    if (mSkipped[static_cast<size_t>(i)]) continue;
+    if (anchor < 0 || mNominalGray.GetColVector(i)[0] < mNominalGray.GetColVector(anchor)[0]) anchor = i;
+  }
+  if (anchor < 0) return;
+  const double blackY = mGrayXYZ.GetColVector(0)[1];
+  const double anchorY = mGrayXYZ.GetColVector(anchor)[1] - blackY;
+  if (!(anchorY > 0)) return;
+  const ZtRGBXYZGammaTrafo& model = mIterators[0].GetTrafo();
+  const ZtVector black = mCurrentGray.GetColVector(0);
+  const ZtVector top = mCurrentGray.GetColVector(anchor);
+  for (int i = 2; i < mGrayCount; ++i) {
+    if (!mSkipped[static_cast<size_t>(i)]) continue;
+    if (mNominalGray.GetColVector(i)[0] > mNominalGray.GetColVector(anchor)[0]) continue;
+    // Each channel's light, by the model's tone curve, the same part of the
+    // way from black to the anchor as the level's target luminance: the
+    // level keeps the anchor's colour, and the model gives only the shape
+    // of the channels' response below it.
+    const double part = std::clamp((mGrayXYZ.GetColVector(i)[1] - blackY) / anchorY, 0.0, 1.0);
+    ZtVector rgb = mCurrentGray.GetColVector(i);
+    for (int c = 0; c < 3; ++c) {
+      const double low = ChannelLight(model, c, black[c]), high = ChannelLight(model, c, top[c]);
+      const double drive = ChannelDrive(model, c, low + part * (high - low));
+      if (std::isfinite(drive)) rgb[c] = std::clamp(drive, black[c], top[c]);
+    }
+    ZtDebugPrintfImpl(1, "GrayIteration: RGB %s -> predicted %s\n",
+                      Text(mNominalGray.GetColVector(i)).c_str(), Text(rgb).c_str());
+    mCurrentGray.SetColVector(i, rgb);
+  }
 }
 
 void MCIterCalibration::CalcGrayTargetValues() {

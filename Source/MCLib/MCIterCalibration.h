@@ -55,6 +55,9 @@ class MCIterCalibration : public MCFuncCalibration {
   virtual void ApplyWhite(const ZtVector& rgb);
   // Predicts the RGB of the levels not yet corrected from those that are.
   virtual void UpdateGray();
+  // The levels skipped below the darkest corrected one, from the display
+  // model's shape scaled to that level's drive.
+  void PredictSkippedLevels();
   virtual void DoUploadSWCalibration();
 
   int GetGrayCount() const { return mGrayCount; }
@@ -79,8 +82,19 @@ class MCIterCalibration : public MCFuncCalibration {
   // kept), where a patch of whole values would show another colour; without
   // a card's table, the patch itself. Whether the display still draws.
   bool ShowBlack(const ZtVector& drive);
+  // Shows gray column i (the white is column 1) the same way: the patch of
+  // its nominal level, the card's entry there at the column's drive.
+  bool ShowGray(int column);
+  // The patch of a gray level through a card whose entry for it holds the
+  // drive (for black, every entry below the drive too); linear elsewhere.
+  bool ShowThroughCard(int level, const ZtVector& drive);
+  // The card linear again after a search that loaded its own entries.
+  void LinearCardAgain();
   // The black search's end: the card linear again, the next step.
   void EndBlackIteration();
+  // Whether a gray level's target lies below the skip level, which is given
+  // for a white of 100 cd/m² and follows the white measured.
+  bool BelowSkipLevel(const ZtVector& target) const;
   // The columns of a, then those of b (both of height 3), of a's type.
   static ZtMatrix Joined(const ZtMatrix& a, const ZtMatrix& b);
   void LoadGrayData(ZtDataBase& db);
@@ -92,6 +106,8 @@ class MCIterCalibration : public MCFuncCalibration {
   ZtVector mTargetWhite;
   ZtVector mNativeBlack;
   std::vector<ZtIterateRGB> mIterators;
+  // The levels left to the prediction (below the skip level).
+  std::vector<bool> mSkipped;
   int mPass = 0;
   double mStopThreshold = 1.0;
   double mSkipLevel = 1.0;
@@ -102,8 +118,10 @@ class MCIterCalibration : public MCFuncCalibration {
   // the upload set to its own values would be smoothed a second time, and
   // differ from the card's where the curves are steep.
   std::unique_ptr<ZtColorLinearization> mUploaded;
-  // The black drive the card holds for ShowBlack; empty while it is linear.
-  ZtVector mLoadedBlack;
+  // The level whose entry the card holds at a search's drive (-1 while it
+  // is linear) and that drive.
+  int mLoadedLevel = -1;
+  ZtVector mLoadedDrive;
 };
 
 #endif

@@ -211,7 +211,7 @@ void MCIterCalibrationFullHW::DoOptimizeHWCalibration() {
   const int level = mStepIndex;
   const ZtVector target = mGrayXYZ.GetColVector(level);
   const ZtVector rgb = mCurrentGray.GetColVector(level);
-  if (target.Max() < mSkipLevel) {
+  if (BelowSkipLevel(target)) {
     ZtDebugPrintfImpl(1, "OptimizeHWCalibration: RGB %s -> skipped\n",
                       Text(mNominalGray.GetColVector(level), "%4.1f ").c_str());
     CountStep();

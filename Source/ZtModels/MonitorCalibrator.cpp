@@ -30,6 +30,10 @@
 namespace {
 
 constexpr int kCurveSamples = 256;
+// The least step of a calibration curve, as a slope (the identity's is 1),
+// and as a part of the channel's own mean step.
+constexpr double kLeastStep = 0.1;
+constexpr double kLeastStepOfMean = 0.1;
 // 1 / 0.45, the exponent of the video transfer functions.
 constexpr double kVideoGamma = 2.2222222222222223;
 
@@ -297,9 +301,15 @@ void MonitorCalibrator::CalcCurve(ZtCurveLinearization& curve, const ZtVector& x
   if (n < 2) return;
   // A channel that rises less than the least step allows over the curve (a
   // white driving it at a few steps of 255) gets even steps: forcing the
-  // least step would push the curve below its start.
+  // least step would push the curve below its start. Otherwise the least
+  // step keeps the curve rising at a tenth of the channel's own mean step
+  // (at most a tenth of the identity's): a dim or warm white drives a
+  // channel's dark grays far below the identity's slope, and a larger least
+  // step would lift them off their gray, tinting it.
   const double rise = table[n - 1] - table[0];
-  const double least = std::clamp(rise / (n - 1), 0.0, 0.1 / n);
+  const double mean = rise / (n - 1);
+  const double least =
+      mean < kLeastStep / n ? std::max(mean, 0.0) : std::min(kLeastStep / n, kLeastStepOfMean * mean);
   curve.SetInterpolationCurve(ZtCurve::LimitDelta(table, least, 10.0 / n));
 }
 

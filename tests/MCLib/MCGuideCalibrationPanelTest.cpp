@@ -15,6 +15,7 @@
 #include "MCLib/MCCalibrationBase.h"
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuideTestGuide.h"
+#include "MCLib/MCReachedGrays.h"
 #include "MCOrvaneRig.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorLinearization.h"
@@ -521,6 +522,25 @@ TEST(MCGuideCalibrationPanelEdgeTest, AStoppedRunLeavesTheEarlierCalibrationInFo
   EXPECT_EQ(rig.LastWork() & (R::kCalibration | R::kProfileToSave), R::kCalibration | R::kProfileToSave);
 }
 
+// A text to translate ("template\tvalue\t…") with its values in their
+// places.
+std::string Filled(const ZtString& text) {
+  std::vector<std::string> parts;
+  std::string all = text.c_str();
+  for (size_t tab = all.find('\t'); tab != std::string::npos; tab = all.find('\t')) {
+    parts.push_back(all.substr(0, tab));
+    all = all.substr(tab + 1);
+  }
+  parts.push_back(all);
+  std::string words = parts[0];
+  for (size_t i = parts.size() - 1; i >= 1; --i) {
+    const std::string place = "%" + std::to_string(i);
+    for (size_t at = words.find(place); at != std::string::npos; at = words.find(place))
+      words.replace(at, place.size(), parts[i]);
+  }
+  return words;
+}
+
 // What a run that missed its targets says, filled as the GUI fills it: the
 // white, the white point and the black it reached beside what was asked,
 // with how far the white point lies from its target; a white of no colour
@@ -529,22 +549,6 @@ TEST(MCGuideCalibrationPanelEdgeTest, AStoppedRunLeavesTheEarlierCalibrationInFo
 TEST(MCMissedTargetsTest, TheWordsGiveWhatWasReachedBesideWhatWasAsked) {
   const auto xyz = [](double x, double y, double luminance) {
     return ZtVector(3, ZtSpace::XYZ, x / y * luminance, luminance, (1 - x - y) / y * luminance);
-  };
-  const auto filled = [](const ZtString& text) {
-    std::vector<std::string> parts;
-    std::string all = text.c_str();
-    for (size_t tab = all.find('\t'); tab != std::string::npos; tab = all.find('\t')) {
-      parts.push_back(all.substr(0, tab));
-      all = all.substr(tab + 1);
-    }
-    parts.push_back(all);
-    std::string words = parts[0];
-    for (size_t i = parts.size() - 1; i >= 1; --i) {
-      const std::string place = "%" + std::to_string(i);
-      for (size_t at = words.find(place); at != std::string::npos; at = words.find(place))
-        words.replace(at, place.size(), parts[i]);
-    }
-    return words;
   };
   struct Case {
     const char* name;
@@ -585,13 +589,66 @@ TEST(MCMissedTargetsTest, TheWordsGiveWhatWasReachedBesideWhatWasAsked) {
     if (c.whiteMode < 0) settings.SetWhiteXYZ(xyz(c.x, c.y, 100));
     settings.SetLuminance(c.luminance);
     const std::string words =
-        filled(MCMissedTargets(settings, xyz(c.reached[0], c.reached[1], c.reached[2]), ZtVector()));
+        Filled(MCMissedTargets(settings, xyz(c.reached[0], c.reached[1], c.reached[2]), ZtVector()));
     if (c.said.empty()) {
       EXPECT_EQ(words, "") << c.name;
     }
     for (const std::string& part : c.said)
       EXPECT_NE(words.find(part), std::string::npos) << c.name << ": " << words;
     EXPECT_EQ(words.find(" 0 K"), std::string::npos) << c.name << ": " << words;
+  }
+}
+
+// The grays off the tone curve are named with the worst one's luminance
+// beside its target, and why where it can be told: a native black of
+// another colour than the white, or a target darker than the display's
+// black. Grays on the curve, or within ΔE2000 1 of it, are not named.
+TEST(MCMissedTargetsTest, GraysOffTheCurveAreNamedWithWhy) {
+  const ZtVector white(3, ZtSpace::XYZ, 95.047, 100.0, 108.883);  // D65 at 100 cd/m²
+  const auto gray = [&](double y) { return ZtVector(3, ZtSpace::XYZ, 0.95047 * y, y, 1.08883 * y); };
+  const ZtVector neutralBlack = gray(0.1);
+  const ZtVector blueBlack(3, ZtSpace::XYZ, 0.09, 0.1, 0.2);
+  struct Case {
+    const char* name;
+    ZtVector black;                 // the black the display showed
+    double shown16, target16;       // gray 16's luminance shown and its target
+    std::vector<std::string> said;  // empty: nothing said
+  };
+  const Case cases[] = {
+      {"on the curve", neutralBlack, 0.32, 0.32, {}},
+      {"within the tolerance", neutralBlack, 0.33, 0.32, {}},
+      {"a lifted gray",
+       neutralBlack,
+       0.55,
+       0.32,
+       {"The grays 16 miss the tone curve, by up to",
+        "(gray 16 shows 0.550 cd/m\xc2\xb2, 0.320 cd/m\xc2\xb2 are its target)"}},
+      {"a bluish native black",
+       blueBlack,
+       0.55,
+       0.32,
+       {"The display's own black is of another colour than the white: u'v' 0.1644 0.4110, the white's u'v' "
+        "0.1978 0.4683."}},
+      {"a target below the black",
+       neutralBlack,
+       0.3,
+       0.05,
+       {"The display shows nothing darker than its black, 0.100 cd/m\xc2\xb2."}},
+  };
+  for (const Case& c : cases) {
+    ZtMonitorCalibrationSettings settings;
+    settings.SetWhiteMode(0);
+    settings.SetLuminance(100);
+    MCReachedGrays grays(white);
+    grays.Add(0, c.black, MCReachedGrays::BlackAtWhite(c.black, white, 0));
+    grays.Add(16, gray(c.shown16), gray(c.target16));
+    grays.Add(255, white, white);
+    const std::string filled = Filled(MCMissedTargets(settings, white, c.black, &grays));
+    if (c.said.empty()) {
+      EXPECT_EQ(filled, "") << c.name;
+    }
+    for (const std::string& part : c.said)
+      EXPECT_NE(filled.find(part), std::string::npos) << c.name << ": " << filled;
   }
 }
 

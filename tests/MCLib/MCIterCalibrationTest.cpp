@@ -277,29 +277,58 @@ TEST_F(MCIterCalibrationTest, ARaisedBlackIsMeasuredAsTheCardWillShowIt) {
   }
 }
 
-// On a dark target curve the lowest levels aim below 1 cd/m2: they are
-// skipped, keep the RGB predicted from their neighbours and still count.
-TEST_F(MCIterCalibrationTest, DarkLevelsAreSkippedWithTheirPrediction) {
-  zttest::CalibrationRig rig;
-  rig.Guide().GetSettings().SetSpeed(2);
-  rig.Guide().GetSettings().SetCurveParam(3.0);
-  MCIterCalibration* calibrator = RunLogged(rig);
-  ASSERT_EQ(calibrator->GetState(), -1);
-  EXPECT_EQ(calibrator->GetProgress(), 1.0);
-  EXPECT_GE(SkippedLevels(mLog), 2);
-  const ZtMatrix& current = calibrator->GetCurrentGray();
-  const int n = calibrator->GetGrayCount();
-  // The last two levels (20 and 10) are the skipped ones: below the level
-  // above them, and not left at their nominal value.
-  for (int i = n - 2; i < n; ++i) {
-    EXPECT_LT(current(1, i), current(1, i - 1)) << i;
-    EXPECT_NE(current(1, i), calibrator->GetNominalGray()(1, i)) << i;
-  }
-  calibrator->Delete();
+// The nominal levels of the skipped lines ("GrayIteration: RGB r g b ->
+// skipped").
+std::vector<double> SkippedNominals(const zttest::DebugCapture& log) {
+  std::vector<double> levels;
+  for (const std::string& line : LinesWith(log, "GrayIteration: RGB "))
+    if (line.find("skipped") != std::string::npos) levels.push_back(RGBOf(line, "GrayIteration: RGB ")[0]);
+  return levels;
 }
 
-// Searches that never get below their stop threshold end at their limits
-// (11 white, 10 per gray level) and the run goes on.
+// On a dark target curve the lowest levels aim too low to be read: they are
+// skipped, get the RGB the display model's curves predict below the darkest
+// corrected level, and still count. Which levels are skipped follows the
+// white: a white of a fifth of the luminance skips the same ones, where a
+// skip level in cd/m² would leave all its dark grays to the prediction.
+TEST_F(MCIterCalibrationTest, DarkLevelsAreSkippedRelativeToTheWhiteAndPredicted) {
+  std::vector<double> skippedAt[2];
+  for (int dim = 0; dim < 2; ++dim) {
+    const size_t before = SkippedNominals(mLog).size();
+    // No light at black: the dark targets are the curve's alone.
+    zttest::CalibrationRig rig(
+        "  RedPrimary = \"0.64 0.33\"\n  GreenPrimary = \"0.30 0.60\"\n  BluePrimary = \"0.15 0.06\"\n"
+        "  WhitePoint = \"0.3127 0.3290\"\n  Luminance = 120\n  Gamma = 2.2\n  Black = 0\n");
+    rig.Guide().GetSettings().SetSpeed(2);
+    rig.Guide().GetSettings().SetCurveParam(3.2);
+    MCIterCalibration* calibrator = nullptr;
+    if (dim) {
+      const double bright = rig.Page().MeasureXYZ(WhiteRGB())[1];
+      rig.Guide().GetSettings().SetLuminance(bright / 5);
+    }
+    calibrator = RunLogged(rig);
+    ASSERT_EQ(calibrator->GetState(), -1);
+    EXPECT_EQ(calibrator->GetProgress(), 1.0);
+    const std::vector<double> all = SkippedNominals(mLog);
+    skippedAt[dim].assign(all.begin() + static_cast<long>(before), all.end());
+    const ZtMatrix& current = calibrator->GetCurrentGray();
+    const ZtMatrix& nominal = calibrator->GetNominalGray();
+    const int n = calibrator->GetGrayCount();
+    // The skipped levels (the last ones corrected, falling): below the level
+    // above them, each near its target through the uploaded curves.
+    const ZtVector white = calibrator->GetGrayXYZ().GetColVector(1);
+    for (int i = n - static_cast<int>(skippedAt[dim].size()); i < n; ++i) {
+      EXPECT_LT(current(1, i), current(1, i - 1)) << i;
+      const ZtVector measured = rig.Page().MeasureXYZ(nominal.GetColVector(i));
+      EXPECT_LT(DeltaE2000(measured, calibrator->GetGrayXYZ().GetColVector(i), white), 1.0)
+          << "skipped level " << nominal(0, i) << (dim ? " at a fifth of the luminance" : "");
+    }
+    calibrator->Delete();
+  }
+  EXPECT_GE(skippedAt[0].size(), 2u);
+  EXPECT_EQ(skippedAt[0], skippedAt[1]);
+}
+
 TEST_F(MCIterCalibrationTest, SearchesThatDoNotConvergeEndAtTheirLimits) {
   zttest::CalibrationRig rig;
   rig.Guide().GetSettings().SetSpeed(2);

@@ -52,6 +52,9 @@ constexpr long kXY = MCTargets::kWhiteXY;
 constexpr double kMaxDeltaE = 1.0;
 constexpr double kWhiteDistance = 0.001;
 constexpr double kUV = 0.004;
+// The 17 grays are held to kMaxDeltaE of the tone curve where the display
+// shows the curve's black at the white's colour (a peer calibrator reaches
+// 0.5).
 
 struct Edge {
   const char* what;
@@ -85,7 +88,8 @@ double SaidBefore(const Road::Run& run, const std::string& words) {
 }
 
 // What went wrong with an edge, one line each; empty when nothing did.
-std::string Check(const Road& road, const std::string& home, const Edge& edge, double& largest) {
+std::string Check(const Road& road, const std::string& home, const Edge& edge, double& largest,
+                  double& grays) {
   std::string problems;
   const auto problem = [&](const std::string& what) { problems += "    " + what + "\n"; };
   const zttest::ScopedRoadHome own(home, edge.display);
@@ -104,6 +108,7 @@ std::string Check(const Road& road, const std::string& home, const Edge& edge, d
   }
   // A profile of the display as it stands.
   largest = std::max(p.grayMax, p.colourMax);
+  grays = f.grayMaxAtWhite;
   if (p.grayMax > kMaxDeltaE)
     problem(ZtFormat("the profile misses gray %d by dE2000 %.2f", p.grayMaxAt, p.grayMax));
   if (p.colourMax > kMaxDeltaE)
@@ -152,6 +157,26 @@ std::string Check(const Road& road, const std::string& home, const Edge& edge, d
                      shown[1], black, UVDistance(shown, white)));
     }
   }
+  // The tone curve at the white reached: within ΔE2000 1 where the display
+  // shows the curve's black at the white's colour, and every miss said.
+  if (whiteOff <= kUV) {
+    const ZtVector& shownBlack = p.displayBlack;
+    const bool blackAtWhite = shownBlack[1] <= 0 || UVDistance(shownBlack, white) <= kUV;
+    const bool saidGrays = Road::Said(run, "miss the tone curve");
+    if (f.grayMaxAtWhite > kMaxDeltaE) {
+      missed = true;
+      if (blackAtWhite)
+        problem(
+            ZtFormat("gray %d misses the tone curve by dE2000 %.2f, its black shown at the white's colour",
+                     f.grayMaxAtWhiteLevel, f.grayMaxAtWhite));
+      if (!saidGrays)
+        problem(ZtFormat("gray %d misses the tone curve by dE2000 %.2f, and nothing says so",
+                         f.grayMaxAtWhiteLevel, f.grayMaxAtWhite));
+    } else if (saidGrays && f.grayMaxAtWhite < 0.5 * kMaxDeltaE) {
+      problem(ZtFormat("the run says grays miss the tone curve, which every gray reaches (%.2f)",
+                       f.grayMaxAtWhite));
+    }
+  }
   if (!missed && !Road::Said(run, "The calibration was successful."))
     problem("every target is reached, and the run does not say it was successful: " +
             (run.infos.empty() ? std::string() : run.infos.back()));
@@ -190,10 +215,14 @@ class PravikMonitorAppTargetEdgesTest : public zttest::RoadTest {
     const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
     int n = 0;
     for (const Edge& edge : edges) {
-      double largest = 0;
-      const std::string problems = Check(road, home.Path("edge-" + std::to_string(++n)), edge, largest);
+      double largest = 0, grays = 0;
+      const std::string problems =
+          Check(road, home.Path("edge-" + std::to_string(++n)), edge, largest, grays);
       std::printf("  %s: %s\n", edge.what, CommandLine(edge).c_str());
       zttest::Figure("    profile against the display, dE2000 largest", largest, kMaxDeltaE);
+      std::printf(
+          "      17 grays to the tone curve at the white reached, dE2000 largest %.3f (a peer: 0.5)\n",
+          grays);
       EXPECT_EQ(problems, "") << edge.what << ": " << CommandLine(edge);
     }
   }

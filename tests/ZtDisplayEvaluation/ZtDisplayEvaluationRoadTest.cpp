@@ -400,14 +400,14 @@ std::pair<double, double> RoundingOfListedReadings(const Road::Readings& reading
   double sum = 0, largest = 0;
   for (const auto& [rgb, xyz] : readings) {
     const cmsCIELab listed = zttest::LabAdaptedToD50(xyz, white->second);
+    // Each of X, Y and Z rounds on its own: the eight corners of the box
+    // they may have come from.
     double bound = 0;
-    for (int k = 0; k < 3; ++k) {
-      for (double step : {-0.005, 0.005}) {
-        ZtVector moved = xyz;
-        moved[k] += step;
-        const cmsCIELab other = zttest::LabAdaptedToD50(moved, white->second);
-        bound = std::max(bound, cmsCIE2000DeltaE(&listed, &other, 1, 1, 1));
-      }
+    for (int corner = 0; corner < 8; ++corner) {
+      ZtVector moved = xyz;
+      for (int k = 0; k < 3; ++k) moved[k] += (corner >> k & 1) ? 0.005 : -0.005;
+      const cmsCIELab other = zttest::LabAdaptedToD50(moved, white->second);
+      bound = std::max(bound, cmsCIE2000DeltaE(&listed, &other, 1, 1, 1));
     }
     sum += bound;
     largest = std::max(largest, bound);

@@ -583,6 +583,27 @@ TEST(MonitorCalibratorTest, CalcCurveFitsAGammaToFewSamplesAndLimitsSteps) {
   }
 }
 
+// A channel a dim or warm white drives far below the identity's slope keeps
+// its toe: the least step is a part of its own mean step, not of the
+// identity's, which lifted its dark grays off their gray (tinting them).
+TEST(MonitorCalibratorTest, CalcCurveKeepsTheToeOfADimChannel) {
+  MonitorCalibrator calibrator;
+  ZtVector x(15), y(15);
+  for (int i = 0; i < 15; ++i) {
+    x[i] = i / 14.0;
+    y[i] = 0.2 * std::pow(x[i], 2.4);
+  }
+  ZtCurveLinearization curve;
+  calibrator.CalcCurve(curve, x, y);
+  const ZtVector table = curve.GetInterpolationCurve();
+  ASSERT_EQ(table.GetDim(), 256);
+  for (int i : {8, 16, 32}) {
+    const double truth = 0.2 * std::pow(i / 255.0, 2.4);
+    EXPECT_NEAR(table[i], truth, 0.002) << "entry " << i;
+  }
+  for (int i = 1; i < 256; ++i) EXPECT_GT(table[i], table[i - 1]) << i;
+}
+
 // --- Bad input -------------------------------------------------------------------
 
 TEST(MonitorCalibratorTest, BadInputIsRefusedBeforeAnythingChanges) {

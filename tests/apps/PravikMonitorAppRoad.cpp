@@ -242,6 +242,14 @@ void PrintFigures(const Road::Run& run, const zttest::RoadOracle::Figures& f,
     std::printf("  %-68s %.3f / %.3f\n", "17 grays to the target curve, dE2000 largest / mean", f.grayMax,
                 f.grayMean);
     std::printf("  %-68s %.3f\n", "17 grays to the target curve, dE76 mean", f.grayDE76Mean);
+    std::printf("  %-68s %.3f / %.3f (at gray %d)\n",
+                "17 grays to the curve at the white's luminance reached, dE2000 largest / mean",
+                f.grayMaxAtWhite, f.grayMeanAtWhite, f.grayMaxAtWhiteLevel);
+    // Each gray: its difference, and its luminance beside the target's.
+    const std::vector<double> levels = zttest::RoadOracle::GrayLevels();
+    std::printf("  %s\n", "each gray: dE2000, luminance / target (cd/m\xc2\xb2)");
+    for (size_t i = 0; i < f.grayDE.size() && i < levels.size(); ++i)
+      std::printf("    gray %3.0f: %6.3f  %9.4f / %9.4f\n", levels[i], f.grayDE[i], f.grayY[i], f.targetY[i]);
   } else {
     std::printf("  %-68s %s\n", "17 grays to the target curve",
                 "(the automatic gamma: no curve to hold them to)");

@@ -186,6 +186,19 @@ RoadOracle::Figures RoadOracle::Measure(RoadDisplay which, const std::string& pa
     f.grayMean += e / n;
     f.grayDE76Mean += DeltaE76(m, t, targetWhite) / n;
   }
+  if (f.targetCurve) {
+    RoadTargets atWhite = targets;
+    atWhite.luminance = white[1];
+    const Target reached = TargetOf(atWhite, white, nativeBlack);
+    for (double level : levels) {
+      const double e = DeltaE2000(display.ThroughCard(Gray(level)), reached.Gray(level), reached.white);
+      f.grayMeanAtWhite += e / n;
+      if (e > f.grayMaxAtWhite) {
+        f.grayMaxAtWhite = e;
+        f.grayMaxAtWhiteLevel = static_cast<int>(level);
+      }
+    }
+  }
   f.whiteDE = DeltaE2000(white, targetWhite, targetWhite);
   f.whiteY = white[1];
   f.whiteXY[0] = white[0] / white.Sum();
