@@ -46,10 +46,10 @@ bool MeasuresWhiteFirst(int guideType) {
 constexpr double kLuminanceTolerance = 0.03;
 constexpr double kMinLuminanceTolerance = 1.0;
 constexpr double kWhiteTolerance = 0.004;
-// A raised black reached within this part of it (or 0.05 cd/m2) counts as
+// A raised black reached within this part of it (or 0.01 cd/m2) counts as
 // reached.
 constexpr double kBlackTolerance = 0.1;
-constexpr double kMinBlackTolerance = 0.05;
+constexpr double kMinBlackTolerance = 0.01;
 // A gray within this ΔE2000 of its target on the tone curve counts as
 // reached.
 constexpr double kGrayTolerance = 1.0;

@@ -20,7 +20,7 @@ class ZtVector;
 // What a calibration that has ended did not reach of the settings' targets,
 // from the white and black it measured last (absolute XYZ): the luminance
 // (beyond 3 % or 1 cd/m2), the white point (beyond 0.004 in u'v'), and a
-// raised black's luminance (beyond 10 % or 0.05 cd/m2) and colour (beyond
+// raised black's luminance (beyond 10 % or 0.01 cd/m2) and colour (beyond
 // 0.004 in u'v' from the white reached), and the grays (beyond ΔE2000 1.0
 // from the tone curve, with why where it can be told), as a text to
 // translate ("template\tvalue\t…"); empty when it reached them. A black

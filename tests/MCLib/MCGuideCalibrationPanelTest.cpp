@@ -21,6 +21,7 @@
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtDebug.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtICC/ZtICCProfile.h"
@@ -596,6 +597,28 @@ TEST(MCMissedTargetsTest, TheWordsGiveWhatWasReachedBesideWhatWasAsked) {
     for (const std::string& part : c.said)
       EXPECT_NE(words.find(part), std::string::npos) << c.name << ": " << words;
     EXPECT_EQ(words.find(" 0 K"), std::string::npos) << c.name << ": " << words;
+  }
+}
+
+// A raised black missed by more than a tenth (or 0.01 cd/m²) is said with
+// what was asked beside what was reached.
+TEST(MCMissedTargetsTest, ARaisedBlackMissedIsSaid) {
+  const ZtVector white(3, ZtSpace::XYZ, 95.047, 100.0, 108.883);
+  const auto gray = [&](double y) { return ZtVector(3, ZtSpace::XYZ, 0.95047 * y, y, 1.08883 * y); };
+  const struct {
+    double asked, reached;
+    bool said;
+  } cases[] = {{0.3, 0.256, true}, {0.3, 0.29, false}, {0.05, 0.065, true}, {0.05, 0.055, false}};
+  for (const auto& c : cases) {
+    ZtMonitorCalibrationSettings settings;
+    settings.SetWhiteMode(0);
+    settings.SetLuminance(100);
+    settings.SetBlackXYZ(gray(c.asked));
+    const std::string words = Filled(MCMissedTargets(settings, white, gray(c.reached)));
+    const std::string expected =
+        ZtFormat("The black reaches %.2f cd/m\xc2\xb2, %.2f cd/m\xc2\xb2 were asked.", c.reached, c.asked);
+    EXPECT_EQ(words.find(expected) != std::string::npos, c.said)
+        << c.asked << " " << c.reached << ": " << words;
   }
 }
 

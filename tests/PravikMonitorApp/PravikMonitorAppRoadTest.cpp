@@ -8,15 +8,11 @@
 // The figures are printed beside a peer calibrator's on the same display
 // and held against them; where the calibration's method does not reach a
 // peer's figure, what it reaches is held with a small margin and the peer's
-// figure still printed. The two causes, measured on the realistic display:
-// gray levels whose target has no XYZ component of 1 or more are not
-// iterated, and the curve that predicts them from black and the first
-// iterated level cannot follow the display's toe (gray 16 shows 0.50 cd/m²
-// at speed 2, 0.55 at speed 0, for a target of 0.32); and patches are shown
-// with whole RGB values while the search moves in fractions, so each
-// iterated level and the white keep the rounding of their last patch.
-// Speed 0 corrects more levels and so carries more of both: with every
-// level iterated and fractional patches, both speeds reach 0.11 / 0.07.
+// figure still printed. Every gray level is shown through the card with
+// its search's fractional drive, and the dark levels too faint to read
+// (below a quarter of a percent of the white) are predicted from the
+// display's channel curves below the darkest one corrected: the grays reach
+// the peer's figures at every speed.
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -136,18 +132,15 @@ TEST_F(PravikMonitorAppRoadTest, CalibratesProfilesAndInstallsThroughTheSixFunct
   const zttest::RoadPeerFigures peerFast = {133, 0.48, 0.24, 0.23};
   const zttest::RoadPeerFigures peerFine = {234, 0.34, 0.17, 0.23};
   const std::vector<RoadCase> cases = {
-      // The white reaches the peer's now that the calibrator aims at the
-      // white the figures are measured against; at speed 2 the gray mean
-      // misses it by a hair (it moves by some hundredths with any change of
-      // the target, the calibrator stopping within half an RGB unit).
-      {RoadDisplay::kRealistic, 2, "", 2, 2.4, true, peerFast, 1.0, 0.25, 0, 0.05, 0.15},
-      {RoadDisplay::kRealistic, 1, "", 2, 2.4, true, peerFine, 1.3, 0.33, 0, 0.05, 0.15},
-      {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 1.3, 0.33, 0, 0.05, 0.15},
+      // The white and the grays reach the peer's figures.
+      {RoadDisplay::kRealistic, 2, "", 2, 2.4, true, peerFast, 0, 0, 0, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 1, "", 2, 2.4, true, peerFine, 0, 0, 0, 0.05, 0.15},
+      {RoadDisplay::kRealistic, 0, "", 4, 4.2, true, peerFine, 0, 0, 0, 0.05, 0.15},
       {RoadDisplay::kRealistic, 2, "  Noise = 0.002\n  NoiseSeed = 7\n", 2, 2.4, false, {}, 0, 0, 0, 0, 0},
       // sRGB.icc without a black, against the peer's figures there; the
       // white is held to 0.3 (no peer figure).
-      {RoadDisplay::kSRGBProfile, 2, "", 2, 2.4, true, {130, 0.75, 0.25, 0.3}, 1.3, 0.32, 0, 0.05, 0.15},
-      {RoadDisplay::kSRGBProfile, 0, "", 4, 4.2, true, {533, 0.45, 0.19, 0.3}, 1.22, 0.3, 0, 0.05, 0.15},
+      {RoadDisplay::kSRGBProfile, 2, "", 2, 2.4, true, {130, 0.75, 0.25, 0.3}, 0, 0, 0, 0.05, 0.15},
+      {RoadDisplay::kSRGBProfile, 0, "", 4, 4.2, true, {533, 0.45, 0.19, 0.3}, 0, 0, 0, 0.05, 0.15},
   };
   const Road road(home.Path("road"), ZT_PRAVIK_MONITOR_APP, ZT_VIRTUAL_DEVICE_PLUGIN);
   int runNumber = 0;

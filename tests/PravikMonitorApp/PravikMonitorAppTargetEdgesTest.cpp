@@ -48,7 +48,7 @@ constexpr long kXY = MCTargets::kWhiteXY;
 // The profile within ΔE2000 1 of the display at every gray and colour, the
 // white it names the display's within 0.001 in x y; a white's luminance
 // counts as reached within 3 % (1 cd/m² at least), its chromaticity within
-// 0.004 in u'v', a raised black within 10 % (0.05 cd/m² at least).
+// 0.004 in u'v', a raised black within 10 % (0.01 cd/m² at least).
 constexpr double kMaxDeltaE = 1.0;
 constexpr double kWhiteDistance = 0.001;
 constexpr double kUV = 0.004;
@@ -60,6 +60,10 @@ struct Edge {
   const char* what;
   RoadDisplay display;
   RoadTargets targets;
+  // Where the grays miss the tone curve though the display shows its black
+  // at the white's colour: what the calibration reaches (0: it reaches
+  // kMaxDeltaE). The run still says which grays it missed.
+  double graysReached = 0;
 };
 
 double UVDistance(const ZtVector& a, const ZtVector& b) {
@@ -146,7 +150,7 @@ std::string Check(const Road& road, const std::string& home, const Edge& edge, d
       RoadDisplays::NativeColour(edge.display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0));
   if (black > ownBlack[1]) {
     const ZtVector& shown = p.displayBlack;
-    const bool short_ = std::fabs(shown[1] - black) > std::max(0.05, 0.1 * black);
+    const bool short_ = std::fabs(shown[1] - black) > std::max(0.01, 0.1 * black);
     const bool tinted = UVDistance(shown, white) > kUV;
     if (short_ || tinted) {
       missed = true;
@@ -209,6 +213,12 @@ std::vector<Edge> EdgesOf(RoadDisplay d, const char* onEdge, const char* outside
   };
 }
 
+// Marks the edges named what as reaching the tone curve only to reached.
+void GraysReach(std::vector<Edge>& edges, const std::string& what, double reached) {
+  for (Edge& edge : edges)
+    if (what == edge.what) edge.graysReached = reached;
+}
+
 class PravikMonitorAppTargetEdgesTest : public zttest::RoadTest {
  protected:
   void RunEdges(const std::vector<Edge>& edges) {
@@ -235,7 +245,12 @@ TEST_F(PravikMonitorAppTargetEdgesTest, TheRealisticDisplay) {
 }
 
 TEST_F(PravikMonitorAppTargetEdgesTest, TheSRGBDisplay) {
-  RunEdges(EdgesOf(RoadDisplay::kSRGBProfile, "0.4000 0.1978", "0.4203 0.2006"));
+  std::vector<Edge> edges = EdgesOf(RoadDisplay::kSRGBProfile, "0.4000 0.1978", "0.4203 0.2006");
+  // 2000 K lies just inside sRGB's red-green edge: blue is driven at a few
+  // steps of 255, and the dark and middle grays stay tinted even with every
+  // level corrected.
+  GraysReach(edges, "the locus at its warm end", 10.5);
+  RunEdges(edges);
 }
 
 // The wide display's red (0.690 0.305) and blue (0.150 0.050): x 0.42

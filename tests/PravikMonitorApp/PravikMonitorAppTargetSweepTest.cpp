@@ -152,7 +152,7 @@ Outcome RunSet(const Road& road, const std::string& homes, const Set& set) {
       RoadDisplays::NativeColour(set.display, ZtVector(3, ZtSpace::RGB, 0.0, 0.0, 0.0))[1];
   if (black > ownBlack) {
     const BlackFigures b = BlackOf(p);
-    const bool missed = b.distance > kBlackUV || std::fabs(b.luminance - black) > std::max(0.05, 0.1 * black);
+    const bool missed = b.distance > kBlackUV || std::fabs(b.luminance - black) > std::max(0.01, 0.1 * black);
     if (missed && (set.mustReachBlack || !Road::Said(run, "The black")))
       problem(ZtFormat("the black reaches %.3f cd/m2 of %.3f, %.4f in u'v' from the white's colour%s",
                        b.luminance, black, b.distance, set.mustReachBlack ? "" : ", and nothing says so"));

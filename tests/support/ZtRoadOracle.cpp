@@ -190,9 +190,18 @@ RoadOracle::Figures RoadOracle::Measure(RoadDisplay which, const std::string& pa
     RoadTargets atWhite = targets;
     atWhite.luminance = white[1];
     const Target reached = TargetOf(atWhite, white, nativeBlack);
-    for (double level : levels) {
+    // The 17 grays, then the patch set's own grays, which the run's words
+    // judge (its darkest among them).
+    std::vector<double> judged = levels;
+    if (!patches.empty()) {
+      const ZtMatrix rgb = ReadPatches(patches);
+      for (int i = 0; i < rgb.Width(); ++i)
+        if (rgb(0, i) == rgb(1, i) && rgb(1, i) == rgb(2, i)) judged.push_back(rgb(0, i));
+    }
+    for (size_t k = 0; k < judged.size(); ++k) {
+      const double level = judged[k];
       const double e = DeltaE2000(display.ThroughCard(Gray(level)), reached.Gray(level), reached.white);
-      f.grayMeanAtWhite += e / n;
+      if (k < levels.size()) f.grayMeanAtWhite += e / n;
       if (e > f.grayMaxAtWhite) {
         f.grayMaxAtWhite = e;
         f.grayMaxAtWhiteLevel = static_cast<int>(level);

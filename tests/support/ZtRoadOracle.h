@@ -83,9 +83,10 @@ class RoadOracle {
     std::vector<double> grayDE;  // per gray
     std::vector<double> grayY;   // measured and target luminance per gray
     std::vector<double> targetY;
-    // The 17 grays against the same curve ending at the white reached (its
-    // luminance, the target's chromaticity): the tone curve alone, apart
-    // from a luminance the display could not reach.
+    // The 17 grays and the patch set's grays against the same curve ending
+    // at the white reached (its luminance, the target's chromaticity): the
+    // tone curve alone, apart from a luminance the display could not reach
+    // (the mean over the 17 grays).
     double grayMaxAtWhite = 0;
     double grayMeanAtWhite = 0;
     int grayMaxAtWhiteLevel = 0;
