@@ -140,6 +140,36 @@ print("\n".join(p.out))
 sys.exit(1 if p.problems else 0)
 )PY";
 
+// python3 over a page on standard input: the page's outline as a browser
+// and a screen reader take it: "lang=<lang>" of the html element, then each
+// heading element (h1 to h6) in order as "<tag> <text>", its line breaks and
+// runs of blanks one blank.
+inline const char* const kPageOutlineScript = R"PY(
+import sys
+from html.parser import HTMLParser
+class Outline(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.heading, self.text = None, ""
+    def handle_starttag(self, tag, attrs):
+        if tag == "html":
+            print("lang=%s" % dict(attrs).get("lang", ""))
+        if tag in ("h1", "h2", "h3", "h4", "h5", "h6"):
+            self.heading, self.text = tag, ""
+        elif tag == "br" and self.heading:
+            self.text += " "
+    def handle_endtag(self, tag):
+        if tag == self.heading:
+            print("%s %s" % (tag, " ".join(self.text.split())))
+            self.heading = None
+    def handle_data(self, data):
+        if self.heading:
+            self.text += data
+p = Outline()
+p.feed(sys.stdin.buffer.read().decode("utf-8"))
+p.close()
+)PY";
+
 // python3 over a page on standard input: every picture (img element), one
 // line each, as "img <source> alt=<alt>", the source being "data:<media
 // type>" for a picture the page holds itself (its payload decoded, an SVG
