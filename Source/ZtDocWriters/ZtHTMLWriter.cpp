@@ -214,6 +214,9 @@ void ZtHTMLWriter::Text(const ZtString& text) {
     return;
   }
   Append(StyledText(Process(lines)));
+  // The line ends with the text's own line end, not with the markup that
+  // closes its styles.
+  mLineStart = lines[lines.length() - 1] == '\n';
 }
 
 ZtString ZtHTMLWriter::StyledText(const ZtString& body) {

@@ -149,6 +149,14 @@ TEST_F(ZtHTMLWriterTest, BoldLinesOfTheirOwnAreHeadings) {
        "<h1 style=\"font-size:24px; font-family:Helvetica,sans-serif\">PELM<br>\nVarnholm<br>\nReport</h1>\n"
        "<a name=\"Basics\"></a><h2 style=\"font-size:16px; font-family:Helvetica,sans-serif\">Basics</h2>\n"
        "a<br>\n"},
+      {"after a coloured line end",
+       [](ZtHTMLWriter& w) {
+         w.TextEx("a\n", "Color", "0 0 0");
+         w.SetOption("TextSize", "16");
+         w.Section("White Point", true);
+       },
+       "</font></span><a name=\"White_Point\"></a><h2 style=\"font-size:16px; "
+       "font-family:Helvetica,sans-serif\">White Point</h2>\n"},
       {"before a table",
        [](ZtHTMLWriter& w) {
          w.TextEx("Gamut", "Bold", "1", "Color", "0 0 255", "TextSize", "12");

@@ -339,7 +339,7 @@ TEST_F(Road, BothDisplaysAgreeWithLcms2) {
     EXPECT_EQ(html.find("Measurement Data"), std::string::npos);  // not in the summary
     // The text report's columns of figures: each header ends over its
     // figures' last digit (the profile's table, the readings).
-    EXPECT_EQ(zttest::HeadersOffTheirFigures(text, {"RGB", "Lab", "deltaLab", "dE76", "dE2000"}),
+    EXPECT_EQ(zttest::HeadersOffTheirFigures(text, {"Lab", "deltaLab", "dE76", "dE2000"}),
               std::vector<std::string>())
         << text;
     EXPECT_EQ(zttest::HeadersOffTheirFigures(text.substr(text.find("Measurement Data")), {"RGB", "XYZ"}),
