@@ -145,6 +145,10 @@ void ZtHTMLWriter::Append(const ZtString& text) {
   mAfterHeading = false;
 }
 
+ZtString ZtHTMLWriter::GetText() {
+  return mPendingHeading ? ZtDocWriter::GetText() + mHeading : ZtDocWriter::GetText();
+}
+
 bool ZtHTMLWriter::IsHeading(const ZtString& lines) {
   if (mInTable || !mLineStart || GetOption("Bold", "0").atol() == 0) return false;
   return !lines.strip(" \n").isEmpty();

@@ -60,6 +60,9 @@ class ZtHTMLWriter : public ZtDocWriter {
   // Every piece of the page goes through here: a heading that waits for
   // what follows it is written before it.
   void Append(const ZtString& text) override;
+  // The page so far, a heading that waits for what follows it with it: the
+  // end of the text ends its line.
+  ZtString GetText() override;
 
   // "Separator" writes a rule, "HTMLCode" its argument unchanged.
   void Cmd(const ZtString& command, const ZtString& argument) override;

@@ -216,6 +216,15 @@ TEST_F(ZtHTMLWriterTest, BoldLinesOfTheirOwnAreHeadings) {
     const std::string body = Body(w);
     EXPECT_NE(body.find(c.body), std::string::npos) << body;
   }
+  // A heading that ends the text so far is in the page without End.
+  ZtHTMLWriter open;
+  open.Begin();
+  open.TextEx("Last", "Bold", "1");
+  EXPECT_NE(Bytes(open.GetText()).find("<body>\n<h3>Last</h3>\n"), std::string::npos)
+      << Bytes(open.GetText());
+  open.Text(" more\n");
+  EXPECT_NE(Bytes(open.GetText()).find("<body>\n<b>Last</b> more<br>\n"), std::string::npos)
+      << Bytes(open.GetText());
   // Style-sheet mode: the heading carries the text's class.
   ZtHTMLWriter sheet;
   sheet.SetOption("StyleSheet", "h3 { color: red }\n");
