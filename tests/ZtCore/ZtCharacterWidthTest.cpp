@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <locale.h>
 #include <clocale>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
+
+#include <locale.h>
 
 #include "support/ZtTestKit.h"
 
