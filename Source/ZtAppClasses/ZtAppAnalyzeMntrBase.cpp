@@ -133,6 +133,10 @@ ZtString ZtAppAnalyzeMntrBase::Translate(const char* english) {
   return ZtLanguage::Instance()->GetString(english, english, false);
 }
 
+void ZtAppAnalyzeMntrBase::SetReportLanguage(ZtDocWriter& writer) {
+  writer.SetOption("Language", ZtLanguage::GetLanguageCode(ZtLanguage::Instance()->GetLanguage()));
+}
+
 int ZtAppAnalyzeMntrBase::RoundAbs(double x) {
   return static_cast<int>(std::fabs(x) + 0.5);
 }
@@ -317,6 +321,7 @@ bool ZtAppAnalyzeMntrBase::TakeUniformityResults() {
 
 void ZtAppAnalyzeMntrBase::BeginReport(ZtDocWriter& writer) {
   writer.Clear();
+  SetReportLanguage(writer);
   writer.Begin();
 }
 

@@ -124,6 +124,9 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   // Measures refColors' column step into measColors (made at step 0).
   void MeasureStep();
   static ZtString Translate(const char* english);
+  // The writer's "Language": the code of the language Translate gives the
+  // report's texts in (an HTML report's lang). Set before the writer's Begin.
+  static void SetReportLanguage(ZtDocWriter& writer);
   // The integer part of |x| + 0.5.
   static int RoundAbs(double x);
   // Takes the uniformity window's measurements when complete, then lets

@@ -5,6 +5,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtData/ZtDate.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceReportGamutVolume.h"
 #include "ZtEval/ZtDeviceTestGamma.h"
 #include "ZtEval/ZtDeviceTestGamut.h"
@@ -15,7 +16,6 @@
 #include "ZtEval/ZtDeviceTestWhite.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 namespace {
 
@@ -130,6 +130,7 @@ void ZtAppAnalyzeMntrWindow::BeginReport(ZtDocWriter& writer) {
   writer.Clear();
   const ZtString title = Translate("Zeltra Monitor Analysis");
   writer.SetOption("Title", title);
+  SetReportLanguage(writer);
   writer.Begin();
   writer.Headline(title + "\n");
   writer.Text(Translate("Date:") + " ");

@@ -15,14 +15,14 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
+#include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtEval/ZtDeviceTestGSDF.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
-#include "ZtDocWriters/ZtDocWriter.h"
-#include "ZtDocWriters/ZtHTMLWriter.h"
 
 namespace {
 
@@ -164,6 +164,7 @@ void ZtAppDicomMntrTestWindow::BeginReport(ZtDocWriter& writer) {
   writer.Clear();
   writer.SetOption("Title", Translate("DICOM Varnholm") + " " +
                                 (mReportMode == 1 ? Translate("Report") : Translate("Summary")));
+  SetReportLanguage(writer);
   writer.Begin();
   ReportHeader(writer);
 }

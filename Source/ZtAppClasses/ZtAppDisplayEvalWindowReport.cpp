@@ -404,9 +404,11 @@ void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayE
   if (strict) bars.push_back({Translate("Tone values"), ToneDeficit(g.toneQuality)});
   bars.push_back({Translate("Gray Balance"), 1 - g.gray});
   bars.push_back({Translate("White Point"), 1 - g.white});
-  // A longer bar is a lower grade.
+  // A longer bar is a lower grade. The first bar is drawn lowest (y grows
+  // upwards): the text alternative names the grades as a reader sees them,
+  // from the top.
   ZtString alternative = Translate("Diagram of the grades, a longer bar a lower grade:");
-  for (size_t n = 0; n < bars.size(); ++n) alternative += (n > 0 ? ", " : " ") + bars[n].label;
+  for (size_t n = bars.size(); n-- > 0;) alternative += (n + 1 < bars.size() ? ", " : " ") + bars[n].label;
   ZtEvalBeginChart(writer, alternative, kDiagramWidth, strict ? 100 : 80, kAtLeft, kAtCurrent);
   for (size_t n = 0; n < bars.size(); ++n) {
     const double y = kBarRow * static_cast<double>(n);
@@ -469,6 +471,7 @@ void ZtAppDisplayEvalWindow::BeginReport(ZtDocWriter& writer) {
   writer.Clear();
   writer.SetOption("Bookmarks", "1");
   writer.SetOption("Title", Translate("PELM Varnholm") + " " + ReportKind(mReportMode));
+  SetReportLanguage(writer);
   writer.Begin();
   ReportHeader(writer);
   CheckResults(&writer);

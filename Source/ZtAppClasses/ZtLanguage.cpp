@@ -198,6 +198,11 @@ ZtString ZtLanguage::GetLanguageShortName(int id) {
   return id >= 0 && id < GetLanguageCount() ? Row(id).shortName : kLanguages[0].shortName;
 }
 
+ZtString ZtLanguage::GetLanguageCode(int id) {
+  const char* code = id >= 0 && id < GetLanguageCount() ? Row(id).locale : "";
+  return *code ? code : kLanguages[0].locale;
+}
+
 void ZtLanguage::SetShortLanguageTable(bool on) {
   gShortTable = on;
 }

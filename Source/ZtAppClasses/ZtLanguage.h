@@ -80,6 +80,10 @@ class ZtLanguage {
   // "English", "eng" ... for ids 0 to 19; English for any other id.
   static ZtString GetLanguageName(int id);
   static ZtString GetLanguageShortName(int id);
+  // The ISO 639-1 code of the language ("en", "de" ...), as an HTML page's
+  // lang names it; English's for the test language (its texts are the
+  // English keys) and for any other id.
+  static ZtString GetLanguageCode(int id);
 
   // Loads the three tables (empty names: the default files; names without
   // a folder: the resources folder), then chooses the language: Shift held

@@ -310,6 +310,11 @@ ZtVector ZtDocWriter::GetColor(const ZtString& name, const ZtVector& defaultColo
   return colour;
 }
 
+long ZtDocWriter::HeadingLevel() {
+  const long size = GetOption("TextSize", "10").atol();
+  return size >= 24 ? 1 : size >= 16 ? 2 : 3;
+}
+
 void ZtDocWriter::CheckColumns(int columns) {
   if (columns < 1) ZT_THROW_DETAIL(ZtErr::ArgErr, "a table needs at least one column");
 }

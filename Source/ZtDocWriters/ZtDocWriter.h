@@ -170,6 +170,10 @@ class ZtDocWriter : public ZtObject {
  protected:
   // "ZtArgErr" for a table of fewer than one column.
   static void CheckColumns(int columns);
+  // The level of the heading a bold text outside a table makes, by the
+  // "TextSize" in force: 1 from 24 on (a headline), 2 from 16 on (a
+  // section), 3 below (a heading within a section).
+  long HeadingLevel();
 
   ZtDocWriterCallback* GetCallback() const { return mCallback; }
 

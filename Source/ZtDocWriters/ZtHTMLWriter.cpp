@@ -1,6 +1,7 @@
 #include "ZtDocWriters/ZtHTMLWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -50,6 +51,16 @@ ZtString FontFamily(const ZtString& font) {
   return font;
 }
 
+// Whether markup begins a block of its own (a line break, a table, a
+// picture's division, a rule, a heading) or ends the page: what a bold text
+// before it needs to be a heading.
+bool BeginsBlock(const ZtString& markup) {
+  for (const char* block : {"<br", "<table", "<div", "<h", "</body>"}) {
+    if (markup.substr(0, static_cast<long>(std::strlen(block))) == block) return true;
+  }
+  return false;
+}
+
 // Three numbers as "%lf %lf %lf" reads them, in the C locale.
 bool ReadThreeNumbers(const ZtString& text, double (&values)[3]) {
   const char* p = text.c_str();
@@ -94,6 +105,9 @@ void ZtHTMLWriter::Begin() {
   mInGraphic = false;
   mPicture = ZtString();
   mClipCount = 0;
+  mLineStart = true;
+  mAfterHeading = false;
+  mPendingHeading = false;
   const ZtString sheet = GetOption("StyleSheet", ZtString());
   mStyleSheet = !sheet.isEmpty();
   // The document type puts browsers in standards mode and names the markup
@@ -102,7 +116,9 @@ void ZtHTMLWriter::Begin() {
   ZtString head =
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
       "\"http://www.w3.org/TR/html4/loose.dtd\">\n"
-      "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n<title>";
+      "<html" +
+      Attribute("lang", Language()) +
+      ">\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n<title>";
   head += MarkupText(GetOption("Title", ZtString()));
   head += "</title>\n";
   // The sheet belongs into the head: a style element in front of it makes
@@ -116,25 +132,106 @@ void ZtHTMLWriter::End() {
   Append("</body>\n</html>\n");
 }
 
-void ZtHTMLWriter::Text(const ZtString& text) {
-  const ZtString body = Process(ReportLines(text));
-  // An empty text would leave empty style elements behind.
-  if (body.isEmpty()) return;
+ZtString ZtHTMLWriter::Language() {
+  const ZtString language = GetOption("Language", ZtString());
+  return language.isEmpty() ? ZtString("en") : language;
+}
+
+void ZtHTMLWriter::Append(const ZtString& text) {
+  if (mPendingHeading) EndPendingHeading(BeginsBlock(text));
+  ZtDocWriter::Append(text);
+  if (text.isEmpty()) return;
+  mLineStart = text[text.length() - 1] == '\n';
+  mAfterHeading = false;
+}
+
+ZtString ZtHTMLWriter::GetText() {
+  return mPendingHeading ? ZtDocWriter::GetText() + mHeading : ZtDocWriter::GetText();
+}
+
+bool ZtHTMLWriter::IsHeading(const ZtString& lines) {
+  if (mInTable || !mLineStart || GetOption("Bold", "0").atol() == 0) return false;
+  return !lines.strip(" \n").isEmpty();
+}
+
+void ZtHTMLWriter::BeginHeading(const ZtString& lines) {
+  long start = 0;
+  long end = lines.length();
+  while (start < end && lines[start] == '\n') ++start;
+  while (end > start && lines[end - 1] == '\n') --end;
+  const long level = HeadingLevel();
+  mHeading = ZtString().printf("<h%ld", level) + HeadingAttributes() + ">" +
+             Process(lines.substr(start, end - start)) + ZtString().printf("</h%ld>\n", level);
+  mHeadingInline = StyledText(Process(lines));
+  mPendingHeading = true;
+  // A line end after the text ends the heading's line now; without one, what
+  // follows tells (a line end or a block: a heading; more text on the line:
+  // bold text in it).
+  if (end < lines.length()) EndPendingHeading(true);
+}
+
+void ZtHTMLWriter::EndPendingHeading(bool heading) {
+  mPendingHeading = false;
+  ZtDocWriter::Append(heading ? mHeading : mHeadingInline);
+  mLineStart = heading;
+  // The heading is a block: the line ends that follow it would only add
+  // blank lines below its own margin.
+  mAfterHeading = heading;
+}
+
+ZtString ZtHTMLWriter::HeadingAttributes() {
   if (!IsPlain()) {
     const ZtString className = GetOption("class", ZtString());
-    if (className.isEmpty()) {
-      Append(body);
-    } else {
-      Append("<span" + Attribute("class", className) + ">\n" + body + "</span>");
-    }
+    return className.isEmpty() ? ZtString() : Attribute("class", className);
+  }
+  // The look a bold text of the same options has, bold being the heading's own.
+  ZtString style;
+  const auto add = [&style](const ZtString& property) { style += (style.isEmpty() ? "" : "; ") + property; };
+  const long size = GetOption("TextSize", "10").atol();
+  if (size != 10) add(ZtString().printf("font-size:%ldpx", size));
+  const ZtString font = FontFamily(GetOption("Font", ZtString()));
+  if (!font.isEmpty()) add("font-family:" + font);
+  const ZtVector colour = TextColor();
+  if (colour.GetType() != 0) add("color:" + HexColor(colour));
+  return style.isEmpty() ? ZtString() : Attribute("style", style);
+}
+
+ZtVector ZtHTMLWriter::TextColor() {
+  ZtVector colour = GetColor("Color", ZtVector());
+  if (colour.GetType() != 0 && colour.GetType() != ZtSpace::RGB)
+    colour = ZtColorConversion(ZtSpace::RGB, colour);
+  return colour;
+}
+
+void ZtHTMLWriter::Text(const ZtString& text) {
+  ZtString lines = ReportLines(text);
+  if (mPendingHeading) EndPendingHeading(!lines.isEmpty() && lines[0L] == '\n');
+  if (mAfterHeading) {
+    long start = 0;
+    while (start < lines.length() && lines[start] == '\n') ++start;
+    lines = lines.substr(start);
+  }
+  // An empty text would leave empty style elements behind.
+  if (lines.isEmpty()) return;
+  if (IsHeading(lines)) {
+    BeginHeading(lines);
     return;
+  }
+  Append(StyledText(Process(lines)));
+  // The line ends with the text's own line end, not with the markup that
+  // closes its styles.
+  mLineStart = lines[lines.length() - 1] == '\n';
+}
+
+ZtString ZtHTMLWriter::StyledText(const ZtString& body) {
+  if (!IsPlain()) {
+    const ZtString className = GetOption("class", ZtString());
+    return className.isEmpty() ? body : "<span" + Attribute("class", className) + ">\n" + body + "</span>";
   }
   const long size = GetOption("TextSize", "10").atol();
   const bool bold = GetOption("Bold", "0").atol() != 0;
   const ZtString font = FontFamily(GetOption("Font", ZtString()));
-  ZtVector colour = GetColor("Color", ZtVector());
-  const bool coloured = colour.GetType() != 0;
-  if (coloured && colour.GetType() != ZtSpace::RGB) colour = ZtColorConversion(ZtSpace::RGB, colour);
+  const ZtVector colour = TextColor();
 
   ZtString open;
   ZtString close;
@@ -153,12 +250,12 @@ void ZtHTMLWriter::Text(const ZtString& text) {
     open += "<span style=\"font-family:" + MarkupText(font) + "\">";
     close = "</span>" + close;
   }
-  if (coloured) {
+  if (colour.GetType() != 0) {
     const ZtString hex = HexColor(colour);
     open += "<span style=\"color:" + hex + "\"><font color=\"" + hex + "\">";
     close = "</font></span>" + close;
   }
-  Append(open + body + close);
+  return open + body + close;
 }
 
 // --- Tables -------------------------------------------------------------------------------------
@@ -223,13 +320,16 @@ void ZtHTMLWriter::BeginTableCell() {
     out += Attribute("class", cellClass);
   } else {
     const bool border = GetOption("TableBorder", "1").atol() > 0;
-    out += "align=\"" + MarkupText(GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
-    out += "\" valign=\"" + MarkupText(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
-    // A figure such as "95.03 99.90 108.90" or "x 0.3127 y 0.3290" stays on
-    // one line however narrow the column was planned, and no text touches
-    // the cell's border.
-    out += border ? "style=\"border: #000000 1px solid; white-space: nowrap; padding: 1px 4px;\""
-                  : "style=\"border: none; white-space: nowrap; padding: 1px 4px;\"";
+    out +=
+        "align=\"" + MarkupText(GetIndexedOption("CellAlign", column, border ? "Center" : "Left").loCase());
+    out +=
+        "\" valign=\"" + MarkupText(VerticalAlign(GetIndexedOption("CellAlignV", column, "Center"))) + "\" ";
+    // A cell wraps its text where the window or the printed page is too
+    // narrow for the table, a long word such as a file's path anywhere in it,
+    // so that the page never grows wider than they are; no text touches the
+    // cell's border.
+    out += border ? "style=\"border: #000000 1px solid; overflow-wrap: anywhere; padding: 1px 4px;\""
+                  : "style=\"border: none; overflow-wrap: anywhere; padding: 1px 4px;\"";
     const ZtString width = GetOption("CellWidths", ZtString()).ReadWord(column);
     if (!width.isEmpty()) out += Attribute("width", width);
     const ZtString cellColor = GetOption("TableCellColor", ZtString());
@@ -270,7 +370,13 @@ void ZtHTMLWriter::NewPage(int needed) {
 // --- Anchors, links, images, commands -------------------------------------------------------------
 
 void ZtHTMLWriter::Label(const ZtString& name, const ZtString& /*text*/) {
+  // An anchor shows nothing: a heading may still begin after it.
+  if (mPendingHeading) EndPendingHeading(false);
+  const bool lineStart = mLineStart;
+  const bool afterHeading = mAfterHeading;
   Append("<a" + Attribute("name", AnchorName(name)) + "></a>");
+  mLineStart = lineStart;
+  mAfterHeading = afterHeading;
 }
 
 void ZtHTMLWriter::Link(const ZtString& target, const ZtString& text) {
@@ -327,11 +433,8 @@ void ZtHTMLWriter::Cmd(const ZtString& command, const ZtString& argument) {
   if (command != "Separator") return;
   ZtString out = "<hr";
   if (IsPlain()) {
-    ZtVector colour = GetColor("Color", ZtVector());
-    if (colour.GetType() != 0) {
-      if (colour.GetType() != ZtSpace::RGB) colour = ZtColorConversion(ZtSpace::RGB, colour);
-      out += " style=\"color:" + HexColor(colour) + "\"";
-    }
+    const ZtVector colour = TextColor();
+    if (colour.GetType() != 0) out += " style=\"color:" + HexColor(colour) + "\"";
   } else {
     const ZtString className = GetOption("hr_class", ZtString());
     if (!className.isEmpty()) out += Attribute("class", className);

@@ -3,11 +3,14 @@
 
 #include "ZtData/ZtList.h"
 #include "ZtDocWriters/ZtDocWriter.h"
+#include "ZtMath/ZtVector.h"
 
 class ZtFileSpec;
 
 // One UTF-8 HTML 4.01 Transitional page, declared so that browsers show it
-// in standards mode (text sizes in pixels). The mode is chosen at Begin:
+// in standards mode (text sizes in pixels), in the language the option
+// "Language" names at Begin (its lang, such as "de"; "en" when unset, as
+// the reports' own texts are). The mode is chosen at Begin:
 // with the option "StyleSheet" set, the sheet is embedded and text, tables,
 // links and images carry only class names ("class", "table_class",
 // "tr_class", "td_class", "link_class", "img_class", "hr_class"); otherwise
@@ -15,7 +18,16 @@ class ZtFileSpec;
 // "Color", "TableWidth", "TableBorder", "CellWidths", "CellAlign",
 // "CellAlignV" and "TableCellColor". An empty text writes nothing. A cell
 // begun while "TableHeaderRow" is above 0 is a header cell (th). Plain cells
-// keep a figure on one line and leave a little room inside their borders.
+// wrap their text where the window or the page is too narrow for the table
+// (a long path anywhere) and leave a little room inside their borders.
+//
+// A bold text outside a table that stands on a line of its own (it begins a
+// line, and a line end or a block follows it) is a heading, h1 to h3 by
+// HeadingLevel as the XML report's titles: the headline, the sections and
+// the headings within them, which browsers and screen readers list as the
+// page's outline. Its inner line ends are line breaks within it; the line
+// ends around it, which a printed page needs for its spacing, are left to
+// its margins. Bold text within a line stays bold text (b).
 //
 // Every text from a report (titles, link texts, anchor names, image paths,
 // class names, the texts of pictures) is taken as ReportCharacters gives it
@@ -44,6 +56,13 @@ class ZtHTMLWriter : public ZtDocWriter {
   // A report's text for markup content and attribute values in double
   // quotes: ReportCharacters, then EscapeMarkup.
   static ZtString MarkupText(const ZtString& text);
+
+  // Every piece of the page goes through here: a heading that waits for
+  // what follows it is written before it.
+  void Append(const ZtString& text) override;
+  // The page so far, a heading that waits for what follows it with it: the
+  // end of the text ends its line.
+  ZtString GetText() override;
 
   // "Separator" writes a rule, "HTMLCode" its argument unchanged.
   void Cmd(const ZtString& command, const ZtString& argument) override;
@@ -94,6 +113,23 @@ class ZtHTMLWriter : public ZtDocWriter {
 
  private:
   bool IsPlain() const { return !mStyleSheet; }
+  // The page's lang: "Language", "en" when it is unset or empty.
+  ZtString Language();
+  // The text's markup in the options in force: plain mode their inline
+  // look, style-sheet mode the "class" span.
+  ZtString StyledText(const ZtString& body);
+  // The "Color" option as RGB; none when unset.
+  ZtVector TextColor();
+  // Whether a text (as ReportLines gives it) begins a heading.
+  bool IsHeading(const ZtString& lines);
+  // Keeps the heading (and its bold form, should more text follow on its
+  // line); writes it at once when the text ends its line.
+  void BeginHeading(const ZtString& lines);
+  // Writes the heading kept, as a heading or as bold text in its line.
+  void EndPendingHeading(bool heading);
+  // The attributes of a heading: plain mode its look but bold, style-sheet
+  // mode its class.
+  ZtString HeadingAttributes();
   void AppendClass(const ZtString& className);
   // A graphic's y (upwards from its bottom) in the picture's (downwards).
   double PictureY(double y) const { return mGraphicHeight - y; }
@@ -118,6 +154,13 @@ class ZtHTMLWriter : public ZtDocWriter {
   bool mInTable = false;
   bool mStyleSheet = false;
   bool mHeaderCell = false;  // the cell begun last is a header cell (th)
+  bool mLineStart = true;    // the page so far ends a line
+  // A heading was written last: the line ends that follow are left out.
+  bool mAfterHeading = false;
+  // A bold text at a line's start waits for what follows it.
+  bool mPendingHeading = false;
+  ZtString mHeading;        // as a heading
+  ZtString mHeadingInline;  // as bold text
 
   // The graphic being drawn.
   bool mInGraphic = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ZtCore/ZtUTF8.h"
+#include "ZtCore/ZtCharacterWidth.h"
 
 ZtTextWriter::~ZtTextWriter() = default;
 
@@ -76,8 +76,10 @@ std::vector<ZtString> CellLines(const ZtString& cell) {
   return lines;
 }
 
-long CharacterCount(const ZtString& text) {
-  return ZtUTF8::CharacterCount(text.c_str(), text.length());
+// The columns a line takes in a terminal: a CJK character two, a combining
+// mark none.
+long Columns(const ZtString& text) {
+  return ZtCharacterWidth::OfText(text.c_str(), text.length());
 }
 
 // Whether a cell holds figures only: numbers (a sign, digits, a decimal
@@ -133,13 +135,8 @@ void ZtTextWriter::EndTable() {
   // A cell of several lines takes as many lines of its row; each line of
   // the row keeps the columns.
   std::vector<std::vector<std::vector<ZtString>>> lines(static_cast<size_t>(rows));
-  std::vector<long> widths(static_cast<size_t>(columns), 2);
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      lines[row].push_back(CellLines(cellText(row, column)));
-      for (const ZtString& line : lines[row].back())
-        widths[column] = std::max(widths[column], CharacterCount(line) + 2);
-    }
+    for (int column = 0; column < columns; ++column) lines[row].push_back(CellLines(cellText(row, column)));
   }
   // Below a header row, a column of figures stands right-aligned, its header
   // with it, so that a header ends where its figures end; any other column
@@ -157,6 +154,24 @@ void ZtTextWriter::EndTable() {
     }
     right[static_cast<size_t>(column)] = figures && !other;
   }
+  // The blanks that end a figure ("95.03 100.00 108.90 ") separate it from
+  // the next cell's: in a right-aligned column the figure's last digit
+  // stands where the header ends.
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (!right[static_cast<size_t>(column)]) continue;
+      for (ZtString& line : lines[row][column]) line = WithoutTrailingBlanks(line);
+    }
+  }
+  // Each column as wide as its widest line, in the columns a terminal gives
+  // its characters.
+  std::vector<long> widths(static_cast<size_t>(columns), 2);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      for (const ZtString& line : lines[row][column])
+        widths[column] = std::max(widths[column], Columns(line) + 2);
+    }
+  }
   ZtString table;
   for (int row = 0; row < rows; ++row) {
     size_t height = 1;
@@ -166,7 +181,7 @@ void ZtTextWriter::EndTable() {
       for (int column = 0; column < columns; ++column) {
         const auto& cell = lines[row][column];
         const ZtString part = k < cell.size() ? cell[k] : ZtString();
-        const int fill = static_cast<int>(widths[column] - CharacterCount(part));
+        const int fill = static_cast<int>(widths[column] - Columns(part));
         if (right[static_cast<size_t>(column)]) {
           line += FillString(' ', fill - 2) + part + FillString(' ', 2);
         } else {

@@ -29,15 +29,18 @@ class ZtTextWriter : public ZtDocWriter {
   void BeginTable(int columns) override;
   void BeginTableCell() override;
   void EndTableCell() override;
-  // Writes the rows: each column as wide as its widest cell line (in
-  // characters of the UTF-8 text, so that a column stays straight below a
-  // "²") plus 2, LF after each line, no blank at a line's end (a row of
-  // empty cells is an empty line). In a table whose first row is a header
-  // row (its cells begun with "TableHeaderRow" above 0), a column whose
-  // cells below the header hold figures only (numbers, "n/a") is
-  // right-aligned, its header with it; other columns are left-aligned. A cell of
-  // several lines spreads over as many lines of its row, in its column; an
-  // incomplete last row gets empty cells.
+  // Writes the rows: each column as wide as its widest cell line plus 2,
+  // counted in the columns a terminal gives the characters
+  // (ZtCharacterWidth: a "²" one, a CJK ideograph or Hangul syllable two, a
+  // combining mark none), so that a column stays straight below any name;
+  // LF after each line, no blank at a line's end (a row of empty cells is an
+  // empty line). In a table whose first row is a header row (its cells
+  // begun with "TableHeaderRow" above 0), a column whose cells below the
+  // header hold figures only (numbers, "n/a") is right-aligned, its header
+  // with it: the blanks a figure ends with are left out, so that the header
+  // ends where the figures' last digits stand. Other columns are
+  // left-aligned. A cell of several lines spreads over as many lines of its
+  // row, in its column; an incomplete last row gets empty cells.
   void EndTable() override;
   void NewPage(int needed) override;
 

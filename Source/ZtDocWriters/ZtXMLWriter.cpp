@@ -139,9 +139,7 @@ void ZtXMLWriter::WriteTitle(const ZtString& text) {
     start = end + 1;
   }
   if (title.isEmpty()) return;
-  const long size = GetOption("TextSize", "10").atol();
-  const int level = size >= 24 ? 1 : size >= 16 ? 2 : 3;
-  Append(ZtString().printf("<Title level=\"%d\" val=\"", level) + Process(title) + "\"/>\n");
+  Append(ZtString().printf("<Title level=\"%ld\" val=\"", HeadingLevel()) + Process(title) + "\"/>\n");
 }
 
 void ZtXMLWriter::NewPage(int /*needed*/) {}

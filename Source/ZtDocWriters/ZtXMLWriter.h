@@ -12,8 +12,8 @@
 // line that is not blank becomes an element <Text val="..."/> in its place
 // among the tables. Bold text outside tables (headlines, section titles and
 // the headings of a section) is a title: <Title level="n" val="..."/>, the
-// lines of one text joined by blanks, level 1 for a text size from 24 on
-// (headlines), 2 from 16 on (sections), 3 below.
+// lines of one text joined by blanks, its level HeadingLevel's (1 for a
+// text size from 24 on, headlines; 2 from 16 on, sections; 3 below).
 //
 // A row is written from the template "RowFormat" (by default
 // <$RowElementName $ColElementName0="$0" $ColElementName1="$1" ... />) in one

@@ -22,6 +22,7 @@
 
 #include "ZtAppClasses/ZtAppMeasMonitor.h"
 #include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -39,6 +40,7 @@
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtAnalyzeWindowRig.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtDocWriterTestKit.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
@@ -1017,6 +1019,51 @@ TEST_F(ResultSectionTest, TheHtmlVerdictIsAParagraph) {
   window->Delete();
 }
 
+// The HTML summary as a browser and a screen reader take it: the section
+// and the headings within it are heading elements, and the grades' chart
+// names its grades in the order its bars stand, from the top (python3 reads
+// the labels of the chart's SVG picture by their height).
+TEST_F(ResultSectionTest, TheHtmlSummaryIsOutlinedAndItsChartNamesTheGradesInOrder) {
+  ZT_REQUIRE_TOOL("python3");
+  const char* barsByHeight = R"PY(
+import sys, xml.etree.ElementTree as ET
+ns = "{http://www.w3.org/2000/svg}"
+texts = [(float(t.get("y")), t.text) for t in ET.parse(sys.argv[1]).getroot().iter(ns + "text")]
+print(", ".join(text for y, text in sorted(texts)))
+)PY";
+  const struct {
+    CertModes mode;
+    const char* bars;
+  } cases[] = {{kPelmCert, "White Point, Gray Balance, Profile Quality, Soft Proof Quality"},
+               {kFograCert, "White Point, Gray Balance, Tone values, Profile Quality, Soft Proof Quality"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bars);
+    auto* window = Open();
+    window->UpdateCertMode(c.mode);
+    Perfect(window);
+    ZtHTMLWriter writer;
+    writer.Begin();
+    window->CheckResults(&writer);
+    writer.End();
+    window->Delete();
+    const std::string page = zttest::Bytes(writer.GetText());
+    const zttest::ToolResult outline =
+        zttest::RunTool({"python3", "-c", zttest::kPageOutlineScript}, page, 60);
+    EXPECT_EQ(outline.out, "lang=en\nh2 Summary\nh3 Calibration\nh3 Gamut Volume\nh3 Diagram\n");
+    zttest::TempFolder folder;
+    const zttest::ToolResult images =
+        zttest::RunTool({"python3", "-c", zttest::kPageImagesScript, folder.Path("")}, page, 60);
+    ASSERT_EQ(images.exitCode, 0) << images.out;
+    EXPECT_EQ(images.out,
+              std::string("img data:image/svg+xml alt=Diagram of the grades, a longer bar a lower "
+                          "grade: ") +
+                  c.bars + "\n");
+    const zttest::ToolResult drawn =
+        zttest::RunTool({"python3", "-c", barsByHeight, folder.Path("picture-1.svg")}, "", 60);
+    EXPECT_EQ(drawn.out, std::string(c.bars) + "\n");
+  }
+}
+
 TEST_F(ResultSectionTest, Version1HasNoRGBRowsAndNoModeName) {
   auto* window = Open(1);
   Perfect(window);
@@ -1067,6 +1114,28 @@ TEST_F(FrameTest, TheTitleAndHeaderFollowTheReportModeAndVersion) {
 
 // The page header names the report as its title does: the title is the
 // one name of the report.
+// The report names the language its texts are translated into, which the
+// HTML report gives its page (lang).
+TEST_F(FrameTest, TheReportNamesTheLanguageOfItsTexts) {
+  const int before = ZtLanguage::Instance()->GetLanguage();
+  for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{1, "de"}, std::pair{9, "ja"},
+                                       std::pair{ZtLanguage::GetTestLanguage(), "en"}}) {
+    SCOPED_TRACE(code);
+    ZtLanguage::Instance()->SetLanguage(language);
+    auto* window = Open();
+    Perfect(window);
+    zttest::ReportLog log;
+    window->BeginReport(log);
+    EXPECT_TRUE(log.Has(std::string("option:Language=") + code)) << log.All();
+    ZtHTMLWriter page;
+    window->BeginReport(page);
+    EXPECT_NE(zttest::Bytes(page.GetText()).find(std::string("<html lang=\"") + code + "\">"),
+              std::string::npos);
+    window->Delete();
+  }
+  ZtLanguage::Instance()->SetLanguage(before);
+}
+
 TEST_F(FrameTest, EveryPageGetsTheHeaderAndARuleOf500) {
   auto* window = Open();
   zttest::ReportLog log;
@@ -1165,8 +1234,9 @@ TEST_F(DisplayEvalTest, TheGuideVariantSaysTheUniformitysResult) {
   const auto said = Sent(ZtInfoBox);
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.back().target, window->GetRefID());
-  EXPECT_EQ(said.back().text.rfind("Uniformity measured at 9 places. The luminance differs from the centre's", 0),
-            0u)
+  EXPECT_EQ(
+      said.back().text.rfind("Uniformity measured at 9 places. The luminance differs from the centre's", 0),
+      0u)
       << said.back().text;
   window->Delete();
 }

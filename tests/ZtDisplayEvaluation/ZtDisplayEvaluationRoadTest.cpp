@@ -1404,9 +1404,9 @@ TEST_F(MainJobTest, TheXmlIsDataAProgramReads) {
 }
 
 // python3's HTML parser on the page's tables: the rows of each table, each
-// cell as its element (th or td) and its text, and each cell whose figure
-// may wrap or whose text touches its border (no "white-space: nowrap", no
-// padding).
+// cell as its element (th or td) and its text, and each cell that keeps its
+// text on one line however narrow the window or the page ("white-space:
+// nowrap") or whose text touches its border (no padding).
 const char* const kHtmlCells = R"PY(
 import sys
 from html.parser import HTMLParser
@@ -1419,7 +1419,7 @@ class P(HTMLParser):
         if tag == "tr": s.row = []
         if tag in ("td", "th"):
             style = dict(attrs).get("style", "")
-            if "white-space: nowrap" not in style or "padding" not in style: print("LOOSE " + style)
+            if "nowrap" in style or "nowrap" in dict(attrs) or "padding" not in style: print("LOOSE " + style)
             s.cell = [tag, ""]
     def handle_endtag(s, tag):
         if tag in ("td", "th") and s.cell:
@@ -1433,9 +1433,10 @@ p.feed(open(sys.argv[1], encoding="utf-8").read())
 )PY";
 
 // The HTML's header rows are header cells (th) and its data rows data
-// cells; every cell keeps its figure on one line and its text off its
-// borders.
-TEST_F(MainJobTest, TheHtmlHeadsItsTablesAndKeepsFiguresOnOneLine) {
+// cells; every cell wraps where the window or the printed page is too
+// narrow (a long path would otherwise widen the page past them) and keeps
+// its text off its borders.
+TEST_F(MainJobTest, TheHtmlHeadsItsTablesAndWrapsItsCells) {
   const zttest::ToolResult cells = zttest::RunTool(
       {"python3", "-c", kHtmlCells, job->folder.Path("road/reports/Evaluation.html")}, "", 60);
   ASSERT_EQ(cells.exitCode, 0) << cells.out;
@@ -2230,6 +2231,33 @@ TEST_F(MainJobTest, TheTextReportsHeadersEndWhereTheirFiguresEnd) {
         << *header << "\n"
         << *row;
   }
+  // The columns of three figures (the profile's, the soft proof's and the
+  // readings'): each header ends over its figures' last digit.
+  const std::string& text = job->text;
+  EXPECT_EQ(zttest::HeadersOffTheirFigures(text, {"Lab", "deltaLab", "dE76", "dE2000"}),
+            std::vector<std::string>{});
+  EXPECT_EQ(zttest::HeadersOffTheirFigures(text, {"Reference (Lab)", "Measurement (Lab)", "dE76", "dE2000"}),
+            std::vector<std::string>{});
+  EXPECT_EQ(zttest::HeadersOffTheirFigures(text.substr(text.rfind("Measurement Data")), {"RGB", "XYZ"}),
+            std::vector<std::string>{});
+}
+
+// The HTML report as a browser and a screen reader take it: its language
+// named, the headline, the sections and the headings within them heading
+// elements in the order of the page.
+TEST_F(MainJobTest, TheHtmlIsOutlinedByHeadingsAndNamesItsLanguage) {
+  const zttest::ToolResult outline =
+      zttest::RunTool({"python3", "-c", zttest::kPageOutlineScript},
+                      zttest::ReadFile(job->folder.Path("road/reports/Evaluation.html")), 60);
+  ASSERT_EQ(outline.exitCode, 0) << outline.out;
+  EXPECT_EQ(outline.out.rfind("lang=en\nh1 PELM Varnholm Report\nh2 Basics\nh2 Summary\nh3 Calibration\n", 0),
+            0u)
+      << outline.out;
+  EXPECT_EQ(zttest::MissingInOrder(
+                outline.out, {"h3 Gamut Volume\n", "h3 Diagram\n", "h2 White Point\n", "h2 Profile Quality\n",
+                              "h2 Soft Proof Quality\n", "h2 Measurement Data\n", "h2 Uniformity\n"}),
+            std::vector<std::string>{})
+      << outline.out;
 }
 
 // No text of the PDF report stands below the bottom margin (50 points) or

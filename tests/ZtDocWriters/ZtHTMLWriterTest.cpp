@@ -23,7 +23,7 @@ const char* const kDocType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
     "\"http://www.w3.org/TR/html4/loose.dtd\">\n";
 const std::string kHead = std::string(kDocType) +
-                          "<html>\n<head>\n<meta http-equiv=\"Content-Type\" "
+                          "<html lang=\"en\">\n<head>\n<meta http-equiv=\"Content-Type\" "
                           "content=\"text/html;charset=utf-8\">\n<title></title>\n"
                           "</head>\n<body>\n";
 
@@ -71,10 +71,7 @@ TEST_F(ZtHTMLWriterTest, PlainTextWrappers) {
   const Case cases[] = {
       {"size 10, no tags", [](ZtHTMLWriter& w) { w.TextEx("plain", "TextSize", "10"); }, "plain"},
       {"headline", [](ZtHTMLWriter& w) { w.Headline("Head"); },
-       "<b><span style=\"font-size:24px\"><span "
-       "style=\"font-family:Helvetica,sans-serif\">Head</span></span></b>"
-       "<b><span style=\"font-size:24px\"><span style=\"font-family:Helvetica,sans-serif\"><br>\n"
-       "</span></span></b>"},
+       "<h1 style=\"font-size:24px; font-family:Helvetica,sans-serif\">Head</h1>\n"},
       {"an empty text, no empty elements",
        [](ZtHTMLWriter& w) { w.TextEx("", "Color", "255 0 0", "Bold", "1"); }, ""},
       {"colour, converted and rounded", [](ZtHTMLWriter& w) { w.TextEx("c", "Color", "0 127.5 255"); },
@@ -111,8 +108,8 @@ TEST_F(ZtHTMLWriterTest, PlainTextWrappers) {
          w.SetOption("Bold", "0");
          w.Section("Two words\n", true);
        },
-       "<a name=\"Two_words\"></a><b><span style=\"font-size:16px\"><span "
-       "style=\"font-family:Helvetica,sans-serif\">Two words<br>\n</span></span></b><br>\n"},
+       "<a name=\"Two_words\"></a><h2 style=\"font-size:16px; font-family:Helvetica,sans-serif\">Two "
+       "words</h2>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +117,139 @@ TEST_F(ZtHTMLWriterTest, PlainTextWrappers) {
     w.Begin();
     c.write(w);
     EXPECT_EQ(Body(w), c.body);
+  }
+}
+
+// A bold text outside a table on a line of its own is a heading element,
+// its level by its size as the XML report's titles (24 and up h1, 16 and up
+// h2, below h3), its look the options' but bold; the line ends around it
+// are its margins'. Bold text within a line, or in a cell, stays bold text.
+TEST_F(ZtHTMLWriterTest, BoldLinesOfTheirOwnAreHeadings) {
+  struct Case {
+    const char* name;
+    std::function<void(ZtHTMLWriter&)> write;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"a line of its own",
+       [](ZtHTMLWriter& w) {
+         w.TextEx("Calibration\n\n", "Bold", "1");
+         w.Text("\n");
+         w.Text("text\n");
+       },
+       "<h3>Calibration</h3>\ntext<br>\n"},
+      {"the reports' frame: a headline of three lines, a section and its anchor",
+       [](ZtHTMLWriter& w) {
+         w.Headline("PELM\nVarnholm\nReport");
+         w.Text("\n");
+         w.Section("Basics", true);
+         w.Text("\n");
+         w.Text("a\n");
+       },
+       "<h1 style=\"font-size:24px; font-family:Helvetica,sans-serif\">PELM<br>\nVarnholm<br>\nReport</h1>\n"
+       "<a name=\"Basics\"></a><h2 style=\"font-size:16px; font-family:Helvetica,sans-serif\">Basics</h2>\n"
+       "a<br>\n"},
+      {"after a coloured line end",
+       [](ZtHTMLWriter& w) {
+         w.TextEx("a\n", "Color", "0 0 0");
+         w.SetOption("TextSize", "16");
+         w.Section("White Point", true);
+       },
+       "</font></span><a name=\"White_Point\"></a><h2 style=\"font-size:16px; "
+       "font-family:Helvetica,sans-serif\">White Point</h2>\n"},
+      {"before a table",
+       [](ZtHTMLWriter& w) {
+         w.TextEx("Gamut", "Bold", "1", "Color", "0 0 255", "TextSize", "12");
+         zttest::WriteTable(w, 1, {"x"});
+       },
+       "<h3 style=\"font-size:12px; color:#0000ff\">Gamut</h3>\n<table"},
+      {"before a picture",
+       [](ZtHTMLWriter& w) {
+         w.TextEx("Diagram", "Bold", "1");
+         w.BeginGraphic(10, 10, -2, -4);
+         w.FillRect(0, 0, 5, 5);
+         w.EndGraphic(2);
+       },
+       "<h3>Diagram</h3>\n<div"},
+      {"at the page's end",
+       [](ZtHTMLWriter& w) {
+         w.Text("a\n");
+         w.TextEx("Last", "Bold", "1");
+         w.End();
+       },
+       "a<br>\n<h3>Last</h3>\n"},
+      {"within a line",
+       [](ZtHTMLWriter& w) {
+         w.Text("Result: ");
+         w.TextEx("passed", "Bold", "1");
+         w.Text(" today\n");
+       },
+       "Result: <b>passed</b> today<br>\n"},
+      {"at a line's start with more text on the line",
+       [](ZtHTMLWriter& w) {
+         w.TextEx("Note:", "Bold", "1");
+         w.Text(" see below\n");
+       },
+       "<b>Note:</b> see below<br>\n"},
+      {"in a cell",
+       [](ZtHTMLWriter& w) {
+         w.SetOption("TableBorder", "0");
+         w.BeginTable(1);
+         w.BeginTableCell();
+         w.TextEx("Name\n", "Bold", "1");
+         w.EndTableCell();
+         w.EndTable();
+       },
+       "<b>Name<br>\n</b></td>"},
+      {"blank bold text",
+       [](ZtHTMLWriter& w) {
+         w.TextEx(" \n", "Bold", "1");
+         w.Text("x");
+       },
+       "<b> <br>\n</b>x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtHTMLWriter w;
+    w.Begin();
+    c.write(w);
+    const std::string body = Body(w);
+    EXPECT_NE(body.find(c.body), std::string::npos) << body;
+  }
+  // A heading that ends the text so far is in the page without End.
+  ZtHTMLWriter open;
+  open.Begin();
+  open.TextEx("Last", "Bold", "1");
+  EXPECT_NE(Bytes(open.GetText()).find("<body>\n<h3>Last</h3>\n"), std::string::npos)
+      << Bytes(open.GetText());
+  open.Text(" more\n");
+  EXPECT_NE(Bytes(open.GetText()).find("<body>\n<b>Last</b> more<br>\n"), std::string::npos)
+      << Bytes(open.GetText());
+  // Style-sheet mode: the heading carries the text's class.
+  ZtHTMLWriter sheet;
+  sheet.SetOption("StyleSheet", "h3 { color: red }\n");
+  sheet.Begin();
+  sheet.TextEx("Title\n", "Bold", "1", "class", "head");
+  EXPECT_EQ(Body(sheet), "<h3 class=\"head\">Title</h3>\n");
+}
+
+// The page names its language (the option "Language", English by default)
+// as browsers, screen readers and tidy read it, and its headings outline it.
+TEST_F(ZtHTMLWriterTest, ThePageNamesItsLanguageAndIsOutlinedByItsHeadings) {
+  ZT_REQUIRE_TOOL("python3");
+  const struct {
+    const char* language;
+    const char* lang;
+  } cases[] = {{nullptr, "en"}, {"", "en"}, {"de", "de"}, {"zh", "zh"}, {"x\"y", "x\"y"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    ZtHTMLWriter w;
+    if (c.language) w.SetOption("Language", c.language);
+    zttest::WriteSampleReport(w);
+    const zttest::ToolResult outline =
+        zttest::RunTool({"python3", "-c", zttest::kPageOutlineScript}, Bytes(w.GetText()), 60);
+    ASSERT_EQ(outline.exitCode, 0) << outline.out;
+    EXPECT_EQ(outline.out, std::string("lang=") + c.lang + "\nh1 Display check\nh2 White point & gamma\n");
   }
 }
 
@@ -137,10 +267,10 @@ TEST_F(ZtHTMLWriterTest, PlainTableWithColoredCells) {
       Body(w),
       "<table style=\"BORDER-COLLAPSE: collapse; TEXT-ALIGN: center\" borderColor=\"#000000\"  "
       "width=\"300\" border=\"1\">\n<colgroup>\n<col width=\"60\"><col width=\"40\"></colgroup>\n"
-      "<tr><td align=\"left\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
+      "<tr><td align=\"left\" valign=\"middle\" style=\"border: #000000 1px solid; overflow-wrap: anywhere; "
       "padding: 1px 4px;\" width=\"60\">\n"
       "a</td>\n"
-      "<td align=\"center\" valign=\"middle\" style=\"border: #000000 1px solid; white-space: nowrap; "
+      "<td align=\"center\" valign=\"middle\" style=\"border: #000000 1px solid; overflow-wrap: anywhere; "
       "padding: 1px 4px;\" width=\"40\" "
       "bgcolor=\"#ffff00\">\n"
       "<span style=\"color:#000000\"><font color=\"#000000\">x</font></span></td>\n</tr>\n"
@@ -156,7 +286,8 @@ TEST_F(ZtHTMLWriterTest, StyleSheetModeWritesClassesOnly) {
   w.Begin();
   EXPECT_EQ(Bytes(w.GetText()),
             std::string(kDocType) +
-                "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\">\n"
+                "<html lang=\"en\">\n<head>\n<meta http-equiv=\"Content-Type\" "
+                "content=\"text/html;charset=utf-8\">\n"
                 "<title></title>\n<style type=\"text/css\">\ntd { color: red }\n</style>\n</head>\n"
                 "<body>\n");
   w.SetOption("class", "");
@@ -320,8 +451,9 @@ TEST_F(ZtHTMLWriterTest, AnIncompleteLastRowIsClosedWithEmptyCells) {
 
 // A header row's cells ("TableHeaderRow" above 0 while they are begun, as
 // the reports mark the row of column names) are th elements and the data
-// rows' td, as python3's parser reads the page; plain cells keep their
-// figures on one line and their text off the borders.
+// rows' td, as python3's parser reads the page; plain cells wrap (none
+// keeps its text on one line, which would widen the page past the window
+// and the printout), a word as long as a path anywhere.
 TEST_F(ZtHTMLWriterTest, HeaderRowCellsAreHeaderCells) {
   ZT_REQUIRE_TOOL("python3");
   ZtHTMLWriter w;
@@ -347,7 +479,9 @@ class P(HTMLParser):
         s.row = []
     def handle_starttag(s, tag, attrs):
         if tag in ("td", "th"):
-            s.row.append(tag + ("" if "white-space: nowrap" in dict(attrs).get("style", "") else "(wraps)"))
+            style = dict(attrs).get("style", "").replace(" ", "")
+            nowrap = "white-space:nowrap" in style or "nowrap" in dict(attrs)
+            s.row.append(tag + ("(nowrap)" if nowrap else "") + ("(anywhere)" if "overflow-wrap:anywhere" in style else ""))
     def handle_endtag(s, tag):
         if tag == "tr":
             print(" ".join(s.row))
@@ -357,7 +491,7 @@ p.feed(sys.stdin.read())
 )PY";
   const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", script}, Bytes(w.GetText()), 60);
   ASSERT_EQ(parsed.exitCode, 0) << parsed.out;
-  EXPECT_EQ(parsed.out, "th th\ntd td\n");
+  EXPECT_EQ(parsed.out, "th(anywhere) th(anywhere)\ntd(anywhere) td(anywhere)\n");
 }
 
 // A graphic becomes an SVG picture that the page holds itself (a data URI

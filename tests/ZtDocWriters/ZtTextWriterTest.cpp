@@ -99,6 +99,25 @@ TEST_F(ZtTextWriterTest, FiguresStandRightBelowTheirHeader) {
        false,
        {"Luminance:", " 100.0", "XYZ:", " 95.0 100.0"},
        "Luminance:   100.0\nXYZ:         95.0 100.0\n"},
+      // The reports write three figures each followed by a blank ("%6.2f "):
+      // the header ends over the last digit, not over that blank.
+      {"figures that end with a blank",
+       2,
+       true,
+       {"RGB", "XYZ", "255 255 255 ", " 95.05 100.00 108.90 ", "  0   0   0 ", "  0.00   0.00   0.00 "},
+       "        RGB                   XYZ\n"
+       "255 255 255   95.05 100.00 108.90\n"
+       "  0   0   0    0.00   0.00   0.00\n"},
+      // A CJK character takes two columns of a terminal, as its header does.
+      {"wide characters",
+       2,
+       true,
+       {"\xe5\x90\x8d\xe7\xa7\xb0", "\xe4\xba\xae\xe5\xba\xa6",  // 名称 亮度
+        "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8", "120.0 ",        // 显示器
+        "\xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0", "80.5"},         // 모니터
+       "\xe5\x90\x8d\xe7\xa7\xb0     \xe4\xba\xae\xe5\xba\xa6\n"
+       "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8  120.0\n"
+       "\xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0   80.5\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +134,57 @@ TEST_F(ZtTextWriterTest, FiguresStandRightBelowTheirHeader) {
     w.EndTable();
     EXPECT_EQ(Buffer(w), c.expected);
   }
+}
+
+// Names in any script keep the columns straight in a terminal: each
+// character takes the columns wcwidth gives it (a Chinese, Korean or
+// Japanese character two, a combining accent none), so the figures below a
+// header end in one column on every line, as python3's Unicode tables
+// count the lines' display widths.
+TEST_F(ZtTextWriterTest, NamesInAnyScriptKeepTheColumnsStraight) {
+  ZT_REQUIRE_TOOL("python3");
+  const char* names[] = {
+      "Monitor",
+      "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8 2",            // 显示器 2
+      "\xeb\xaa\xa8\xeb\x8b\x88\xed\x84\xb0",              // 모니터
+      "\xe3\x83\xa2\xe3\x83\x8b\xe3\x82\xbf\xe3\x83\xbc",  // モニター
+      // écran (an e and a combining accent) Монитор
+      "e\xcc\x81"
+      "cran \xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80",
+  };
+  ZtTextWriter w;
+  w.Begin();
+  w.BeginTable(3);
+  for (const char* header : {"Display", "Gamma", "Luminance"}) {
+    w.SaveState();
+    w.SetOption("TableHeaderRow", "1");
+    w.TableCell(header);
+    w.RestoreState();
+  }
+  for (const char* name : names) {
+    w.TableCell(name);
+    w.TableCell("2.2 ");
+    w.TableCell("120.50 ");
+  }
+  w.EndTable();
+  w.End();
+  const std::string text = Bytes(w.GetText());
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Display        Gamma  Luminance") << text;
+  const char* script = R"PY(
+import sys, unicodedata
+def columns(ch):
+    if unicodedata.combining(ch) or unicodedata.category(ch) in ("Mn", "Me", "Cf"):
+        return 0
+    return 2 if unicodedata.east_asian_width(ch) in ("W", "F") else 1
+for line in sys.stdin.buffer.read().decode("utf-8").splitlines():
+    # Where the middle column ends (its header or figure) and where the line ends.
+    word = "Gamma" if "Gamma" in line else "2.2"
+    end = line.index(word) + len(word)
+    print(sum(map(columns, line[:end])), sum(map(columns, line)))
+)PY";
+  const zttest::ToolResult widths = zttest::RunTool({"python3", "-c", script}, text, 60);
+  ASSERT_EQ(widths.exitCode, 0) << widths.out;
+  EXPECT_EQ(widths.out, "20 31\n20 31\n20 31\n20 31\n20 31\n20 31\n") << text;
 }
 
 TEST_F(ZtTextWriterTest, MarkupIsDroppedAndTextKept) {

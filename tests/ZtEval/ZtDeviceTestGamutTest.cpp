@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
-#include "ZtEval/ZtDeviceTestReport.h"
-#include "ZtMath/ZtEncryption.h"
 #include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtDocWriters/ZtPDFWriter.h"
 #include "ZtDocWriters/ZtTextWriter.h"
+#include "ZtEval/ZtDeviceTestReport.h"
+#include "ZtMath/ZtEncryption.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtDocWriterTestKit.h"
 #include "support/ZtLcmsTrafo.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
@@ -346,6 +347,23 @@ TEST(ZtDeviceTestGamutTest, EveryWriterShowsEachJudgedRowWithItsLimitAndResult) 
       if (call.rfind("cell:", 0) == 0) texts.push_back(call.substr(5, call.find('|') - 5));
     }
     EXPECT_EQ(zttest::MissingInOrder(zttest::Bytes(writer->GetText()), texts), std::vector<std::string>());
+  }
+}
+
+// In the text report the soft proof's Lab columns stand right-aligned, each
+// header ending over its figures' last digit.
+TEST(ZtDeviceTestGamutTest, TheTextReportsLabHeadersStandOverTheirFigures) {
+  for (const CertModes cert : {kPelmCert, kFograCert}) {
+    SCOPED_TRACE(cert);
+    GamutRig rig(new ZtDeviceISOTestGamut, 1, cert);
+    ZtTextWriter text;
+    text.Begin();
+    rig.mgr.Run(text, 1);
+    text.End();
+    const std::string report = zttest::Bytes(text.GetText());
+    EXPECT_EQ(zttest::HeadersOffTheirFigures(report, {"Reference (Lab)", "Measurement (Lab)", "dE2000"}),
+              std::vector<std::string>())
+        << report;
   }
 }
 

@@ -15,6 +15,8 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtDevices/ZtMeasDevice.h"
+#include "ZtDocWriters/ZtHTMLWriter.h"
+#include "ZtDocWriters/ZtTextWriter.h"
 #include "ZtEval/ZtDeviceTestGamma.h"
 #include "ZtEval/ZtDeviceTestGray.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
@@ -23,11 +25,10 @@
 #include "ZtICC/ZtICCProfileServices.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtTools/ZtModuleMgr.h"
-#include "ZtDocWriters/ZtTextWriter.h"
 #include "support/ZtDeviceHost.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtDocWriterTestKit.h"
 #include "support/ZtFigures.h"
 #include "support/ZtLcmsSimulatedProfileDisplay.h"
 #include "support/ZtTestKit.h"
@@ -336,6 +337,14 @@ TEST_F(Road, BothDisplaysAgreeWithLcms2) {
     }
     EXPECT_NE(text.find("Measurement Data"), std::string::npos);
     EXPECT_EQ(html.find("Measurement Data"), std::string::npos);  // not in the summary
+    // The text report's columns of figures: each header ends over its
+    // figures' last digit (the profile's table, the readings).
+    EXPECT_EQ(zttest::HeadersOffTheirFigures(text, {"Lab", "deltaLab", "dE76", "dE2000"}),
+              std::vector<std::string>())
+        << text;
+    EXPECT_EQ(zttest::HeadersOffTheirFigures(text.substr(text.find("Measurement Data")), {"RGB", "XYZ"}),
+              std::vector<std::string>())
+        << text;
     const std::string sentence = "The assumed chromatic adaptation is: ";
     if (display == 0) {
       EXPECT_EQ(text.find(sentence), std::string::npos);

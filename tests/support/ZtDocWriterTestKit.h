@@ -5,6 +5,8 @@
 // call, a writer that logs the calls it receives, and the outside checkers
 // of the written documents.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -69,6 +71,54 @@ inline void WriteSampleReport(ZtDocWriter& w) {
   w.NewPage(-1);
   w.Cmd("Separator", "");
   w.End();
+}
+
+// A text report's table read as a reader reads it: the first line that
+// holds each of the headers (as a whole word or phrase: blanks or the
+// line's edges around it) above a line with figures is the table's header
+// line, the line below it its first row. Answers the headers, each where it stands, whose last
+// character does not stand over the last digit of a figure in that row,
+// as a header right-aligned over a column of figures does; empty when all
+// do. ASCII reports: a byte is a column.
+inline std::vector<std::string> HeadersOffTheirFigures(const std::string& text,
+                                                       const std::vector<std::string>& headers) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  // The columns where a header stands as a whole phrase in a line.
+  const auto places = [](const std::string& line, const std::string& header) {
+    std::vector<size_t> found;
+    for (size_t at = line.find(header); at != std::string::npos; at = line.find(header, at + 1)) {
+      const size_t end = at + header.size();
+      if ((at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ')) found.push_back(at);
+    }
+    return found;
+  };
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (!std::all_of(headers.begin(), headers.end(),
+                     [&](const std::string& header) { return !places(lines[i], header).empty(); }))
+      continue;
+    const std::string& row = lines[i + 1];
+    if (std::none_of(row.begin(), row.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      continue;
+    std::vector<std::string> off;
+    for (const std::string& header : headers) {
+      for (size_t at : places(lines[i], header)) {
+        const size_t end = at + header.size();
+        const bool overDigit = end <= row.size() && std::isdigit(static_cast<unsigned char>(row[end - 1])) &&
+                               (end == row.size() || row[end] == ' ');
+        if (!overDigit)
+          off.push_back(header + " ending at column " + std::to_string(end) + " over \"" + row + "\"");
+      }
+    }
+    return off;
+  }
+  return {"no line holds all the headers"};
 }
 
 // A writer that writes nothing and lists the calls it receives, with their
@@ -138,6 +188,36 @@ for problem in p.problems:
     print("PROBLEM " + problem)
 print("\n".join(p.out))
 sys.exit(1 if p.problems else 0)
+)PY";
+
+// python3 over a page on standard input: the page's outline as a browser
+// and a screen reader take it: "lang=<lang>" of the html element, then each
+// heading element (h1 to h6) in order as "<tag> <text>", its line breaks and
+// runs of blanks one blank.
+inline const char* const kPageOutlineScript = R"PY(
+import sys
+from html.parser import HTMLParser
+class Outline(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.heading, self.text = None, ""
+    def handle_starttag(self, tag, attrs):
+        if tag == "html":
+            print("lang=%s" % dict(attrs).get("lang", ""))
+        if tag in ("h1", "h2", "h3", "h4", "h5", "h6"):
+            self.heading, self.text = tag, ""
+        elif tag == "br" and self.heading:
+            self.text += " "
+    def handle_endtag(self, tag):
+        if tag == self.heading:
+            print("%s %s" % (tag, " ".join(self.text.split())))
+            self.heading = None
+    def handle_data(self, data):
+        if self.heading:
+            self.text += data
+p = Outline()
+p.feed(sys.stdin.buffer.read().decode("utf-8"))
+p.close()
 )PY";
 
 // python3 over a page on standard input: every picture (img element), one
