@@ -38,6 +38,10 @@ class ZtICCProfileBasic : public ZtObject {
   // writers put into a version 2 profile ('chad' came with it) and the
   // Unicode count of 'desc' with its terminating zero.
   static constexpr uint32_t kVersion2 = 0x02400000;
+  // The version 4 the writers make (ICC.1:2004-10), and the first one that
+  // defines the float tables ('mpet', ICC.1:2010).
+  static constexpr uint32_t kVersion4 = 0x04200000;
+  static constexpr uint32_t kVersion43 = 0x04300000;
 
   // Version 2.1.0 display profile, RGB data, XYZ connection space, D50, the
   // current date, no preferred CMM nor platform; no tags.
@@ -84,7 +88,9 @@ class ZtICCProfileBasic : public ZtObject {
   // of the ID step leaves the ID zero; it is logged, not raised.
   virtual void WriteFile(const ZtFileSpec& file, int format, int option, bool sort);
   // Sets the version from the format bits and converts the 'desc' and 'cprt'
-  // tags to the text types of that version.
+  // tags to the text types of that version. The float tables ('mpet') keep
+  // to the versions that define them: a version 4 profile holding one is
+  // 4.3 at least, a version 2 profile loses them (its 16-bit tables stay).
   virtual void SetFormat(int format);
   virtual ZtString GetDataSource() const { return mDataSource; }
   // What the last read left out, one line per tag ("ICC tag 'Priv' at
@@ -144,6 +150,7 @@ class ZtICCProfileBasic : public ZtObject {
   void ConvertDescription();
   void MirrorDescription(const ZtString& text);
   void ConvertCopyright();
+  void KeepFloatTablesToTheirVersions();
   // Reads the tag table (bounded by the bytes the stream holds from start)
   // and creates the tags without data.
   void ReadTagTable(ZtStream& stream, long start, unsigned long available);
