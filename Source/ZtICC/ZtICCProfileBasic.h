@@ -75,7 +75,8 @@ class ZtICCProfileBasic : public ZtObject {
   // everything held. "ZtFormatErr" named after the stream when it holds no
   // profile header; "ZtInvalidICCTag" for a table that lies outside the
   // stream, and for an element that lies outside it, is under 8 bytes or
-  // reads short, naming the tag and its offset. A private tag (one the ICC
+  // reads short, and for a lookup table that cannot transform, naming the
+  // tag and its offset. A private tag (one the ICC
   // does not define) whose element lies outside or is under 8 bytes is left
   // out instead, logged and noted in GetReadNotes.
   virtual void ReadStream(ZtStream& stream, ICCReadOptions options);
@@ -155,6 +156,7 @@ class ZtICCProfileBasic : public ZtObject {
   // and creates the tags without data.
   void ReadTagTable(ZtStream& stream, long start, unsigned long available);
   void ReadTagElements(ZtStream& stream, long start);
+  void CheckLookupTable(ZtICCTag* tag);
 
   icHeader mHeader;
   ZtList<ZtICCTag*> mTags;
