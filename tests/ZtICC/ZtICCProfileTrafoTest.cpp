@@ -3,6 +3,7 @@
 // transform, the gamut warning and the transform from profiling data.
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -606,14 +607,29 @@ bool Finite(const ZtVector& v) {
 // towards the device either), which is refused naming the tags.
 TEST(ZtICCProfileTrafoTest, ZeroColorantsGiveBlackNotNaN) {
   const std::string zero = XYZData(0, 0, 0);
-  ZtICCProfile* profile = ReadProfile(MatrixProfileBytes(zero, zero, zero));
+  const std::string bytes = MatrixProfileBytes(zero, zero, zero);
+  ZtICCProfile* profile = ReadProfile(bytes);
   Owned owner(profile);
+  // lcms2's answer for white: L* 0.
+  cmsHPROFILE peer = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  ASSERT_NE(peer, nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM toLab =
+      cmsCreateTransform(peer, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(toLab, nullptr);
+  const double white[3] = {1, 1, 1};
+  cmsCIELab peerWhite;
+  cmsDoTransform(toLab, white, &peerWhite, 1);
+  cmsDeleteTransform(toLab);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(peer);
+  EXPECT_NEAR(peerWhite.L, 0.0, 1e-3);
   for (const int intent : {0, 1, 2, 3}) {
     SCOPED_TRACE(intent);
     for (const ZtVector& rgb : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(200, 30, 90)}) {
       const ZtVector xyz = Through(profile->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled), rgb);
       ASSERT_TRUE(Finite(xyz)) << xyz.GetString("%g ").c_str();
-      EXPECT_NEAR(ZtColorConversion(ZtSpace::XYZ, xyz)[1], 0.0, 1e-6);
+      EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, xyz)[0], peerWhite.L, 1e-3);
     }
     const ZtError back = zttest::ErrorOf([&] { Owned(profile->GetPCS2DCSTrafo(intent)); });
     EXPECT_EQ(back.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag)) << back.what();
