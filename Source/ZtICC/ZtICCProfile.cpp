@@ -510,10 +510,16 @@ ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int in
       chain.AddBack(new ZtDefaultColorTrafo(0, source), true);
     }
     chain.AddBack(new ZtColor2NormTrafo(source), true);
-    if (v4)
-      AddICC4Members(chain, *v4, source, destination, method);
-    else
-      AddLutMembers(chain, *lut, source, destination, method);
+    // A table whose stages cannot be made (a curve leaving its range, a
+    // curve element of another type) is named.
+    try {
+      if (v4)
+        AddICC4Members(chain, *v4, source, destination, method);
+      else
+        AddLutMembers(chain, *lut, source, destination, method);
+    } catch (const ZtError& e) {
+      ThrowUnusableTag(signature, e);
+    }
     chain.AddBack(new ZtNorm2ColorTrafo(destination), true);
     if (v4Black && ZtColorType::IsCIESpace(destination)) {
       chain.AddBack(new ZtICC4ToZeroPerceptualBlackPointTrafo(), true);

@@ -92,6 +92,10 @@ const std::map<std::string, int> kExpectedLevels = {
     {"ncl2-valid.icc", 3},
     {"ncl2-count-2e31.icc", 3},
     {"ncl2-m-2e31.icc", 3},
+    // Outside profiles: colorants all zero read (and transform to black);
+    // an A2B0 of one input entry and no output entries refuses the profile.
+    {"zero-colorants.icc", 3},
+    {"lut16-a2b0-1-in-0-out.icc", 2},
     {"header-text.icc", 0},
     {"header-text-bad-date.icc", 0},
 };

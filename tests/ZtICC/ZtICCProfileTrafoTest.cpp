@@ -637,6 +637,27 @@ TEST(ZtICCProfileTrafoTest, ZeroColorantsGiveBlackNotNaN) {
   }
 }
 
+// A version 4 table whose curve leaves its range (a 'para' of type 1 whose
+// a X + b falls below 0) cannot be made: the refusal names the table (it
+// was "ZtOutOfRange").
+TEST(ZtICCProfileTrafoTest, AVersion4TableWhoseCurveCannotBeMadeIsNamed) {
+  ZtICCProfile* profile = AbstractLabProfile(0);
+  Owned owner(profile);
+  auto* table = ZtCastTo<ZtICC4LutTag>(profile->GetTag(ZtICCSig("B2A0"), false));
+  ASSERT_NE(table, nullptr);
+  ZtArray<ZtICCTag*> curves;
+  for (int i = 0; i < 3; ++i) {
+    auto* curve = new ZtICCParametricCurveTag(ZtICCSig("para"));
+    curve->SetParams(1, ZtVector(3, 0, 2.2, -1.0, 0.5));
+    curves.Insert(i, curve);
+  }
+  table->Set(3, 3, nullptr, &curves, &curves, nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) curves[i]->Delete();
+  const ZtError error = zttest::ErrorOf([&] { Owned(profile->GetLutTrafo(ZtICCSig("B2A0"))); });
+  EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag)) << error.what();
+  EXPECT_NE(std::string(error.what()).find("'B2A0'"), std::string::npos) << error.what();
+}
+
 // A lookup table that cannot transform (a lut16 A2B0 of one input entry and
 // no output entries) is refused when the profile is read, the error naming
 // the tag; so is a lut8 or lut16 whose entries its counts cannot hold.
