@@ -32,7 +32,8 @@ class ZtICCProfileBasic : public ZtObject {
   typedef int ICCReadOptions;
   enum { kReadHeader = 0, kReadTagTable = 1, kReadAll = 2 };
   // Format bits of SetFormat and the writers: 2 makes version 2.4.0, else 4
-  // makes version 4.2.0; with neither the version stays.
+  // makes version 4.2.0 (4.3.0 for a profile with float tables); with
+  // neither the version stays.
   enum { kFormatKeep = 0, kFormatVersion2 = 2, kFormatVersion4 = 4 };
   // The last version 2 (ICC.1:2001-04): the one that knows every tag the
   // writers put into a version 2 profile ('chad' came with it) and the
