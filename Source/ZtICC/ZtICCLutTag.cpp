@@ -139,7 +139,9 @@ bool ZtICCLutTag::CalcLayout(bool lut16, const unsigned char* data, unsigned lon
   l.grid = data[2];
   l.inEntries = lut16 ? Load16(data + kInEntriesOffset) : kLut8Entries;
   l.outEntries = lut16 ? Load16(data + kOutEntriesOffset) : kLut8Entries;
-  if (l.inputs < 1 || l.inputs > kMaxChannels || l.outputs < 1 || l.outputs > kMaxChannels || l.grid < 2)
+  // A lut16 table of no entries gives no value (one entry is a gamma 1).
+  if (l.inputs < 1 || l.inputs > kMaxChannels || l.outputs < 1 || l.outputs > kMaxChannels || l.grid < 2 ||
+      l.inEntries < 1 || l.outEntries < 1)
     return false;
   // Every node takes at least a byte, so a node count beyond the length
   // fails before any product can overflow.

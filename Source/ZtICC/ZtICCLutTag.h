@@ -34,8 +34,10 @@ class ZtProgress;
 // stores L* (lut16) or a*, b* (lut8) with the v2 Lab scaling 257/256.
 //
 // A block read from a file is checked against its counts before anything
-// reads it: a block shorter than its counts say, a grid below 2 or channel
-// counts outside 1..15 raise "ZtInvalidICCTag". The verdict is kept until
+// reads it: a block shorter than its counts say, a grid below 2, channel
+// counts outside 1..15 or lut16 tables of no entries raise
+// "ZtInvalidICCTag"; the profile reader refuses a profile holding such a
+// table. The verdict is kept until
 // the block or its counts change.
 class ZtICCLutTag : public ZtICCTag {
   ZT_DECLARE_CAST(ZtICCLutTag, ZtICCTag)

@@ -1,7 +1,9 @@
 #include "ZtICC/ZtICCProfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColor2NormTrafo.h"
@@ -26,6 +28,7 @@
 #include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtMath/ZtMatrix.h"
+#include "ZtMath/ZtMatrixTrafo.h"
 #include "ZtMath/ZtTrafoList.h"
 #include "ZtModels/ZtColorInterpolationTrafo.h"
 #include "ZtModels/ZtFastInkTrafo.h"
@@ -118,7 +121,8 @@ bool NeedsICC4LabInput(ZtTrafoList& tables, unsigned long destination) {
   const ZtVector plain = labNorm.Transform(WhiteLab());
   const ZtVector adapted = adapt.Transform(plain);
   const ZtVector reference = destinationNorm.Transform(ZtColorConversion(destination, WhiteLab()));
-  return SquaredDistance(reference, tables.Transform(plain)) > SquaredDistance(reference, tables.Transform(adapted));
+  return SquaredDistance(reference, tables.Transform(plain)) >
+         SquaredDistance(reference, tables.Transform(adapted));
 }
 
 // The members of a lut8/lut16 tag; identity stages are left out.
@@ -155,6 +159,29 @@ int TableGridPoints(ZtICCTag* tag, int channels) {
   ZtICCLutTag* lut = ZtCastTo<ZtICCLutTag>(tag);
   if (!lut || (lut->GetType() != ZtICCSig("mft1") && lut->GetType() != ZtICCSig("mft2"))) return 0;
   return lut->GetGridSize();
+}
+
+// The refusals of a transform name the tag they concern: one the profile
+// lacks, and one it holds that cannot be used (a table its counts do not
+// describe, a curve whose parameters leave its range).
+std::string TagName(icTagSignature signature) {
+  const char text[] = {'\'',
+                       static_cast<char>(signature >> 24),
+                       static_cast<char>(signature >> 16),
+                       static_cast<char>(signature >> 8),
+                       static_cast<char>(signature),
+                       '\'',
+                       0};
+  return text;
+}
+
+[[noreturn]] void ThrowMissingTag(icTagSignature signature) {
+  ZT_THROW_MSG(ZtErr::MissingICCTag, ("ICC tag " + TagName(signature) + " missing").c_str());
+}
+
+[[noreturn]] void ThrowUnusableTag(icTagSignature signature, const ZtError& cause) {
+  ZT_THROW_MSG(ZtErr::InvalidICCTag,
+               ("ICC tag " + TagName(signature) + " cannot be used: " + cause.GetErrName()).c_str());
 }
 
 // A new chain the caller owns, released when filling it fails.
@@ -268,7 +295,9 @@ void ZtICCProfile::GetColorants(ZtVector& red, ZtVector& green, ZtVector& blue) 
   ZtICCXYZTag* r = XYZTag(*this, ZtICCSig("rXYZ"));
   ZtICCXYZTag* g = XYZTag(*this, ZtICCSig("gXYZ"));
   ZtICCXYZTag* b = XYZTag(*this, ZtICCSig("bXYZ"));
-  if (!r || !g || !b) ZT_THROW(ZtErr::MissingICCTag);
+  if (!r) ThrowMissingTag(ZtICCSig("rXYZ"));
+  if (!g) ThrowMissingTag(ZtICCSig("gXYZ"));
+  if (!b) ThrowMissingTag(ZtICCSig("bXYZ"));
   ZtVector x = Scaled(*r, 100.0), y = Scaled(*g, 100.0), z = Scaled(*b, 100.0);
   red = x;
   green = y;
@@ -384,10 +413,45 @@ ZtTrafoList* ZtICCProfile::GetColorantsXYZToRGB(int intent) const {
 // curves, with type conversions at both ends. Towards the device the curves
 // are inverted and the model, built with destination type 0, maps CIE input
 // to RGB.
+//
+// Colorants that span no colour space (all zero in some outside profiles,
+// or on one plane) describe a display whose colours all lie on them: the
+// way there is their plain matrix (all zero: black, as lcms2 gives it); no
+// way leads back, which is refused naming the tags.
 ZtTrafoList* ZtICCProfile::ColorantsChain(int intent, bool toPCS) const {
-  ZtSmartPtr<ZtRGBXYZMatrixTrafo> model;
-  model.Set(new ZtRGBXYZMatrixTrafo(0, 0), true);
-  InitColorantsTrafo(*model, intent);
+  ZtVector red, green, blue;
+  GetColorants(red, green, blue);
+  ZtMatrix columns(3, 3);
+  columns.SetType(ZtSpace::XYZ);
+  const ZtVector colorants[3] = {red, green, blue};
+  double scale = 0;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 3; ++i) {
+      columns.Value(i, c) = colorants[c][i] / 255.0;
+      scale = std::max(scale, std::fabs(colorants[c][i]));
+    }
+  }
+  const double det =
+      columns.Value(0, 0) *
+          (columns.Value(1, 1) * columns.Value(2, 2) - columns.Value(1, 2) * columns.Value(2, 1)) -
+      columns.Value(0, 1) *
+          (columns.Value(1, 0) * columns.Value(2, 2) - columns.Value(1, 2) * columns.Value(2, 0)) +
+      columns.Value(0, 2) *
+          (columns.Value(1, 0) * columns.Value(2, 1) - columns.Value(1, 1) * columns.Value(2, 0));
+  const double unit = scale / 255.0;
+  const bool spansNoSpace = !(std::fabs(det) > 1e-9 * unit * unit * unit);
+  if (spansNoSpace && !toPCS)
+    ZT_THROW_MSG(ZtErr::InvalidICCTag,
+                 "ICC tags 'rXYZ', 'gXYZ' and 'bXYZ' span no colour space: no device colour "
+                 "can be found for a colour");
+  ZtSmartPtr<ZtTrafo> model;
+  if (spansNoSpace) {
+    model.Set(new ZtMatrixTrafo(columns), true);
+  } else {
+    auto* matrix = new ZtRGBXYZMatrixTrafo(0, 0);
+    model.Set(matrix, true);
+    InitColorantsTrafo(*matrix, intent);
+  }
   ZtSmartPtr<ZtColorLinearization> curves;
   curves.Set(new ZtColorLinearization(ZtSpace::RGB), true);
   InitRGBTRCTrafo(*curves);
@@ -426,7 +490,18 @@ ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int in
   ZtICCTag* tag = CheckedTag(signature);
   ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag);
   ZtICCLutTag* lut = v4 ? nullptr : ZtCastTo<ZtICCLutTag>(tag);
-  if (!v4 && !lut) ZT_THROW(ZtErr::MissingICCTag);
+  if (!v4 && !lut) {
+    // A table that is there but cannot transform is named as such.
+    if (ZtICCTag* present = GetTag(signature, true)) {
+      try {
+        if (ZtICCLutTag* broken = ZtCastTo<ZtICCLutTag>(present)) broken->CheckData();
+        if (ZtICC4LutTag* broken = ZtCastTo<ZtICC4LutTag>(present)) broken->GetGridPoints(0);
+      } catch (const ZtError& e) {
+        ThrowUnusableTag(signature, e);
+      }
+    }
+    ThrowMissingTag(signature);
+  }
   const bool v4Black = IsPerceptualTable(signature) && IsVersion4() && RendersOnPerceptualBlack(intent);
   return NewChain([&](ZtTrafoList& chain) {
     chain.AddBack(new ZtDefaultColorTrafo(source, source), true);
@@ -435,10 +510,16 @@ ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int in
       chain.AddBack(new ZtDefaultColorTrafo(0, source), true);
     }
     chain.AddBack(new ZtColor2NormTrafo(source), true);
-    if (v4)
-      AddICC4Members(chain, *v4, source, destination, method);
-    else
-      AddLutMembers(chain, *lut, source, destination, method);
+    // A table whose stages cannot be made (a curve leaving its range, a
+    // curve element of another type) is named.
+    try {
+      if (v4)
+        AddICC4Members(chain, *v4, source, destination, method);
+      else
+        AddLutMembers(chain, *lut, source, destination, method);
+    } catch (const ZtError& e) {
+      ThrowUnusableTag(signature, e);
+    }
     chain.AddBack(new ZtNorm2ColorTrafo(destination), true);
     if (v4Black && ZtColorType::IsCIESpace(destination)) {
       chain.AddBack(new ZtICC4ToZeroPerceptualBlackPointTrafo(), true);
@@ -469,8 +550,15 @@ void ZtICCProfile::InitGrayTRCTrafo(ZtColorLinearization& linearization) const {
 }
 
 void ZtICCProfile::InitCurveLinearizationFromTag(ZtCurveLinearization& curve, unsigned long signature) const {
-  ZtICCTag* tag = GetTag(static_cast<icTagSignature>(signature), true);
-  if (!ZtCurveFromICCTag(tag, curve)) ZT_THROW(ZtErr::MissingICCTag);
+  const icTagSignature tagSignature = static_cast<icTagSignature>(signature);
+  ZtICCTag* tag = GetTag(tagSignature, true);
+  bool made = false;
+  try {
+    made = ZtCurveFromICCTag(tag, curve);
+  } catch (const ZtError& e) {
+    ThrowUnusableTag(tagSignature, e);
+  }
+  if (!made) ThrowMissingTag(tagSignature);
 }
 
 // --- Table choice ----------------------------------------------------------------------
@@ -685,7 +773,8 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
   // that fails releases both.
   return NewChain([&](ZtTrafoList& chain) {
     chain.AddBack(relative, true);
-    ZtWhiteXYZTrafo* white = new ZtWhiteXYZTrafo(D50XYZ(), GetWhitePoint(true), ZtWhiteXYZTrafo::kWrongVonKries);
+    ZtWhiteXYZTrafo* white =
+        new ZtWhiteXYZTrafo(D50XYZ(), GetWhitePoint(true), ZtWhiteXYZTrafo::kWrongVonKries);
     const unsigned long whiteType = white->GetDstType(0);
     chain.AddBack(white, true);
     chain.AddBack(new ZtDefaultColorTrafo(whiteType, GetPCS()), true);

@@ -197,13 +197,32 @@ void ZtICCProfileBasic::SetFormat(int format) {
   if (format & kFormatVersion2) {
     mHeader.version = kVersion2;
   } else if (format & kFormatVersion4) {
-    mHeader.version = 0x04200000;
+    mHeader.version = kVersion4;
   }
+  KeepFloatTablesToTheirVersions();
   ConvertDescription();
   ConvertCopyright();
   // The sequence's texts take the types of the version.
   if (auto* sequence = ZtCastTo<ZtICCSequenceDescTag>(GetTag(ZtICCSig("pseq"), false)))
     sequence->SetVersion4(IsVersion4());
+}
+
+// The multi-process type came with version 4.3: an earlier version 4
+// holding such a table is raised to 4.3, and a version 2 profile drops
+// them, as its readers take the 16-bit tables beside them.
+void ZtICCProfileBasic::KeepFloatTablesToTheirVersions() {
+  bool floatTables = false;
+  for (int i = mTags.GetCount() - 1; i >= 0; --i) {
+    if (mTags[i]->GetType() != ZtICCSig("mpet")) continue;
+    if (IsVersion4()) {
+      floatTables = true;
+    } else {
+      ZtICCTag* tag = mTags[i];
+      mTags.Remove(i);
+      tag->Delete();
+    }
+  }
+  if (floatTables && mHeader.version < kVersion43) mHeader.version = kVersion43;
 }
 
 // Hands a new tag to the profile in place of the old one of its signature.
@@ -242,7 +261,8 @@ void ZtICCProfileBasic::ConvertDescription() {
 void ZtICCProfileBasic::MirrorDescription(const ZtString& text) {
   constexpr icTagSignature kMirror = ZtICCSig("dscm");
   const std::string bytes(text.c_str(), static_cast<size_t>(text.length()));
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
     DeleteTag(kMirror);
   } else {

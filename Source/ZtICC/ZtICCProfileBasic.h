@@ -32,12 +32,17 @@ class ZtICCProfileBasic : public ZtObject {
   typedef int ICCReadOptions;
   enum { kReadHeader = 0, kReadTagTable = 1, kReadAll = 2 };
   // Format bits of SetFormat and the writers: 2 makes version 2.4.0, else 4
-  // makes version 4.2.0; with neither the version stays.
+  // makes version 4.2.0 (4.3.0 for a profile with float tables); with
+  // neither the version stays.
   enum { kFormatKeep = 0, kFormatVersion2 = 2, kFormatVersion4 = 4 };
   // The last version 2 (ICC.1:2001-04): the one that knows every tag the
   // writers put into a version 2 profile ('chad' came with it) and the
   // Unicode count of 'desc' with its terminating zero.
   static constexpr uint32_t kVersion2 = 0x02400000;
+  // The version 4 the writers make (ICC.1:2004-10), and the first one that
+  // defines the float tables ('mpet', ICC.1:2010).
+  static constexpr uint32_t kVersion4 = 0x04200000;
+  static constexpr uint32_t kVersion43 = 0x04300000;
 
   // Version 2.1.0 display profile, RGB data, XYZ connection space, D50, the
   // current date, no preferred CMM nor platform; no tags.
@@ -71,7 +76,8 @@ class ZtICCProfileBasic : public ZtObject {
   // everything held. "ZtFormatErr" named after the stream when it holds no
   // profile header; "ZtInvalidICCTag" for a table that lies outside the
   // stream, and for an element that lies outside it, is under 8 bytes or
-  // reads short, naming the tag and its offset. A private tag (one the ICC
+  // reads short, and for a lookup table that cannot transform, naming the
+  // tag and its offset. A private tag (one the ICC
   // does not define) whose element lies outside or is under 8 bytes is left
   // out instead, logged and noted in GetReadNotes.
   virtual void ReadStream(ZtStream& stream, ICCReadOptions options);
@@ -84,7 +90,9 @@ class ZtICCProfileBasic : public ZtObject {
   // of the ID step leaves the ID zero; it is logged, not raised.
   virtual void WriteFile(const ZtFileSpec& file, int format, int option, bool sort);
   // Sets the version from the format bits and converts the 'desc' and 'cprt'
-  // tags to the text types of that version.
+  // tags to the text types of that version. The float tables ('mpet') keep
+  // to the versions that define them: a version 4 profile holding one is
+  // 4.3 at least, a version 2 profile loses them (its 16-bit tables stay).
   virtual void SetFormat(int format);
   virtual ZtString GetDataSource() const { return mDataSource; }
   // What the last read left out, one line per tag ("ICC tag 'Priv' at
@@ -144,10 +152,12 @@ class ZtICCProfileBasic : public ZtObject {
   void ConvertDescription();
   void MirrorDescription(const ZtString& text);
   void ConvertCopyright();
+  void KeepFloatTablesToTheirVersions();
   // Reads the tag table (bounded by the bytes the stream holds from start)
   // and creates the tags without data.
   void ReadTagTable(ZtStream& stream, long start, unsigned long available);
   void ReadTagElements(ZtStream& stream, long start);
+  void CheckLookupTable(ZtICCTag* tag);
 
   icHeader mHeader;
   ZtList<ZtICCTag*> mTags;

@@ -11,6 +11,8 @@
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtICC/ZtICC4LutTag.h"
+#include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtNamedColor2TypeTag.h"
@@ -152,7 +154,13 @@ void ZtICCProfileBasic::ReadStream(ZtStream& stream, ICCReadOptions options) {
   ReadTagTable(stream, start, BytesFrom(stream, start));
   const long afterTable = stream.GetPosition();
   if (options == kReadTagTable) return;
-  ReadTagElements(stream, start);
+  // A refused element leaves nothing behind.
+  try {
+    ReadTagElements(stream, start);
+  } catch (...) {
+    DeleteAllTags();
+    throw;
+  }
   stream.SetPosition(afterTable, kZtSeekFromStart);
 }
 
@@ -184,7 +192,8 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
     } else if (ZtICCTag::IsICCSignature(signature)) {
       ThrowInvalidTag(signature, offset, problem + "; the ICC defines this tag, so it is not left out");
     } else if (signature == ZtICCSig("vcgt")) {
-      ThrowInvalidTag(signature, offset, problem + "; it holds the display's calibration, so it is not left out");
+      ThrowInvalidTag(signature, offset,
+                      problem + "; it holds the display's calibration, so it is not left out");
     } else {
       const std::string note = TagPlace(signature, offset) + " left out: " + problem;
       ZtDebugPrintfImpl(0, "%s", note.c_str());
@@ -235,6 +244,22 @@ void ZtICCProfileBasic::ReadTagElements(ZtStream& stream, long start) {
     tag->GetData(length, tag->GetDataOrder());
     if (stream.GetPosition() != elementStart + static_cast<long>(length + kElementHeaderSize))
       ThrowInvalidTag(tag->GetSignature(), tag->GetOffset(), "element short");
+    CheckLookupTable(tag);
+  }
+}
+
+// A lookup table that cannot transform (counts its data does not hold, a
+// table of no entries) is refused with the profile, naming the tag: taken
+// in, every colour through it would fail, or the renderings would pass it
+// over for another without a word.
+void ZtICCProfileBasic::CheckLookupTable(ZtICCTag* tag) {
+  try {
+    const ZtErrorLogPause quiet;
+    if (auto* lut = ZtCastTo<ZtICCLutTag>(tag)) lut->CheckData();
+    if (auto* v4 = ZtCastTo<ZtICC4LutTag>(tag)) v4->GetGridPoints(0);
+  } catch (const ZtError& e) {
+    ThrowInvalidTag(tag->GetSignature(), tag->GetOffset(),
+                    std::string("lookup table that cannot transform (") + e.GetErrName() + ")");
   }
 }
 

@@ -173,12 +173,19 @@ constexpr double kBeyondEncoding = 0.5 / 65535.0;
 // 0 once adapted from a magenta white, say. It has the table's input tables
 // and its grid in floats (chain, then after it, when given, what the output
 // tables do, both from normalised values to normalised values), so that a
-// reader of float tables (version 4.3; lcms2 in either version) takes the
-// colours as they are and any other reader the table. A table whose colours
-// all fit gets no twin, and loses one an earlier fill left.
+// reader of float tables takes the colours as they are and any other reader
+// the table. Only version 4.3 on defines the float tables: a version 4
+// profile that gets one becomes 4.3; a version 2 profile gets none, its
+// readers and every other reader take the 16-bit table, which holds the
+// colours beyond the encoding at its edge. A table whose colours all fit
+// gets no twin, and loses one an earlier fill left.
 void UpdateFloatTwin(ZtICCProfile& profile, ZtICCLutTag& table, ZtTrafo& chain, ZtTrafo* output) {
   const icTagSignature signature = table.GetSignature();
   const icTagSignature twin = signature - ZtICCSig("A2B0") + ZtICCSig("D2B0");
+  if (!profile.IsVersion4()) {
+    profile.DeleteTag(twin);
+    return;
+  }
   const int grid = table.GetGridSize();
   ZtNorm2ColorTrafo toXYZ(ZtSpace::XYZ);
   std::vector<float> nodes;
@@ -198,6 +205,8 @@ void UpdateFloatTwin(ZtICCProfile& profile, ZtICCLutTag& table, ZtTrafo& chain, 
   ZtVector curves[3];
   for (int c = 0; c < 3; ++c) curves[c] = table.GetInTable(c);
   profile.AddTag(ZtNewFloatLutTag(twin, curves, grid, nodes));
+  icHeader* header = profile.Header();
+  if (header->version < ZtICCProfileBasic::kVersion43) header->version = ZtICCProfileBasic::kVersion43;
 }
 
 // Whether a table is one from the device to the connection space.

@@ -63,11 +63,14 @@ class ZtICCProfileMntr : public ZtICCProfile {
   // whole model through the tone curves as input tables (gamma 2.0 without a
   // curve stage); B2A1 inverts matrix, curves (the black folded into them as
   // an offset), correction and calibration stage by stage; A2B0 maps black
-  // to zero (version 4: to the reference black). A table from the device
-  // whose colours fall outside the 16-bit XYZ encoding (an X below 0 once
-  // adapted to D50) gets a float twin 'D2Bx' beside it (version 4.3's
-  // multi-process type, which lcms2 takes before the table); one whose
-  // colours fit has none. A model white of Y 0 or below: "ZtArgErr" before
+  // to zero (version 4: to the reference black). In a version 4 profile a
+  // table from the device whose colours fall outside the 16-bit XYZ
+  // encoding (an X below 0 once adapted to D50) gets a float twin 'D2Bx'
+  // beside it (the multi-process type, which lcms2 takes before the table),
+  // and the profile becomes version 4.3, the first that defines it; one
+  // whose colours fit has none. A version 2 profile (the display profiles'
+  // own version) gets none: every reader takes its 16-bit tables, which
+  // hold such colours at the encoding's edge. A model white of Y 0 or below: "ZtArgErr" before
   // the tag is made. B2A1ToB2A0Tag without 'B2A1': "ZtMissingICCTag".
   void FillLUTTags(ZtMonitorTrafo& model, int gridPoints, int adaptation);
   void FillA2B1Tag(ZtMonitorTrafo& model, int gridPoints, int adaptation);

@@ -46,7 +46,6 @@ std::vector<Position> CheckedPositions(const unsigned char* data, unsigned long 
   return positions;
 }
 
-
 std::string BigEndianWord(uint32_t value) {
   const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
                          static_cast<char>(value >> 8), static_cast<char>(value)};
@@ -68,6 +67,35 @@ std::string TextElementBody(const ZtString& text, bool version4) {
     bytes = desc.GetData(length, kBigEndian);
   }
   return std::string(static_cast<const char*>(bytes), length);
+}
+
+// A text element's body padded to a multiple of 4 bytes, so that the next
+// element starts on a 4-byte boundary as the element rules ask. The padding
+// lies inside the element, where every reader passes over it: readers that
+// take the elements one right behind the other (lcms2) read an element to
+// the end of its last part and would take padding behind it for the next
+// element. A 'desc' gets zero bytes after its ASCII text, counted in its
+// ASCII count (the text ends at its first zero); the one string of an
+// 'mluc' starts two bytes later, where its offset says.
+std::string PaddedTextElementBody(const ZtString& text, bool version4) {
+  std::string body = TextElementBody(text, version4);
+  const size_t padding = (4 - body.size() % 4) % 4;
+  if (padding == 0) return body;
+  if (version4) {
+    // One record of 12 bytes after count and record size; an odd number of
+    // UTF-16 units leaves 2 bytes over.
+    constexpr size_t kRecordEnd = 20;
+    constexpr size_t kOffsetField = 16;
+    body.insert(kRecordEnd, padding, '\0');
+    const uint32_t offset =
+        Number32(reinterpret_cast<const unsigned char*>(body.data()) + kOffsetField, kBigEndian);
+    body.replace(kOffsetField, 4, BigEndianWord(offset + static_cast<uint32_t>(padding)));
+  } else {
+    const uint32_t count = Number32(reinterpret_cast<const unsigned char*>(body.data()), kBigEndian);
+    body.insert(4 + count, padding, '\0');
+    body.replace(0, 4, BigEndianWord(count + static_cast<uint32_t>(padding)));
+  }
+  return body;
 }
 
 // Converts a text element's body in place from the given order to the
@@ -153,7 +181,7 @@ void ZtICCSequenceDescTag::Commit() {
     mEntryStarts.push_back(static_cast<unsigned long>(data.size()));
     for (uint32_t number : entry.numbers) data += BigEndianWord(number);
     for (const ZtString* text : {&entry.manufacturer, &entry.model}) {
-      const std::string body = TextElementBody(*text, mVersion4);
+      const std::string body = PaddedTextElementBody(*text, mVersion4);
       data += BigEndianWord(ZtICCSig(mVersion4 ? "mluc" : "desc")) + std::string(4, '\0');
       mTexts.push_back({static_cast<unsigned long>(data.size()), static_cast<unsigned long>(body.size())});
       data += body;

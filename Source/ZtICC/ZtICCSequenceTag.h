@@ -15,8 +15,10 @@ class ZtICCProfileBasic;
 // or derived profile was made from, its header's manufacturer, model and
 // attributes, its technology and the texts that describe its maker and
 // model, each an embedded 'desc' element in version 2 and an 'mluc' element
-// in version 4. A new tag describes no profile (count 0), which readers
-// refuse: a writer adds the profiles or devices of its sequence.
+// in version 4, padded inside to a multiple of 4 bytes so that every element
+// starts on a 4-byte boundary. A new tag describes no profile (count 0),
+// which readers refuse: a writer adds the profiles or devices of its
+// sequence.
 class ZtICCSequenceDescTag : public ZtICCTag {
   ZT_DECLARE_CAST(ZtICCSequenceDescTag, ZtICCTag)
 

@@ -376,13 +376,14 @@ TEST_F(MCGuide3DLUTTest, ASecondSimulationStartsFromTheBaseAndRemovalRestoresIt)
 }
 
 // A display profile whose table has a float twin ('D2B1', which lcms2 takes
-// before 'A2B1'): a simulation's table, whose colours fit the encoding,
-// leaves no twin that would hide it, and removal gives the twin back with
-// the base's tables.
+// before 'A2B1'; version 4.3, the first that defines it): a simulation's
+// table, whose colours fit the encoding, leaves no twin that would hide it,
+// and removal gives the twin back with the base's tables.
 TEST_F(MCGuide3DLUTTest, TheFloatTwinOfATableGoesWithItsTableAndComesBack) {
   {
     ZtICCProfileMntr twinned;
     twinned.ReadFile(ZtFileSpec(zttest::Text(kAdobeRGB)), ZtICCProfileBasic::kReadAll);
+    twinned.Header()->version = ZtICCProfileBasic::kVersion43;
     const ZtVector curves[3] = {ZtVector(2, 0, 0.0, 1.0), ZtVector(2, 0, 0.0, 1.0), ZtVector(2, 0, 0.0, 1.0)};
     std::vector<float> nodes;
     for (int k = 0; k < 8; ++k) {

@@ -148,9 +148,11 @@ TEST_F(PravikMonitorAppProfileEdgeTest, TheBlackPointIsTheProfilesOwnBlack) {
 // encoding: green below an X of 0 once adapted to D50 from a magenta or red
 // white (with CAT02 most, with Bradford less). Every profile type holds
 // them within ΔE2000 1 at the colour cube and every gray, as lcms2 reads
-// the profile, in either version; a LUT profile's tables stored an X of 0
-// there (ΔE2000 up to 16 at green, where the matrix profile of the same
-// target held within 0.05).
+// the profile, in version 4 (a LUT profile's float tables, version 4.3); a
+// LUT profile's 16-bit tables stored an X of 0 there (ΔE2000 up to 16 at
+// green, where the matrix profile of the same target held within 0.05). A
+// version 2 LUT profile has only those tables, as its version defines no
+// float ones: it holds within ΔE2000 1 every colour the encoding holds.
 TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfileType) {
   using D = RoadDisplay;
   const char* const magenta = "0.4303 0.2680";
@@ -199,9 +201,16 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
     RunEdge(edge, [&](const Road::Run& run) {
       const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
       ASSERT_TRUE(f.read) << edge.name;
-      zttest::Figure(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
-                              f.colourMaxAt.GetString("%.0f ").c_str()),
-                     f.colourMax, 1.0);
+      if (edge.format == kVersion2 && edge.targets.profileType == 1) {
+        std::printf("  %d colours beyond the encoding, dE2000 largest %.3f\n", f.beyondEncoding, f.colourMax);
+        zttest::Figure(ZtFormat("%s: colours the encoding holds, dE2000 largest (at %s)", edge.name,
+                                f.encodedColourMaxAt.GetString("%.0f ").c_str()),
+                       f.encodedColourMax, 1.0);
+      } else {
+        zttest::Figure(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
+                                f.colourMaxAt.GetString("%.0f ").c_str()),
+                       f.colourMax, 1.0);
+      }
       zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
                      1.0);
     });

@@ -397,10 +397,17 @@ TEST_F(ZtICCLutTagTest, ABlockShorterThanItsCountsIsRefusedWhenUsed) {
   const std::string bytes =
       zticc_test::Profile({{ZtICCSig("A2B0"), ZtICCSig("mft2"), block}}, zticc_test::Header(RGB));
   ZtICCProfile* profile = new ZtICCProfile();
+  // The profile reader refuses it, naming the tag, and keeps no tag.
   ZtBuffer in(bytes.data(), static_cast<unsigned long>(bytes.size()));
-  profile->ReadStream(in, ZtICCProfileBasic::kReadAll);
-  auto* tag = ZtCastTo<ZtICCLutTag>(profile->GetTag(ZtICCSig("A2B0"), false));
-  ASSERT_NE(tag, nullptr);
+  const ZtError refused = zttest::ErrorOf([&] { profile->ReadStream(in, ZtICCProfileBasic::kReadAll); });
+  EXPECT_EQ(refused.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag)) << refused.what();
+  EXPECT_NE(std::string(refused.what()).find("'A2B0'"), std::string::npos) << refused.what();
+  EXPECT_EQ(profile->GetTagCount(), 0);
+  // Set as data, the tag's own accessors refuse it when used.
+  auto* tag = new ZtICCLutTag(ZtICCSig("mft2"), ZtICCSig("A2B0"));
+  tag->SetData(block.data(), static_cast<unsigned long>(block.size()), kBigEndian);
+  profile->AddTag(tag);
+  tag->Delete();
   EXPECT_EQ(tag->GetGridSize(), 17);  // the counts themselves read
   unsigned short words[3];
   EXPECT_ZT_ERROR(tag->GetLutWords(0, words), ZtErr::InvalidICCTag);

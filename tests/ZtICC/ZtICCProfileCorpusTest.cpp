@@ -55,30 +55,33 @@ const std::map<std::string, int> kExpectedLevels = {
     {"xyz-under-12.icc", 3},
     {"chad-under-36.icc", 3},
     {"vcgt-short.icc", 3},
-    // Lookup-table tags: damaged blocks read; their stages raise the error.
+    // Lookup-table tags: a block its counts do not describe (or of no
+    // entries) cannot transform and refuses the profile when the elements
+    // are read (level 2, the tag table, reads).
     {"lut16-valid.icc", 3},
     {"lut8-valid.icc", 3},
-    {"lut16-counts-past-data.icc", 3},
-    {"lut16-grid-0.icc", 3},
-    {"lut16-grid-1.icc", 3},
-    {"lut16-entries-0.icc", 3},
+    {"lut16-counts-past-data.icc", 2},
+    {"lut16-grid-0.icc", 2},
+    {"lut16-grid-1.icc", 2},
+    {"lut16-entries-0.icc", 2},
     {"lut16-entries-1.icc", 3},
-    {"lut16-entries-65535.icc", 3},
-    {"lut16-15-inputs.icc", 3},
-    {"lut16-47-bytes.icc", 3},
-    {"lut8-43-bytes.icc", 3},
+    {"lut16-entries-65535.icc", 2},
+    {"lut16-15-inputs.icc", 2},
+    {"lut16-47-bytes.icc", 2},
+    {"lut8-43-bytes.icc", 2},
     {"lut8-lab.icc", 3},  // lut8 tables both ways on a Lab connection space
-    // Version 4 tables: damaged bodies read; their accessors raise the error.
+    // Version 4 tables: a body whose grid or offsets do not hold refuses
+    // the profile; damaged curves read, their accessors raise the error.
     {"lut4-mab-16bit.icc", 3},
     {"lut4-mba-8bit.icc", 3},
     {"lut4-mab-b-curves-only.icc", 3},
-    {"lut4-offset-past-data.icc", 3},
+    {"lut4-offset-past-data.icc", 2},
     {"lut4-curve-past-element.icc", 3},
-    {"lut4-grid-0.icc", 3},
-    {"lut4-grid-1.icc", 3},
-    {"lut4-grid-16x255.icc", 3},
+    {"lut4-grid-0.icc", 2},
+    {"lut4-grid-1.icc", 2},
+    {"lut4-grid-16x255.icc", 2},
     {"lut4-para-type-5.icc", 3},
-    {"lut4-precision-3.icc", 3},
+    {"lut4-precision-3.icc", 2},
     {"clrt-valid.icc", 3},
     {"clrt-count-11.icc", 3},
     {"clrt-count-2e31.icc", 3},
@@ -89,6 +92,10 @@ const std::map<std::string, int> kExpectedLevels = {
     {"ncl2-valid.icc", 3},
     {"ncl2-count-2e31.icc", 3},
     {"ncl2-m-2e31.icc", 3},
+    // Outside profiles: colorants all zero read (and transform to black);
+    // an A2B0 of one input entry and no output entries refuses the profile.
+    {"zero-colorants.icc", 3},
+    {"lut16-a2b0-1-in-0-out.icc", 2},
     {"header-text.icc", 0},
     {"header-text-bad-date.icc", 0},
 };

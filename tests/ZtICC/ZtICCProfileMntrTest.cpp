@@ -22,6 +22,7 @@
 #include "ZtICC/ZtICCGammaEntries.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtICCVersionRules.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
@@ -789,64 +790,149 @@ struct MagentaDisplay {
   }
 };
 
-// The tables of such a display get float twins ('D2B0', 'D2B1'), which lcms2
-// takes: its relative colorimetry meets the display's colours (Bradford-
-// adapted here from the display's own definition) at green and everywhere
-// else, in version 2 and 4; the 16-bit tables alone put green ΔE2000 3.1 off.
-// An ordinary display's tables fit the encoding and get no twin.
-TEST(ZtICCProfileMntrTest, TablesBeyondTheXYZEncodingGetFloatTwinsLcms2Takes) {
+// lcms2's relative colorimetry of RGB 0..255 through a profile file, as XYZ
+// on Y = 1 and as Lab.
+struct PeerColour {
+  cmsCIEXYZ xyz;
+  cmsCIELab lab;
+};
+
+class PeerRelative {
+ public:
+  explicit PeerRelative(const std::string& path) : mProfile(path) {
+    mXYZ = cmsCreateXYZProfile();
+    if (mProfile.IsOpen())
+      mTransform = cmsCreateTransform(mProfile.Handle(), TYPE_RGB_DBL, mXYZ, TYPE_XYZ_DBL,
+                                      INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  }
+  ~PeerRelative() {
+    if (mTransform) cmsDeleteTransform(mTransform);
+    cmsCloseProfile(mXYZ);
+  }
+  bool IsOpen() const { return mTransform != nullptr; }
+  PeerColour Of(double r, double g, double b) const {
+    const double in[3] = {r / 255, g / 255, b / 255};
+    PeerColour c{};
+    cmsDoTransform(mTransform, in, &c.xyz, 1);
+    cmsXYZ2Lab(cmsD50_XYZ(), &c.lab, &c.xyz);
+    return c;
+  }
+
+ private:
+  PeerProfile mProfile;
+  cmsHPROFILE mXYZ = nullptr;
+  cmsHTRANSFORM mTransform = nullptr;
+};
+
+// Whether the 16-bit XYZ encoding (0 up to 1 + 32767/32768) holds a colour.
+bool InXYZEncoding(const cmsCIEXYZ& xyz) {
+  const double top = 1.0 + 32767.0 / 32768.0;
+  return xyz.X >= 0 && xyz.Y >= 0 && xyz.Z >= 0 && xyz.X <= top && xyz.Y <= top && xyz.Z <= top;
+}
+
+// A version 4 profile of such a display gets float twins ('D2B0', 'D2B1')
+// of its tables and becomes version 4.3, the first version that defines
+// them; lcms2 takes them: its relative colorimetry meets the display's
+// colours (Bradford-adapted here from the display's own definition) at
+// green and everywhere else. The 16-bit tables beside them agree within
+// ΔE2000 1 wherever the encoding holds the colour. A version 2 profile (the
+// display profiles' own version) keeps to its version's types: no twins,
+// and every reader takes its 16-bit tables, which meet the display within
+// ΔE2000 1 wherever the encoding holds the colour; green, beyond it, is
+// held at the encoding's edge. (Version 2.4 profiles carried the twins,
+// which the ICC's validator refuses there, and 4.2 profiles too.)
+TEST(ZtICCProfileMntrTest, TablesBeyondTheXYZEncodingGetFloatTwinsFromVersion43On) {
   zttest::TempFolder folder;
   const MagentaDisplay display;
   ZtMonitorTrafo model;
   BuildModel(model, display);
   const ZtVector white = display.Measure(ZtVector(3, ZtSpace::RGB, 255.0, 255.0, 255.0));
-  for (const uint32_t version : {0x02100000u, 0x04200000u}) {
+  for (const uint32_t version : {0x02400000u, 0x04200000u}) {
     SCOPED_TRACE(testing::Message() << std::hex << version);
+    const bool v4 = version >= 0x04000000u;
     ProfilePtr profile = LutProfile(model, version);
     for (const char* name : {"D2B0", "D2B1"}) {
       const ZtICCTag* twin = profile->GetTag(zttest::Text(name).ToSig(), false);
+      if (!v4) {
+        EXPECT_EQ(twin, nullptr) << name;
+        continue;
+      }
       ASSERT_NE(twin, nullptr) << name;
       EXPECT_EQ(twin->GetType(), ZtICCSig("mpet")) << name;
     }
+    EXPECT_EQ(profile->Header()->version, v4 ? 0x04300000u : 0x02400000u);
     const std::string path = folder.Path("magenta.icc");
-    profile->WriteFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kFormatKeep, 0, true);
+    const int format = v4 ? ZtICCProfileBasic::kFormatVersion4 : ZtICCProfileBasic::kFormatVersion2;
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), format, 0, true);
+    EXPECT_EQ(zticc_test::Read32(zttest::ReadFile(path), 8), v4 ? 0x04300000u : 0x02400000u);
 
-    PeerProfile peer(path);
-    ASSERT_TRUE(peer.IsOpen());
-    cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
-    cmsHTRANSFORM toLab = cmsCreateTransform(peer.Handle(), TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-    ASSERT_NE(toLab, nullptr);
-    double largest = 0, green = 0;
+    // The 16-bit tables alone, as a reader without float tables takes them.
+    const std::string tablesPath = folder.Path("tables.icc");
+    ProfilePtr tables = LutProfile(model, version);
+    tables->DeleteTag(ZtICCSig("D2B0"));
+    tables->DeleteTag(ZtICCSig("D2B1"));
+    tables->WriteFile(ZtFileSpec(zttest::Text(tablesPath)), format, 0, true);
+
+    const PeerRelative peer(path), sixteen(tablesPath);
+    ASSERT_TRUE(peer.IsOpen() && sixteen.IsOpen());
+    double largest = 0, green = 0, tablesLargest = 0;
+    int beyond = 0;
     for (const double r : {0.0, 64.0, 160.0, 255.0}) {
-      for (const double g : {0.0, 90.0, 200.0, 255.0}) {
+      for (const double g : {0.0, 90.0, 153.0, 200.0, 255.0}) {
         for (const double b : {0.0, 60.0, 255.0}) {
-          const double in[3] = {r / 255, g / 255, b / 255};
-          cmsCIELab predicted;
-          cmsDoTransform(toLab, in, &predicted, 1);
+          const PeerColour predicted = peer.Of(r, g, b);
           const cmsCIELab expected =
               zttest::LabAdaptedToD50(display.Measure(ZtVector(3, ZtSpace::RGB, r, g, b)), white);
-          const double e = cmsCIE2000DeltaE(&predicted, &expected, 1, 1, 1);
-          largest = std::max(largest, e);
+          cmsCIEXYZ expectedXYZ;
+          cmsLab2XYZ(cmsD50_XYZ(), &expectedXYZ, &expected);
+          const double e = cmsCIE2000DeltaE(&predicted.lab, &expected, 1, 1, 1);
           if (r == 0 && g == 255 && b == 0) green = e;
+          if (!InXYZEncoding(expectedXYZ)) {
+            ++beyond;
+            if (!v4) continue;
+          }
+          largest = std::max(largest, e);
+          if (v4 && InXYZEncoding(predicted.xyz)) {
+            const PeerColour table = sixteen.Of(r, g, b);
+            tablesLargest = std::max(tablesLargest, cmsCIE2000DeltaE(&table.lab, &predicted.lab, 1, 1, 1));
+          }
         }
       }
     }
-    std::printf("  version %x: green dE2000 %.3f, largest %.3f (target 1)\n", version, green, largest);
+    std::printf(
+        "  version %x: green dE2000 %.3f, largest %.3f where it counts (target 1), %d colours beyond "
+        "the encoding\n",
+        version, green, largest, beyond);
+    EXPECT_GT(beyond, 0);
     EXPECT_LT(largest, 1.0);
-    cmsDeleteTransform(toLab);
-    cmsCloseProfile(lab);
+    if (v4) {
+      std::printf(
+          "  16-bit tables against the float ones within the encoding: dE2000 largest %.3f (target 1)\n",
+          tablesLargest);
+      EXPECT_LT(tablesLargest, 1.0);
+      EXPECT_LT(green, 1.0);
+    }
     // Our reader keeps the twins byte for byte.
     ProfilePtr reread = NewProfile();
     reread->ReadFile(ZtFileSpec(zttest::Text(path)), ZtICCProfileBasic::kReadAll);
     EXPECT_TRUE(CompareProfiles(profile.get(), reread.get(), false));
+    // Written as version 2, a profile with twins keeps its tables only.
+    if (v4) {
+      const std::string v2Path = folder.Path("as-v2.icc");
+      profile->WriteFile(ZtFileSpec(zttest::Text(v2Path)), ZtICCProfileBasic::kFormatVersion2, 0, true);
+      const std::string bytes = zttest::ReadFile(v2Path);
+      EXPECT_EQ(zticc_test::VersionRuleProblems(bytes), "");
+      EXPECT_EQ(profile->GetTag(ZtICCSig("D2B1"), false), nullptr);
+      EXPECT_NE(profile->GetTag(ZtICCSig("A2B1"), false), nullptr);
+    }
   }
 
+  ProfilePtr profile = NewProfile();
+  profile->Header()->version = 0x04200000;
   // The ordinary display: no twins, and none left from a fill before.
   const SyntheticDisplay ordinary;
   ZtMonitorTrafo plain;
   BuildModel(plain, ordinary);
-  ProfilePtr profile = NewProfile();
   profile->FillLUTTags(model, 9, 2);
   ASSERT_NE(profile->GetTag(ZtICCSig("D2B1"), false), nullptr);
   profile->FillLUTTags(plain, 9, 2);

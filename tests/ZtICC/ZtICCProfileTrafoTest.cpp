@@ -3,6 +3,7 @@
 // transform, the gamut warning and the transform from profiling data.
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtICC/ZtICCTestBytes.h"
 #include "ZtICC/ZtICCTools.h"
 #include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtMatrix.h"
@@ -95,7 +97,8 @@ TEST(ZtICCProfileTrafoTest, MatrixProfileGivesTheSameColoursForIntentsZeroToThre
     }
   }
   // The white of a display profile maps to D50 whatever its media white.
-  ExpectNear(Through(profile->GetDCS2PCSTrafo(3, ZtICCProfile::kUnsampled), RGB(255, 255, 255)), D50XYZ(), 0.05);
+  ExpectNear(Through(profile->GetDCS2PCSTrafo(3, ZtICCProfile::kUnsampled), RGB(255, 255, 255)), D50XYZ(),
+             0.05);
 }
 
 TEST(ZtICCProfileTrafoTest, GamutWarningMarksColoursTheDeviceCannotShow) {
@@ -230,18 +233,34 @@ TEST(ZtICCProfileTrafoTest, Version4PerceptualBlackIsMovedForThePerceptualRender
   }
 }
 
-TEST(ZtICCProfileTrafoTest, MissingOrBrokenTableIsAMissingTag) {
+// A table the profile lacks is a missing tag, one it holds that cannot
+// transform an invalid one (it was "ZtMissingICCTag" too), each named.
+TEST(ZtICCProfileTrafoTest, MissingOrBrokenTableIsRefusedByName) {
   ZtICCProfile* profile = MatrixProfile();
   Owned owner(profile);
-  EXPECT_ZT_ERROR(Owned(profile->GetLutTrafo(ZtICCSig("A2B0"))), ZtErr::MissingICCTag);
+  const ZtError missing = zttest::ErrorOf([&] { Owned(profile->GetLutTrafo(ZtICCSig("A2B0"))); });
+  EXPECT_EQ(missing.GetErr(), static_cast<unsigned long>(ZtErr::MissingICCTag));
+  EXPECT_NE(std::string(missing.what()).find("'A2B0'"), std::string::npos) << missing.what();
   // A lut16 body shorter than its counts fails its own check.
   auto* broken = new ZtICCLutTag(ZtICCSig("mft2"), ZtICCSig("A2B0"));
   broken->SetData("\x03\x03\x11\x00", 4, kBigEndian);
   profile->AddTag(broken);
   broken->Delete();
-  EXPECT_ZT_ERROR(Owned(profile->GetLutTrafo(ZtICCSig("A2B0"))), ZtErr::MissingICCTag);
+  const ZtError invalid = zttest::ErrorOf([&] { Owned(profile->GetLutTrafo(ZtICCSig("A2B0"))); });
+  EXPECT_EQ(invalid.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag));
+  EXPECT_NE(std::string(invalid.what()).find("'A2B0'"), std::string::npos) << invalid.what();
   // The perceptual builder then takes the matrix/TRC chain.
   Owned(profile->GetDCS2PCSTrafo(0, ZtICCProfile::kUnsampled));
+  // A tone curve whose parameters leave its range is named too (it was
+  // "ZtOutOfRange"): 'para' type 1 with a X + b below 0 over the curve.
+  auto* curve = new ZtICCParametricCurveTag(ZtICCSig("gTRC"));
+  curve->SetParams(1, ZtVector(3, 0, 2.2, -1.0, 0.5));
+  profile->AddTag(curve);
+  curve->Delete();
+  const ZtError unusable =
+      zttest::ErrorOf([&] { Owned(profile->GetDCS2PCSTrafo(1, ZtICCProfile::kUnsampled)); });
+  EXPECT_EQ(unusable.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag)) << unusable.what();
+  EXPECT_NE(std::string(unusable.what()).find("'gTRC'"), std::string::npos) << unusable.what();
 }
 
 // An abstract Lab profile whose 'mBA ' perceptual table has identity B curves
@@ -363,7 +382,8 @@ std::string Targ(int rows, int measuredRows) {
       std::to_string(rows) + "\nBEGIN_DATA\n";
   for (int i = 0; i < rows; ++i) {
     const int v = 255 * i / (rows - 1);
-    text += std::to_string(i + 1) + " " + std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v);
+    text +=
+        std::to_string(i + 1) + " " + std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v);
     text += i < measuredRows ? " 40.0 42.0 35.0\n" : "\n";
   }
   return text + "END_DATA\n";
@@ -405,7 +425,8 @@ ZtVector LabOf(const ZtVector& xyz, const ZtVector& white) {
 }
 
 double DeltaE76(const ZtVector& a, const ZtVector& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // The display's patch set: a 6 x 6 x 6 grid.
@@ -447,7 +468,8 @@ TEST(ZtICCProfileTrafoTest, DataTransformInterpolatesTheProfilingData) {
     return LabOf(xyz, d50);
   };
   std::vector<ZtVector> between;
-  for (int k = 0; k < 200; ++k) between.push_back(RGB((k * 37) % 256, (k * 91 + 17) % 256, (k * 53 + 101) % 256));
+  for (int k = 0; k < 200; ++k)
+    between.push_back(RGB((k * 37) % 256, (k * 91 + 17) % 256, (k * 53 + 101) % 256));
   for (int intent : {1, 3}) {
     for (int method : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "intent " << intent << " method " << method);
@@ -476,8 +498,8 @@ TEST(ZtICCProfileTrafoTest, DataTransformInterpolatesTheProfilingData) {
         worst = std::max(worst, error(rgb));
         sum += error(rgb);
       }
-      std::printf("intent %d method %d: dE76 on the patches %.4f; between them mean %.3f, worst %.3f\n", intent,
-                  method, onPatches, sum / between.size(), worst);
+      std::printf("intent %d method %d: dE76 on the patches %.4f; between them mean %.3f, worst %.3f\n",
+                  intent, method, onPatches, sum / between.size(), worst);
       // Method 1 samples the model on a 17-point grid (0.87 ΔE76 on the
       // patches at most).
       EXPECT_LE(onPatches, method == 1 ? 1.0 : 0.05);
@@ -506,7 +528,8 @@ TEST(ZtICCProfileTrafoTest, DataTransformFallsBackToTheTables) {
   } cases[] = {
       {"no profiling data", {}},
       {"text that does not parse", {{ZtICCSig("targ"), "CGATS.17\nBEGIN_DATA\n1 2\n"}}},
-      {"device and measured sets of different counts", {{ZtICCSig("DevD"), Targ(5, 5)}, {ZtICCSig("CIED"), Targ(3, 3)}}},
+      {"device and measured sets of different counts",
+       {{ZtICCSig("DevD"), Targ(5, 5)}, {ZtICCSig("CIED"), Targ(3, 3)}}},
       {"profiling data that give no model (every patch measures alike)", {{ZtICCSig("targ"), Targ(5, 5)}}},
   };
   for (const auto& c : cases) {
@@ -522,6 +545,134 @@ TEST(ZtICCProfileTrafoTest, DataTransformFallsBackToTheTables) {
       EXPECT_EQ(progress.last, 1.0);
     }
   }
+}
+
+}  // namespace zticcprofiletrafo_test
+
+namespace zticcprofiletrafo_test {
+
+using zticc_test::Be16;
+using zticc_test::Be32;
+
+std::string XYZData(double x, double y, double z) {
+  return Be32(static_cast<uint32_t>(std::lround(x * 65536))) +
+         Be32(static_cast<uint32_t>(std::lround(y * 65536))) +
+         Be32(static_cast<uint32_t>(std::lround(z * 65536)));
+}
+
+// A version 2 matrix/TRC display profile as bytes, gamma 2.2 curves, with
+// the colorants and extra elements given.
+std::string MatrixProfileBytes(const std::string& red, const std::string& green, const std::string& blue,
+                               const std::vector<struct zticc_test::Element>& extra = {}) {
+  const std::string gamma = Be32(1) + Be16(0x0233) + Be16(0);
+  std::vector<struct zticc_test::Element> elements = {
+      {ZtICCSig("desc"), ZtICCSig("desc"), zticc_test::DescData("Outside")},
+      {ZtICCSig("wtpt"), ZtICCSig("XYZ "), XYZData(0.9642, 1.0, 0.8249)},
+      {ZtICCSig("rXYZ"), ZtICCSig("XYZ "), red},
+      {ZtICCSig("gXYZ"), ZtICCSig("XYZ "), green},
+      {ZtICCSig("bXYZ"), ZtICCSig("XYZ "), blue},
+      {ZtICCSig("rTRC"), ZtICCSig("curv"), gamma},
+      {ZtICCSig("gTRC"), ZtICCSig("curv"), gamma},
+      {ZtICCSig("bTRC"), ZtICCSig("curv"), gamma},
+  };
+  elements.insert(elements.end(), extra.begin(), extra.end());
+  return zticc_test::Profile(elements);
+}
+
+ZtICCProfile* ReadProfile(const std::string& bytes) {
+  auto* profile = new ZtICCProfile();
+  ZtBuffer* stream = zticc_test::NewBuffer(bytes);
+  try {
+    stream->Open(kZtReadAccess);
+    profile->ReadStream(*stream, ZtICCProfileBasic::kReadAll);
+  } catch (...) {
+    stream->Delete();
+    profile->Delete();
+    throw;
+  }
+  stream->Delete();
+  return profile;
+}
+
+bool Finite(const ZtVector& v) {
+  for (int i = 0; i < v.GetDim(); ++i) {
+    if (!std::isfinite(v[i])) return false;
+  }
+  return true;
+}
+
+// A profile whose colorants are all zero (found in the wild) describes a
+// display that shows black: every colour reads as XYZ 0 (lcms2: L* 0) in
+// every rendering, never NaN; no way leads back (lcms2 makes no transform
+// towards the device either), which is refused naming the tags.
+TEST(ZtICCProfileTrafoTest, ZeroColorantsGiveBlackNotNaN) {
+  const std::string zero = XYZData(0, 0, 0);
+  const std::string bytes = MatrixProfileBytes(zero, zero, zero);
+  ZtICCProfile* profile = ReadProfile(bytes);
+  Owned owner(profile);
+  // lcms2's answer for white: L* 0.
+  cmsHPROFILE peer = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  ASSERT_NE(peer, nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM toLab =
+      cmsCreateTransform(peer, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(toLab, nullptr);
+  const double white[3] = {1, 1, 1};
+  cmsCIELab peerWhite;
+  cmsDoTransform(toLab, white, &peerWhite, 1);
+  cmsDeleteTransform(toLab);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(peer);
+  EXPECT_NEAR(peerWhite.L, 0.0, 1e-3);
+  for (const int intent : {0, 1, 2, 3}) {
+    SCOPED_TRACE(intent);
+    for (const ZtVector& rgb : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(200, 30, 90)}) {
+      const ZtVector xyz = Through(profile->GetDCS2PCSTrafo(intent, ZtICCProfile::kUnsampled), rgb);
+      ASSERT_TRUE(Finite(xyz)) << xyz.GetString("%g ").c_str();
+      EXPECT_NEAR(ZtColorConversion(ZtSpace::Lab, xyz)[0], peerWhite.L, 1e-3);
+    }
+    const ZtError back = zttest::ErrorOf([&] { Owned(profile->GetPCS2DCSTrafo(intent)); });
+    EXPECT_EQ(back.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag)) << back.what();
+    EXPECT_NE(std::string(back.what()).find("'rXYZ'"), std::string::npos) << back.what();
+  }
+}
+
+// A version 4 table whose curve leaves its range (a 'para' of type 1 whose
+// a X + b falls below 0) cannot be made: the refusal names the table (it
+// was "ZtOutOfRange").
+TEST(ZtICCProfileTrafoTest, AVersion4TableWhoseCurveCannotBeMadeIsNamed) {
+  ZtICCProfile* profile = AbstractLabProfile(0);
+  Owned owner(profile);
+  auto* table = ZtCastTo<ZtICC4LutTag>(profile->GetTag(ZtICCSig("B2A0"), false));
+  ASSERT_NE(table, nullptr);
+  ZtArray<ZtICCTag*> curves;
+  for (int i = 0; i < 3; ++i) {
+    auto* curve = new ZtICCParametricCurveTag(ZtICCSig("para"));
+    curve->SetParams(1, ZtVector(3, 0, 2.2, -1.0, 0.5));
+    curves.Insert(i, curve);
+  }
+  table->Set(3, 3, nullptr, &curves, &curves, nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) curves[i]->Delete();
+  const ZtError error = zttest::ErrorOf([&] { Owned(profile->GetLutTrafo(ZtICCSig("B2A0"))); });
+  EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag)) << error.what();
+  EXPECT_NE(std::string(error.what()).find("'B2A0'"), std::string::npos) << error.what();
+}
+
+// A lookup table that cannot transform (a lut16 A2B0 of one input entry and
+// no output entries) is refused when the profile is read, the error naming
+// the tag; so is a lut8 or lut16 whose entries its counts cannot hold.
+TEST(ZtICCProfileTrafoTest, ATableThatCannotTransformIsRefusedWhenRead) {
+  const std::string r = XYZData(0.436, 0.222, 0.014), g = XYZData(0.385, 0.717, 0.097),
+                    b = XYZData(0.143, 0.061, 0.714);
+  // Counts 3 in, 3 out, grid 2, the unit matrix, 1 input entry, 0 output
+  // entries: three input words and 8 x 3 grid words.
+  std::string lut = std::string{3, 3, 2, 0};
+  for (int i = 0; i < 9; ++i) lut += Be32(i % 4 == 0 ? 0x10000 : 0);
+  lut += Be16(1) + Be16(0) + std::string(2 * 3 + 2 * 24, '\0');
+  const std::string bytes = MatrixProfileBytes(r, g, b, {{ZtICCSig("A2B0"), ZtICCSig("mft2"), lut}});
+  const ZtError error = zttest::ErrorOf([&] { Owned(ReadProfile(bytes)); });
+  EXPECT_EQ(error.GetErr(), static_cast<unsigned long>(ZtErr::InvalidICCTag)) << error.what();
+  EXPECT_NE(std::string(error.what()).find("'A2B0'"), std::string::npos) << error.what();
 }
 
 }  // namespace zticcprofiletrafo_test

@@ -287,6 +287,17 @@ RoadOracle::ProfileFigures RoadOracle::ProfileAgainstMeasured(
         f.colourMax = e;
         f.colourMaxAt = colours.GetColVector(i);
       }
+      const cmsCIELab shown = AdaptedByProfile(ours, measure(colours.GetColVector(i)), white);
+      cmsCIEXYZ encoded;
+      cmsLab2XYZ(cmsD50_XYZ(), &encoded, &shown);
+      const double top = 1.0 + 32767.0 / 32768.0;
+      if (std::min({encoded.X, encoded.Y, encoded.Z}) < 0 ||
+          std::max({encoded.X, encoded.Y, encoded.Z}) > top) {
+        ++f.beyondEncoding;
+      } else if (e > f.encodedColourMax) {
+        f.encodedColourMax = e;
+        f.encodedColourMaxAt = colours.GetColVector(i);
+      }
     }
     // The profile's black as the display's: its relative colorimetry
     // taken back from D50 through the inverse of 'chad' (a white far

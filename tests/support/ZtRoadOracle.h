@@ -51,6 +51,13 @@ class RoadOracle {
     int grayMaxAt = 0;
     double colourMean = 0, colourMax = 0;  // the colours of ProfileColours
     ZtVector colourMaxAt;
+    // The same over the colours that the 16-bit XYZ encoding of a
+    // version 2 profile holds (the display's colour adapted by the
+    // profile's 'chad', each of X, Y and Z from 0 up to 1 + 32767/32768 of
+    // the white's Y), and how many it does not hold.
+    double encodedColourMax = 0;
+    ZtVector encodedColourMaxAt;
+    int beyondEncoding = 0;
     // The distance in x y of the white the profile names as the display's
     // (D50 through the inverse of its 'chad') from the display's white.
     double whiteDistance = 0;
