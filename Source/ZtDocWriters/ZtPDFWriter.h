@@ -155,7 +155,9 @@ class ZtPDFWriter : public ZtDocWriter {
   // "ZtArgErr" for a null image.
   void Image(ZtPixMap* image, double width, double height, double x, double y,
              const ZtString& options) override;
-  // "ZtIndexError" inside a table before its first cell.
+  // The path whole, wrapped where it is wider than the line (a path cut in
+  // the middle names no file); "ZtIndexError" inside a table before its
+  // first cell.
   void ShortenPath(const ZtString& path) override;
   void Label(const ZtString& name, const ZtString& text) override;
   void Link(const ZtString& target, const ZtString& text) override;
@@ -234,8 +236,9 @@ class ZtPDFWriter : public ZtDocWriter {
   // The line filling of the text flow; text in UTF-8.
   void WriteText(const ZtString& text);
   // The width in points of UTF-8 text as it is shown in the current font
-  // (the characters beyond WinAnsi in its embedded font); "ZtNotFound" for a
-  // font without metrics.
+  // (the characters beyond WinAnsi in its embedded font), measured as it is
+  // drawn: the standard fonts' advance widths without kerning, which Tj does
+  // not apply; "ZtNotFound" for a font without metrics.
   double CalcTextWidth(const ZtString& text);
   double CalcTextHeight(const ZtString& text);
   ZtString ShortenTextOneLine(const ZtString& text, double maxWidth);
@@ -281,6 +284,9 @@ class ZtPDFWriter : public ZtDocWriter {
   static double CellPadding(double columnWidth);
   // Ends the table on this page and begins it again on the next one.
   void ContinueTableOnNewPage();
+  // Paints an incomplete last row, draws the table's bottom line and moves
+  // one line below it: EndTable without its page break.
+  void CloseTable();
 
   // --- Colour spaces and resources -------------------------------------------------------------
   void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);

@@ -12,7 +12,6 @@
 #include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
-#include "ZtCore/ZtStringTools.h"
 #include "ZtCore/ZtTextEncoding.h"
 #include "ZtCore/ZtUTF8.h"
 #include "ZtDocWriters/ZtPDFEmbeddedFont.h"
@@ -65,6 +64,8 @@ std::vector<uint32_t> Characters(const ZtString& text) {
   return characters;
 }
 
+constexpr uint32_t kSoftHyphen = 0xAD;
+
 // A run's font: the standard font, or an index into the chain of embedded
 // fonts (ZtPDFWriter::UnicodeFontChain).
 constexpr int kStandard = -1;
@@ -94,6 +95,8 @@ int ChainFontOf(uint32_t c, const FontChain& chain) {
 std::vector<Run> Runs(const ZtString& text, const FontChain& chain) {
   std::vector<Run> runs;
   for (const uint32_t c : Characters(text)) {
+    // A soft hyphen is shown only where a line breaks at it (WriteText).
+    if (c == kSoftHyphen) continue;
     const unsigned char byte = WinAnsiByte(c);
     const int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
     if (runs.empty() || runs.back().font != font) runs.push_back(Run{font, ZtString(), {}});
@@ -346,7 +349,7 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   using namespace ztpdfwritertext;
   const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
   const double size = OptionInt("TextSize", "10");
-  if (PlainText(text)) return metric->CalcTextWidth(text) / 1000.0 * size;
+  if (PlainText(text)) return metric->AdvanceWidth(text) / 1000.0 * size;
   std::vector<UnicodeFont> chain;
   const std::vector<Run> runs = RunsLookingUpFonts(text, [&](bool fallbacks) {
     chain = UnicodeFontChain(fallbacks);
@@ -357,11 +360,11 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
     const ZtPDFEmbeddedFont* font =
         run.font == kStandard ? nullptr : chain[static_cast<size_t>(run.font)].font;
     if (run.font == kStandard)
-      thousandths += metric->CalcTextWidth(run.bytes);
+      thousandths += metric->AdvanceWidth(run.bytes);
     else if (font)
       thousandths += font->Width(run.characters);
     else
-      thousandths += metric->CalcTextWidth(FallbackBytes(run.characters));
+      thousandths += metric->AdvanceWidth(FallbackBytes(run.characters));
   }
   return thousandths / 1000.0 * size;
 }
@@ -446,6 +449,9 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
   ZtString line;
   ZtString word;
   const auto fits = [&](const ZtString& piece) { return mInTable || CalcTextWidth(piece) + mX <= right; };
+  // The pending line ends at a soft hyphen: where it breaks there, the
+  // hyphen is shown.
+  bool atSoftHyphen = false;
   const auto emit = [&]() {
     if (!LineShown()) return;
     if (!mCurrentLink.isEmpty() && !line.isEmpty()) AddCurrentLink(CalcTextWidth(line));
@@ -475,9 +481,11 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
   // word broken where a whole line cannot hold it.
   const auto wrap = [&]() {
     if (!line.isEmpty() || mX > Left() + 0.5) {
+      if (atSoftHyphen) line += "-";
       emit();
       breakLine();
     }
+    atSoftHyphen = false;
     breakWord();
   };
 
@@ -491,6 +499,19 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
       line += word + blank;
     }
     word = ZtString();
+    atSoftHyphen = false;
+  };
+  // A soft hyphen ends a piece of a word where the line may break, the
+  // hyphen then shown at the line's end, and nothing shown otherwise.
+  const auto endAtSoftHyphen = [&]() {
+    if (!fits(line + word + "-")) {
+      wrap();
+      line = word;
+    } else {
+      line += word;
+    }
+    word = ZtString();
+    atSoftHyphen = true;
   };
 
   uint32_t previous = 0;
@@ -507,8 +528,11 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
       breakLine();
       line = ZtString();
       word = ZtString();
+      atSoftHyphen = false;
     } else if (c == ' ') {
       endWord(" ");
+    } else if (c == ztpdfwritertext::kSoftHyphen) {
+      endAtSoftHyphen();
     } else {
       if (!word.isEmpty() && ztpdfwritertext::MayBreakBetween(before, c)) endWord("");
       word.AppendUTF8Char(c);
@@ -636,24 +660,12 @@ ZtString ZtPDFWriter::ShortenText(const ZtString& text, double maxWidth) {
 }
 
 void ZtPDFWriter::ShortenPath(const ZtString& path) {
-  ZtString cellText;
-  int cellWidth = 0;
+  // The path is written whole, wrapped as the flow wraps a word wider than
+  // the line: a shortened one would name no file.
   if (mInTable) {
     const int column = mCellTexts.GetCount() - 1;
     if (column < 0 || column >= mColumnWidths.GetCount())
       ZT_THROW_DETAIL(ZtErr::IndexError, "ShortenPath in a table without cell");
-    cellText = mCellTexts.Back();
-    cellWidth = static_cast<int>(mColumnWidths[column] - 2 * CellPadding(mColumnWidths[column]));
   }
-  const double right = Right();
-  for (long n = path.length(); n >= 0; --n) {
-    const ZtString candidate = ZtStringTools::ShortenPathStr(path, static_cast<int>(n));
-    const bool fits =
-        mInTable ? CalcTextWidth(cellText + candidate) < cellWidth : CalcTextWidth(candidate) + mX <= right;
-    if (fits) {
-      Text(candidate);
-      return;
-    }
-  }
-  Text(ZtStringTools::ShortenPathStr(path, 0));
+  Text(path);
 }

@@ -28,9 +28,10 @@ class Probe : public ZtPDFWriter {
   bool TextOpen() const { return mTextObjectOpen; }
 };
 
-// Width in points of bytes in a core font at a size, from the font metric.
+// Width in points of bytes in a core font at a size as Tj draws them (no
+// kerning), from the font metric.
 double Width(const char* font, const std::string& bytes, int size = 10) {
-  return ZtFontMetric::GetFontMetric(font, false)->CalcTextWidth(ZtString(bytes.c_str())) / 1000.0 * size;
+  return ZtFontMetric::GetFontMetric(font, false)->AdvanceWidth(ZtString(bytes.c_str())) / 1000.0 * size;
 }
 
 size_t Count(const std::string& text, const std::string& piece) {
@@ -415,18 +416,26 @@ TEST(ZtPDFWriterTextTest, ShortenTextOneLineAndShortenText) {
   EXPECT_EQ(Bytes(w.ShortenText("", 100)), "");
 }
 
-TEST(ZtPDFWriterTextTest, ShortenPathFitsTheRestOfTheLine) {
+// A path is written whole, never cut in the middle (which would name no
+// file): wrapped where the line cannot hold it, each line within the right
+// margin.
+TEST(ZtPDFWriterTextTest, ShortenPathWritesThePathWholeWithinTheLines) {
   Probe w;
   w.Begin();
   w.SetX(450);
-  const ZtString path = "/home/user/reports/display-evaluation/2026/december/result.pdf";
-  w.ShortenPath(path);
-  const std::string c = w.Content();
-  const size_t open = c.rfind('(');
-  const std::string shown = c.substr(open + 1, c.size() - open - 5);
-  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
-  EXPECT_LE(450 + Width("Times-Roman", shown), 545);
-  EXPECT_NE(shown.find("result.pdf"), std::string::npos) << shown;
+  const std::string path =
+      "/home/user/.local/share/icc/Display-Profile-Calibrated-For-Print-Proofing-With-A-Very-Long-Name-"
+      "Calibrated-For-Print-Proofing-.icc";
+  w.ShortenPath(path.c_str());
+  const std::vector<std::string> shown = Shown(w.Content());
+  std::string whole;
+  for (const std::string& line : shown) {
+    whole += line;
+    EXPECT_LE(Width("Times-Roman", line), 495 + 0.01) << line;
+  }
+  EXPECT_EQ(whole, path);
+  EXPECT_EQ(whole.find("..."), std::string::npos);
+  EXPECT_GE(shown.size(), 2u);
 }
 
 TEST(ZtPDFWriterTextTest, ShortenPathInATableWithoutCell) {
@@ -776,6 +785,97 @@ TEST_F(PDFWriterTextToolsTest, CJKRunsBreakBetweenTheirCharacters) {
   // "Name: " and the run's first characters share the first line.
   EXPECT_EQ(flowLines.front().text.rfind("Name:\xe6\x98\xbe", 0), 0u) << flowLines.front().text;
   EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
+}
+
+// Lines are measured as Tj draws them, without the kerning Tj does not
+// apply: text full of kerned pairs ("AV", "Wa", "To") never runs past the
+// right margin (545) or the page's edge, in the flow and as one word wider
+// than the line, as poppler finds each word.
+TEST_F(PDFWriterTextToolsTest, KernedPairsDoNotCarryALinePastTheRightMargin) {
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "WAVY AVATAR Tawny Yacht VoTe AWAY ";
+  std::string avav;
+  for (int i = 0; i < 150; ++i) avav += "AV";
+  ZtPDFWriter w;
+  w.Begin();
+  for (const char* font : {"serif", "sans-serif"}) {
+    w.SetOption("Font", font);
+    w.Text((words + "\n").c_str());
+    w.Text((avav + "\n").c_str());
+  }
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  const std::vector<zttest::PdfBox> found = zttest::PdfWords(pdf);
+  ASSERT_GT(found.size(), 100u);
+  std::string avavRead;
+  for (const zttest::PdfBox& word : found) {
+    EXPECT_LE(word.right, 545.05) << word.text << " on page " << word.page;
+    EXPECT_GE(word.left, 49.95) << word.text;
+    if (word.text.find_first_not_of("AV") == std::string::npos) avavRead += word.text;
+  }
+  EXPECT_EQ(avavRead, avav + avav);
+}
+
+// A table that ends near the bottom: the text after it begins the next
+// page instead of standing below the bottom margin (50), whatever the
+// number of rows; poppler finds every word above the margin.
+TEST_F(PDFWriterTextToolsTest, TextAfterATableNearTheBottomGoesOnTheNextPage) {
+  for (int rows = 52; rows <= 60; ++rows) {
+    SCOPED_TRACE(rows);
+    ZtPDFWriter w;
+    w.Begin();
+    w.BeginTable(2);
+    for (int r = 0; r < rows; ++r) {
+      w.TableCell(("Row " + std::to_string(r)).c_str());
+      w.TableCell("value");
+    }
+    w.EndTable();
+    w.Text("Paragraph after the table\n");
+    w.End();
+    const std::string pdf = Bytes(w.GetText());
+    bool after = false;
+    for (const zttest::PdfBox& word : zttest::PdfWords(pdf)) {
+      // Baselines at 50 or above: a word's box ends a descent below it.
+      EXPECT_LE(word.bottom, 842 - 50 + 3.5) << word.text << " on page " << word.page;
+      if (word.text == "Paragraph") after = true;
+    }
+    EXPECT_TRUE(after);
+  }
+}
+
+// A soft hyphen is invisible where the line does not break at it, and a
+// hyphen at the line's end where it does: the page shows "Kalibrier-" over
+// "ung", which pdftotext joins again, and nowhere the soft hyphen itself.
+TEST(ZtPDFWriterTextTest, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
+  Probe w;
+  w.Begin();
+  w.Text("Wide: Kalibrier\xC2\xADung\n");
+  w.BeginBox(60, 100, 0, 100);
+  w.Text("Box Kalibrier\xC2\xADung\n");
+  w.EndBox(2);
+  EXPECT_EQ(Shown(w.Content()), (std::vector<std::string>{"Wide: Kalibrierung", "Box Kalibrier-", "ung"}));
+}
+
+TEST_F(PDFWriterTextToolsTest, PopplerReadsASoftHyphenedWordWhole) {
+  const std::string word = "Kalibrier\xC2\xADung";
+  ZtPDFWriter w;
+  w.Begin();
+  w.Text(("Wide: " + word + "\n").c_str());
+  w.BeginBox(60, 100, 0, 100);
+  w.Text(("Box " + word + "\n").c_str());
+  w.EndBox(2);
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  const std::string text = zttest::PdfToText(pdf, false).out;
+  EXPECT_NE(text.find("Wide: Kalibrierung\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Box Kalibrierung"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC2\xAD"), std::string::npos) << text;
+  for (const zttest::PdfBox& found : zttest::PdfWords(pdf)) {
+    if (found.top > 600) {
+      EXPECT_LE(found.right, 110.05) << found.text;
+    }
+  }
 }
 
 }  // namespace ztpdfwritertext_test
