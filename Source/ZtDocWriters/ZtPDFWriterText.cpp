@@ -1,6 +1,8 @@
 // ZtPDFWriter: text objects and text state, fonts and measuring, the
 // characters beyond WinAnsi in embedded fonts, the line filling of the text
 // flow, aligned text, text at a position and texts cut to a width.
+#include <fribidi.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -70,12 +72,17 @@ constexpr uint32_t kSoftHyphen = 0xAD;
 // fonts (ZtPDFWriter::UnicodeFontChain).
 constexpr int kStandard = -1;
 
-// A piece of a line in one font: WinAnsi bytes for the standard font, or
-// characters for an embedded one.
+// A piece of a line in one font and one direction: WinAnsi bytes for the
+// standard font (in the order drawn), or characters for an embedded one (in
+// the order read, which its shaping draws in their direction). The runs of
+// a line stand in the order they are drawn, from left to right.
 struct Run {
   int font = kStandard;
   ZtString bytes;
   std::vector<uint32_t> characters;
+  int level = 0;  // the bidirectional embedding level: odd for right to left
+
+  bool RightToLeft() const { return level % 2 != 0; }
 };
 
 // The fonts a text's characters beyond WinAnsi are looked up in, in order;
@@ -90,21 +97,86 @@ int ChainFontOf(uint32_t c, const FontChain& chain) {
   return 0;
 }
 
-// The text's runs: the characters WinAnsi has in the standard font, each
+// The embedding level of each character of a line by the Unicode
+// bidirectional algorithm (FriBiDi), the line's direction that of its first
+// strong character (left to right without one); empty for a line without a
+// right-to-left character, whose order stays as it is.
+std::vector<int> BidiLevels(const std::vector<uint32_t>& characters) {
+  const auto count = static_cast<FriBidiStrIndex>(characters.size());
+  std::vector<FriBidiCharType> types(characters.size());
+  fribidi_get_bidi_types(characters.data(), count, types.data());
+  if (std::none_of(types.begin(), types.end(), [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t); }))
+    return {};
+  std::vector<FriBidiBracketType> brackets(characters.size());
+  fribidi_get_bracket_types(characters.data(), count, types.data(), brackets.data());
+  FriBidiParType direction = FRIBIDI_PAR_ON;
+  std::vector<FriBidiLevel> levels(characters.size());
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()) ==
+      0)
+    return {};
+  return std::vector<int>(levels.begin(), levels.end());
+}
+
+// The marks that only steer the bidirectional order (LRM, RLM, ALM, the
+// embeddings, overrides and isolates); nothing is drawn for them.
+bool IsBidiControl(uint32_t c) {
+  return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+// Runs in the order they are drawn (rule L2 of the bidirectional
+// algorithm): from the highest level down to 1, each stretch of runs at
+// that level or above reversed; the bytes of a right-to-left run of the
+// standard font drawn from its last.
+void ReorderRuns(std::vector<Run>& runs) {
+  int highest = 0;
+  for (const Run& run : runs) highest = std::max(highest, run.level);
+  for (int level = highest; level >= 1; --level) {
+    for (size_t i = 0; i < runs.size();) {
+      if (runs[i].level < level) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < runs.size() && runs[end].level >= level) ++end;
+      std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(end));
+      i = end;
+    }
+  }
+  for (Run& run : runs) {
+    if (run.font != kStandard || !run.RightToLeft()) continue;
+    std::string bytes(run.bytes.c_str(), static_cast<size_t>(run.bytes.length()));
+    std::reverse(bytes.begin(), bytes.end());
+    run.bytes = ZtString(bytes.data(), static_cast<long>(bytes.size()), false);
+  }
+}
+
+// The text's runs, in the order they are drawn: the characters WinAnsi has
+// in the standard font (brackets of right-to-left text mirrored), each
 // other one in the first font of the chain that has it.
 std::vector<Run> Runs(const ZtString& text, const FontChain& chain) {
+  std::vector<uint32_t> characters = Characters(text);
+  // A soft hyphen is shown only where a line breaks at it (WriteText).
+  characters.erase(std::remove(characters.begin(), characters.end(), kSoftHyphen), characters.end());
+  const std::vector<int> levels = BidiLevels(characters);
   std::vector<Run> runs;
-  for (const uint32_t c : Characters(text)) {
-    // A soft hyphen is shown only where a line breaks at it (WriteText).
-    if (c == kSoftHyphen) continue;
-    const unsigned char byte = WinAnsiByte(c);
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const uint32_t c = characters[i];
+    const int level = levels.empty() ? 0 : levels[i];
+    if (!levels.empty() && IsBidiControl(c)) continue;
+    unsigned char byte = WinAnsiByte(c);
+    FriBidiChar mirrored = c;
+    if (byte != 0 && level % 2 != 0 && fribidi_get_mirror_char(c, &mirrored) && WinAnsiByte(mirrored) != 0)
+      byte = WinAnsiByte(mirrored);
     const int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
-    if (runs.empty() || runs.back().font != font) runs.push_back(Run{font, ZtString(), {}});
+    if (runs.empty() || runs.back().font != font || runs.back().level != level)
+      runs.push_back(Run{font, ZtString(), {}, level});
     if (font == kStandard)
       runs.back().bytes += static_cast<char>(byte);
     else
       runs.back().characters.push_back(c);
   }
+  if (!levels.empty()) ReorderRuns(runs);
   return runs;
 }
 
@@ -362,7 +434,7 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
     if (run.font == kStandard)
       thousandths += metric->AdvanceWidth(run.bytes);
     else if (font)
-      thousandths += font->Width(run.characters);
+      thousandths += font->Width(font->Shape(run.characters, run.RightToLeft()));
     else
       thousandths += metric->AdvanceWidth(FallbackBytes(run.characters));
   }
@@ -409,8 +481,9 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
              String2PDF(FallbackBytes(run.characters)) + "Tj EMC\n");
       continue;
     }
-    Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), OptionInt("TextSize", "10")) +
-           font.font->Show(run.characters) + "Tj\n");
+    const int size = OptionInt("TextSize", "10");
+    Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), size) +
+           font.font->ShowGlyphs(font.font->Shape(run.characters, run.RightToLeft()), size) + "\n");
     switched = true;
   }
   if (switched) EnsureTextState();

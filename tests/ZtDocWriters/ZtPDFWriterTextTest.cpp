@@ -261,7 +261,8 @@ TEST(ZtPDFWriterTextTest, UnderlineAndTheTextObjectRestartsBehindTheString) {
 }
 
 // Characters beyond WinAnsi are shown in the embedded font, each under a
-// code of its own, and the standard font is set again after them.
+// code of its own (a TJ array, which would carry the shaping's
+// adjustments), and the standard font is set again after them.
 TEST(ZtPDFWriterTextTest, CharactersBeyondWinAnsiInTheEmbeddedFont) {
   if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
   Probe w;
@@ -270,8 +271,8 @@ TEST(ZtPDFWriterTextTest, CharactersBeyondWinAnsiInTheEmbeddedFont) {
       "\xce\x94"
       "E 2 \xe2\x82\xac \xe2\x89\xa5 \xce\x94");
   EXPECT_NE(w.Content().find(
-                " /U1 10 Tf <0001>Tj\n /F1 10 Tf (E 2 \x80 )Tj\n /U1 10 Tf <0002>Tj\n /F1 10 Tf ( )Tj\n"
-                " /U1 10 Tf <0001>Tj\n /F1 10 Tf "),
+                " /U1 10 Tf [<0001>]TJ\n /F1 10 Tf (E 2 \x80 )Tj\n /U1 10 Tf [<0002>]TJ\n /F1 10 Tf ( )Tj\n"
+                " /U1 10 Tf [<0001>]TJ\n /F1 10 Tf "),
             std::string::npos)
       << w.Content();
 }
@@ -876,6 +877,147 @@ TEST_F(PDFWriterTextToolsTest, PopplerReadsASoftHyphenedWordWhole) {
       EXPECT_LE(found.right, 110.05) << found.text;
     }
   }
+}
+
+// The outlines of the glyphs a page draws in its embedded fonts, in the
+// order drawn, compared with the whole font's glyphs of the given
+// characters (Arabic presentation forms: the joined letters): prints
+// "found" where those glyphs stand side by side among the drawn ones.
+const char* const kDrawnGlyphsScript = R"PY(
+import base64, io, json, re, sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+objs = json.load(sys.stdin)["qpdf"][1]
+def entry(ref): return objs["obj:" + ref]
+def value(ref):
+    o = entry(ref)
+    return o["value"] if "value" in o else o["stream"]["dict"]
+def data(ref): return base64.b64decode(entry(ref)["stream"]["data"])
+def outline(font, name):
+    pen = DecomposingRecordingPen(font.getGlyphSet())
+    font.getGlyphSet()[name].draw(pen)
+    return pen.value
+whole = TTFont(sys.argv[1])
+best = whole.getBestCmap()
+expected = [outline(whole, best[int(c, 16)]) for c in sys.argv[2:]]
+subsets = {}
+def resources(v):
+    if isinstance(v, list):
+        for item in v:
+            resources(item)
+    if not isinstance(v, dict):
+        return
+    for k, item in v.items():
+        resources(item)
+    if "/Font" not in v:
+        return
+    fonts = v["/Font"] if isinstance(v["/Font"], dict) else value(v["/Font"])
+    for name, ref in fonts.items():
+        font = value(ref)
+        if font.get("/Subtype") == "/Type0":
+            descriptor = value(value(font["/DescendantFonts"][0])["/FontDescriptor"])
+            subsets[name[1:]] = TTFont(io.BytesIO(data(descriptor["/FontFile2"])))
+for o in objs.values():
+    resources(o.get("value"))
+drawn = []
+for key, o in objs.items():
+    v = o.get("value")
+    if not isinstance(v, dict) or v.get("/Type") != "/Page":
+        continue
+    contents = v["/Contents"] if isinstance(v["/Contents"], list) else [v["/Contents"]]
+    text = b"".join(data(c) for c in contents).decode("latin-1")
+    current = None
+    for m in re.finditer(r"/(\w+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>", text):
+        if m.group(1):
+            current = subsets.get(m.group(1))
+        elif current is not None:
+            order = current.getGlyphOrder()
+            for k in range(0, len(m.group(2)), 4):
+                drawn.append(outline(current, order[int(m.group(2)[k:k + 4], 16)]))
+n = len(expected)
+print("found" if any(drawn[i:i + n] == expected for i in range(len(drawn) - n + 1)) else "missing")
+)PY";
+
+std::string DrawnGlyphs(const std::string& pdf, const std::string& font,
+                        const std::vector<std::string>& forms) {
+  const zttest::ToolResult json = zttest::RunOnPdf(
+      "qpdf", {"--json=2", "--json-key=qpdf", "--json-stream-data=inline", "--decode-level=generalized"},
+      pdf);
+  std::vector<std::string> argv = {zttest::FontToolsPython(), "-c", kDrawnGlyphsScript, font};
+  argv.insert(argv.end(), forms.begin(), forms.end());
+  const zttest::ToolResult found = zttest::RunTool(argv, json.out, 120, true);
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  return found.out;
+}
+
+// Names in right-to-left scripts: each line is drawn in the order it is
+// read from right to left (the Unicode bidirectional algorithm), the
+// Arabic letters in their joined forms as the font shapes them (the glyphs
+// drawn are DejaVu's presentation forms of the word, left to right:
+// final teh marbuta, initial sheen, final alef, initial sheen), and
+// pdftotext reads the name back as written, in the flow, a table cell and
+// a chart's label, alone and after a left-to-right label; poppler draws
+// the page without a complaint.
+TEST_F(PDFWriterTextToolsTest, RightToLeftNamesAreDrawnInTheirOrderWithJoinedLetters) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (zttest::FontToolsPython().empty()) ZT_SKIP_WITHOUT_TOOL() << "python3-fonttools is needed";
+  if (!zttest::HaveTool("pdftoppm")) ZT_SKIP_WITHOUT_TOOL() << "poppler-utils is needed";
+  // شاشة المكتب – מסך 2
+  const std::string name =
+      "\xd8\xb4\xd8\xa7\xd8\xb4\xd8\xa9 \xd8\xa7\xd9\x84\xd9\x85\xd9\x83\xd8\xaa\xd8\xa8 \xe2\x80\x93 "
+      "\xd7\x9e\xd7\xa1\xd7\x9a 2";
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("Font", "sans-serif");
+  w.Text((name + "\n").c_str());
+  w.Text(("Profile: " + name + "\n").c_str());
+  w.SetOption("CellWidths", "100 395");
+  w.BeginTable(2);
+  w.TableCell("Name");
+  w.TableCell(name.c_str());
+  w.EndTable();
+  w.BeginGraphic(200, 40, -2, -4);
+  w.DrawText(name.c_str(), 10, 10);
+  w.EndGraphic(2);
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+
+  // pdftotext marks the embedded runs it finds (U+202A to U+202C); the
+  // characters between are in the order written.
+  std::string text = zttest::PdfToText(pdf, false).out;
+  for (const char* mark : {"\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac"})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  EXPECT_EQ(Count(text, name + "\n"), 3u) << text;
+  // The line that begins with a left-to-right label is drawn as the
+  // algorithm orders it: the label at the left, the name's number next to
+  // it and the name's words from right to left after it, each word's
+  // letters drawn from its last (pdftotext -bbox gives them in the order
+  // drawn).
+  // Its baseline 62 points below the page's top, the first line's 50.
+  std::vector<zttest::PdfBox> line;
+  for (const zttest::PdfBox& word : zttest::PdfWords(pdf))
+    if (word.bottom > 56 && word.bottom < 68) line.push_back(word);
+  std::sort(line.begin(), line.end(),
+            [](const zttest::PdfBox& a, const zttest::PdfBox& b) { return a.left < b.left; });
+  std::vector<std::string> words;
+  for (const zttest::PdfBox& word : line) words.push_back(word.text);
+  EXPECT_EQ(words, (std::vector<std::string>{"Profile:", "2", "\xd7\x9a\xd7\xa1\xd7\x9e", "\xe2\x80\x93",
+                                             "\xd8\xa8\xd8\xaa\xd9\x83\xd9\x85\xd9\x84\xd8\xa7",
+                                             "\xd8\xa9\xd8\xb4\xd8\xa7\xd8\xb4"}));
+
+  EXPECT_EQ(DrawnGlyphs(pdf, std::string(kDejaVu) + "/DejaVuSans.ttf", {"FE94", "FEB7", "FE8E", "FEB7"}),
+            "found\n");
+  // "المكتب": final beh, medial teh, kaf and meem, initial lam, alef.
+  EXPECT_EQ(DrawnGlyphs(pdf, std::string(kDejaVu) + "/DejaVuSans.ttf",
+                        {"FE90", "FE98", "FEDC", "FEE4", "FEDF", "FE8D"}),
+            "found\n");
+
+  zttest::TempFolder folder;
+  const zttest::ToolResult drawn = zttest::RunPoppler(
+      {"pdftoppm", "-r", "50", "-png", folder.WriteFile("rtl.pdf", pdf), folder.Path("page")}, 120);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "");
 }
 
 }  // namespace ztpdfwritertext_test
