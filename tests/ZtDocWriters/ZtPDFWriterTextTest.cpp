@@ -879,6 +879,30 @@ TEST_F(PDFWriterTextToolsTest, PopplerReadsASoftHyphenedWordWhole) {
   }
 }
 
+// A profile's long path in a table cell, as the evaluation report writes
+// it: whole, its lines within the cell and the page, as poppler reads it.
+TEST_F(PDFWriterTextToolsTest, ALongPathInATableCellIsWrittenWhole) {
+  const std::string path =
+      "/home/user/.local/share/icc/Display-Profile-Calibrated-For-Print-Proofing-With-A-Very-Long-Name-"
+      "Calibrated-For-Print-Proofing-And-More-Words-Than-A-Line-Holds-.icc";
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("CellWidths", "100 395");
+  w.BeginTable(2);
+  w.TableCell("Profile:");
+  w.BeginTableCell();
+  w.ShortenPath(path.c_str());
+  w.EndTableCell();
+  w.EndTable();
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  std::string text = zttest::PdfToText(pdf, false).out;
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  EXPECT_NE(text.find(path), std::string::npos) << text;
+  EXPECT_EQ(text.find("..."), std::string::npos) << text;
+  for (const zttest::PdfBox& word : zttest::PdfWords(pdf)) EXPECT_LE(word.right, 545.05) << word.text;
+}
+
 // The outlines of the glyphs a page draws in its embedded fonts, in the
 // order drawn, compared with the whole font's glyphs of the given
 // characters (Arabic presentation forms: the joined letters): prints
