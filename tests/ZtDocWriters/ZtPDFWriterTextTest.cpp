@@ -818,14 +818,37 @@ TEST_F(PDFWriterTextToolsTest, KernedPairsDoNotCarryALinePastTheRightMargin) {
   EXPECT_EQ(avavRead, avav + avav);
 }
 
-// A table that ends near the bottom: the text after it begins the next
-// page instead of standing below the bottom margin (50), whatever the
-// number of rows; poppler finds every word above the margin.
+// A table that ends near the bottom: the line after it begins the next
+// page instead of standing below the bottom margin (50), for every number
+// of rows and every start of the table (lines before it).
+TEST(ZtPDFWriterTextTest, TheLineAfterATableNeverStandsBelowTheBottomMargin) {
+  for (int lines = 0; lines < 13; ++lines) {
+    for (int rows = 40; rows <= 62; ++rows) {
+      Probe w;
+      w.Begin();
+      for (int i = 0; i < lines; ++i) w.Text("Line\n");
+      w.BeginTable(2);
+      for (int r = 0; r < rows; ++r) {
+        w.TableCell(("Row " + std::to_string(r)).c_str());
+        w.TableCell("value");
+      }
+      w.EndTable();
+      EXPECT_GE(w.GetY(), 50) << lines << " lines, " << rows << " rows";
+    }
+  }
+}
+
+// The same as poppler finds it: two lines, 56 rows (the line after them
+// stood at y 38) and 57 rows alone (y 49); every baseline at the margin or
+// above it (a word's box ends a descent below its baseline, measured on the
+// first line, whose baseline is the page area's top, 50 below the page's
+// top).
 TEST_F(PDFWriterTextToolsTest, TextAfterATableNearTheBottomGoesOnTheNextPage) {
-  for (int rows = 52; rows <= 60; ++rows) {
+  for (const auto& [lines, rows] : {std::pair{2, 56}, std::pair{1, 57}}) {
     SCOPED_TRACE(rows);
     ZtPDFWriter w;
     w.Begin();
+    for (int i = 0; i < lines; ++i) w.Text("First\n");
     w.BeginTable(2);
     for (int r = 0; r < rows; ++r) {
       w.TableCell(("Row " + std::to_string(r)).c_str());
@@ -834,11 +857,13 @@ TEST_F(PDFWriterTextToolsTest, TextAfterATableNearTheBottomGoesOnTheNextPage) {
     w.EndTable();
     w.Text("Paragraph after the table\n");
     w.End();
-    const std::string pdf = Bytes(w.GetText());
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    ASSERT_FALSE(words.empty());
+    ASSERT_EQ(words.front().text, "First");
+    const double descent = words.front().bottom - 50;
     bool after = false;
-    for (const zttest::PdfBox& word : zttest::PdfWords(pdf)) {
-      // Baselines at 50 or above: a word's box ends a descent below it.
-      EXPECT_LE(word.bottom, 842 - 50 + 3.5) << word.text << " on page " << word.page;
+    for (const zttest::PdfBox& word : words) {
+      EXPECT_LE(word.bottom - descent, 842 - 50 + 0.01) << word.text << " on page " << word.page;
       if (word.text == "Paragraph") after = true;
     }
     EXPECT_TRUE(after);
