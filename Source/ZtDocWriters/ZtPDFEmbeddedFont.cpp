@@ -53,11 +53,6 @@ bool ZtPDFEmbeddedFont::Covers(uint32_t character) const {
   return mFont.GlyphOf(character) != 0;
 }
 
-uint16_t ZtPDFEmbeddedFont::GlyphFor(uint32_t character) const {
-  const uint16_t glyph = mFont.GlyphOf(character);
-  return glyph != 0 ? glyph : mReplacement;
-}
-
 uint16_t ZtPDFEmbeddedFont::CodeFor(uint16_t glyph, const std::u32string& text) {
   auto known = mCodes.find({glyph, text});
   if (known != mCodes.end()) return known->second;
@@ -70,21 +65,6 @@ uint16_t ZtPDFEmbeddedFont::CodeFor(uint16_t glyph, const std::u32string& text) 
   for (const char32_t c : text)
     if (!Covers(c)) mUncovered.push_back(c);
   return code;
-}
-
-ZtString ZtPDFEmbeddedFont::Show(const std::vector<uint32_t>& characters) {
-  ZtString hex(static_cast<long>(characters.size()) * 4 + 2);
-  hex += "<";
-  for (const uint32_t c : characters)
-    hex += ZtString().printf("%04X", CodeFor(GlyphFor(c), std::u32string(1, static_cast<char32_t>(c))));
-  hex += ">";
-  return hex;
-}
-
-double ZtPDFEmbeddedFont::Width(const std::vector<uint32_t>& characters) const {
-  double units = 0;
-  for (const uint32_t c : characters) units += mFont.AdvanceWidth(GlyphFor(c));
-  return units * 1000.0 / mFont.UnitsPerEm();
 }
 
 hb_font_t* ZtPDFEmbeddedFont::ShaperFont() const {

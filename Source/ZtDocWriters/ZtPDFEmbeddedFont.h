@@ -19,18 +19,15 @@ struct hb_font_t;
 // two bytes, Identity-H) holding only the glyphs shown, with a ToUnicode map
 // by which a reader gets every character back as it was written.
 //
-// Each character gets a code of its own, in the order first shown, whose
-// glyph is the font's glyph of the character. A character the font has no
-// glyph for is shown as the font's replacement character U+FFFD (its
-// .notdef glyph when it has none either), still under a code of its own
-// that the ToUnicode map gives back as the character itself: the page shows
-// that something could not be drawn, and copying or searching the text
-// finds what was there.
-//
-// Text shaped by the font (HarfBuzz with the font's own tables: Arabic
-// letters in their joined forms, ligatures, marks placed on their letters)
-// gets a code for each glyph and the characters it stands for, which the
-// ToUnicode map gives back.
+// Text is shaped by the font (HarfBuzz with the font's own tables: Arabic
+// letters in their joined forms, ligatures, marks placed on their letters),
+// and each glyph with the characters it stands for gets a code of its own,
+// in the order first shown, which the ToUnicode map gives back. A
+// character the font has no glyph for is shown as the font's replacement
+// character U+FFFD (its .notdef glyph when it has none either), still under
+// a code of its own that the ToUnicode map gives back as the character
+// itself: the page shows that something could not be drawn, and copying or
+// searching the text finds what was there.
 class ZtPDFEmbeddedFont {
  public:
   // A glyph of shaped text, in font units: the characters it stands for
@@ -54,12 +51,6 @@ class ZtPDFEmbeddedFont {
   const ZtString& Name() const { return mName; }
   // Whether the font has a glyph of its own for the character.
   bool Covers(uint32_t character) const;
-  // The characters' codes as a PDF hexadecimal string ("<00010002>"),
-  // giving a code to each character not shown before.
-  ZtString Show(const std::vector<uint32_t>& characters);
-  // The characters' width in thousandths of the font size.
-  double Width(const std::vector<uint32_t>& characters) const;
-
   // The glyphs that show characters (in the order they are read) shaped by
   // the font, in the order they are drawn from left to right: for
   // right-to-left text the last character's glyph first. A character the
@@ -89,7 +80,6 @@ class ZtPDFEmbeddedFont {
   PDFObj AddTo(SimplePDF& pdf) const;
 
  private:
-  uint16_t GlyphFor(uint32_t character) const;
   // A glyph's width in the font's W array, in thousandths of the font
   // size, rounded.
   double DeclaredWidth(uint16_t glyph) const;
