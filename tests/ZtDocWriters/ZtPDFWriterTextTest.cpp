@@ -1069,4 +1069,40 @@ TEST_F(PDFWriterTextToolsTest, RightToLeftNamesAreDrawnInTheirOrderWithJoinedLet
   EXPECT_EQ(drawn.err, "");
 }
 
+// Arabic with its vowel marks: each mark is placed on its letter as the
+// font's shaping places it (moved within the TJ array, raised by a text
+// rise), the line keeps its measured width, and pdftotext reads every
+// letter and mark back; poppler draws it without a complaint.
+TEST_F(PDFWriterTextToolsTest, ArabicVowelMarksArePlacedAndReadBack) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (!zttest::HaveTool("pdftoppm")) ZT_SKIP_WITHOUT_TOOL() << "poppler-utils is needed";
+  // مَرْحَبًا
+  const std::string word = "\xd9\x85\xd9\x8e\xd8\xb1\xd9\x92\xd8\xad\xd9\x8e\xd8\xa8\xd9\x8b\xd8\xa7";
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("Font", "sans-serif");
+  w.Text((word + "\n").c_str());
+  w.SetOption("Align", "Right");
+  w.Text((word + "\n").c_str());
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  std::string text = zttest::PdfToText(pdf, false).out;
+  for (const char* mark : {"\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac"})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  for (const char* letter :
+       {"\xd9\x85", "\xd8\xb1", "\xd8\xad", "\xd8\xa8", "\xd8\xa7", "\xd9\x8e", "\xd9\x92", "\xd9\x8b"})
+    EXPECT_NE(text.find(letter), std::string::npos) << text;
+  // The right-aligned line ends at the right margin, measured as drawn.
+  double right = 0;
+  for (const zttest::PdfBox& found : zttest::PdfWords(pdf)) right = std::max(right, found.right);
+  EXPECT_LE(right, 545.05);
+  EXPECT_GE(right, 544);
+  zttest::TempFolder folder;
+  const zttest::ToolResult drawn = zttest::RunPoppler(
+      {"pdftoppm", "-r", "50", "-png", folder.WriteFile("marks.pdf", pdf), folder.Path("page")}, 120);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "");
+}
+
 }  // namespace ztpdfwritertext_test
