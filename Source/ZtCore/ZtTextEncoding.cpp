@@ -159,7 +159,8 @@ uint32_t ZtTextEncoding::CharacterOf(ZtEncoding set, unsigned char byte) {
 
 int ZtTextEncoding::ByteOf(ZtEncoding set, uint32_t c) {
   if (set == ZtEncoding::kPDFDoc) {
-    // The undefined codes read as U+FFFD: no character is written as one.
+    // No character is written as an undefined code, U+FFFD (which three of
+    // them read as) included.
     const int low = PDFDocLowByte(c);
     if (low >= 0 || c < 0x80 || c == kReplacementCharacter) return low;
   }
@@ -173,13 +174,13 @@ int ZtTextEncoding::ByteOf(ZtEncoding set, uint32_t c) {
   return found != inverse.end() && found->first == c ? found->second : -1;
 }
 
-char ZtTextEncoding::Replacement(uint32_t c) {
-  return c == kGreekCapitalDelta ? 'd' : '?';
-}
-
 bool ZtTextEncoding::IsControlOrNonCharacter(uint32_t c) {
   return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE ||
          c == 0xFFFF;
+}
+
+char ZtTextEncoding::Replacement(uint32_t c) {
+  return c == kGreekCapitalDelta ? 'd' : '?';
 }
 
 ZtEncodedText ZtTextEncoding::FromUTF8(const char* text, long length, ZtEncoding to) {
