@@ -40,13 +40,19 @@ class ZtRGBXYZCurveTrafo;
 // has is shown as the DejaVu font's replacement character; without DejaVu,
 // as "?" marked with the character itself, which readers take in its place.
 //
+// Each line is drawn in the order it is read (the Unicode bidirectional
+// algorithm, FriBiDi: Arabic and Hebrew from right to left), and each run
+// of an embedded font is shaped with that font (HarfBuzz: joined Arabic
+// letters, marks on their letters), measured and drawn alike.
+//
 // Lines break at blanks and between the characters of scripts set without
 // them (Chinese, Japanese; Korean syllables too), never before a closing
-// mark or after an opening one. A word wider than the line is broken
-// between its characters; a table row
+// mark or after an opening one, and at a soft hyphen, shown only there. A
+// word wider than the line is broken between its characters; a table row
 // is carried on to the next page when the space left cannot hold it, and a
 // row taller than a page is split between pages, each line of its cells
-// whole on one page: no text stands below the bottom margin or past the
+// whole on one page, and the line after a table that ends near the bottom
+// begins the next page: no text stands below the bottom margin or past the
 // right edge of its area.
 //
 // Geometry is in points with the origin in the page's lower left corner. The
@@ -230,8 +236,9 @@ class ZtPDFWriter : public ZtDocWriter {
   void StartText();
   // Shows one line of flowing text, underlined with "Underline" "1".
   void Tj(const ZtString& text);
-  // The show operators of one line of UTF-8 text: its runs of WinAnsi
-  // characters in the current font, the others in its embedded font.
+  // The show operators of one line of UTF-8 text, its runs in the order
+  // drawn: the WinAnsi characters in the current font, the others shaped in
+  // its embedded font.
   void AppendShownText(const ZtString& text);
   // The line filling of the text flow; text in UTF-8.
   void WriteText(const ZtString& text);
