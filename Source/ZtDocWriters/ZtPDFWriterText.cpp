@@ -577,6 +577,8 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
   // A soft hyphen ends a piece of a word where the line may break, the
   // hyphen then shown at the line's end, and nothing shown otherwise.
   const auto endAtSoftHyphen = [&]() {
+    // One that begins a word breaks nothing.
+    if (word.isEmpty()) return;
     if (!fits(line + word + "-")) {
       wrap();
       line = word;

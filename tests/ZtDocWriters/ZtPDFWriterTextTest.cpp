@@ -880,7 +880,11 @@ TEST(ZtPDFWriterTextTest, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
   w.BeginBox(60, 100, 0, 100);
   w.Text("Box Kalibrier\xC2\xADung\n");
   w.EndBox(2);
-  EXPECT_EQ(Shown(w.Content()), (std::vector<std::string>{"Wide: Kalibrierung", "Box Kalibrier-", "ung"}));
+  w.BeginBox(60, 100, 0, 300);
+  w.Text("Box \xC2\xAD\xC2\xADKalibrierung\n");
+  w.EndBox(2);
+  EXPECT_EQ(Shown(w.Content()), (std::vector<std::string>{"Wide: Kalibrierung", "Box Kalibrier-", "ung",
+                                                          "Box ", "Kalibrierung"}));
 }
 
 TEST_F(PDFWriterTextToolsTest, PopplerReadsASoftHyphenedWordWhole) {
