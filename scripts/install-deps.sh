@@ -109,6 +109,9 @@ PACKAGES=(
   # the PDF stream filters and the JPEG image module: zlib, libjpeg-turbo
   # (API 62), OpenJPEG (build)
   zlib1g-dev libjpeg62-turbo-dev libopenjp2-7-dev
+  # the PDF reports' right-to-left text: FriBiDi (the order a line is read
+  # in) and HarfBuzz (shaping: joined Arabic letters, marks in place)
+  libfribidi-dev libharfbuzz-dev
   # test-only: zlib-flate (qpdf), djpeg, opj_compress/opj_decompress, tiffcp
   # and libtiff's raw strip reader check the PDF stream filters
   qpdf libopenjp2-tools libtiff-tools

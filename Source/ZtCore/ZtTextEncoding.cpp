@@ -39,11 +39,44 @@ constexpr uint16_t kWinAnsiHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  //
 };
 
+// PDFDocEncoding where it is not Latin-1: the diacritics at 0x18 to 0x1F,
+// and the characters at 0x80 to 0xA0 (0x9F is undefined).
+constexpr uint16_t kPDFDocLow[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+constexpr uint16_t kPDFDocHigh[33] = {
+    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044,  // 0x80
+    0x2039, 0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018,  //
+    0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160,  // 0x90
+    0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD,  //
+    0x20AC,                                                          // 0xa0
+};
+
 constexpr uint32_t kGreekCapitalDelta = 0x394;
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 bool IsUTF16(ZtEncoding encoding) {
   return encoding == ZtEncoding::kUTF16BigEndian || encoding == ZtEncoding::kUTF16LittleEndian;
+}
+
+// The character of a PDFDocEncoding byte: the controls it leaves undefined
+// read as themselves (as poppler reads them), 0x7F, 0x9F and 0xAD as
+// U+FFFD.
+uint32_t PDFDocCharacter(unsigned char byte) {
+  if (byte >= 0x18 && byte <= 0x1F) return kPDFDocLow[byte - 0x18];
+  if (byte >= 0x80 && byte <= 0xA0) return kPDFDocHigh[byte - 0x80];
+  return byte == 0x7F || byte == 0xAD ? kReplacementCharacter : byte;
+}
+
+// The PDFDocEncoding byte of a character below 0x80 or of a diacritic at
+// 0x18 to 0x1F; -1 for the other characters below 0x80, those the encoding
+// leaves undefined.
+int PDFDocLowByte(uint32_t c) {
+  if (c < 0x80) {
+    const bool undefined = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+    return undefined ? -1 : static_cast<int>(c);
+  }
+  for (int k = 0; k < 8; ++k)
+    if (kPDFDocLow[k] == c) return 0x18 + k;
+  return -1;
 }
 
 // The bytes 0x80 to 0xFF of a single-byte set sorted by their character,
@@ -63,6 +96,8 @@ Inverse InverseOf(ZtEncoding set) {
 const Inverse& InverseTable(ZtEncoding set) {
   static const Inverse kMacRoman = InverseOf(ZtEncoding::kMacRoman);
   static const Inverse kWinAnsi = InverseOf(ZtEncoding::kWinAnsi);
+  static const Inverse kPDFDoc = InverseOf(ZtEncoding::kPDFDoc);
+  if (set == ZtEncoding::kPDFDoc) return kPDFDoc;
   return set == ZtEncoding::kMacRoman ? kMacRoman : kWinAnsi;
 }
 
@@ -110,6 +145,7 @@ std::string UTF16ToUTF8(const char* bytes, long length, bool bigEndian) {
 }  // namespace
 
 uint32_t ZtTextEncoding::CharacterOf(ZtEncoding set, unsigned char byte) {
+  if (set == ZtEncoding::kPDFDoc) return PDFDocCharacter(byte);
   if (byte < 0x80) return byte;
   switch (set) {
     case ZtEncoding::kMacRoman:
@@ -122,6 +158,12 @@ uint32_t ZtTextEncoding::CharacterOf(ZtEncoding set, unsigned char byte) {
 }
 
 int ZtTextEncoding::ByteOf(ZtEncoding set, uint32_t c) {
+  if (set == ZtEncoding::kPDFDoc) {
+    // No character is written as an undefined code, U+FFFD (which three of
+    // them read as) included.
+    const int low = PDFDocLowByte(c);
+    if (low >= 0 || c < 0x80 || c == kReplacementCharacter) return low;
+  }
   if (c < 0x80) return static_cast<int>(c);
   if (set == ZtEncoding::kISO8859_1) return c <= 0xFF ? static_cast<int>(c) : -1;
   if (set == ZtEncoding::kWinAnsi && c >= 0xA0 && c <= 0xFF) return static_cast<int>(c);
@@ -130,6 +172,11 @@ int ZtTextEncoding::ByteOf(ZtEncoding set, uint32_t c) {
   const auto found =
       std::lower_bound(inverse.begin(), inverse.end(), std::make_pair(c, static_cast<unsigned char>(0)));
   return found != inverse.end() && found->first == c ? found->second : -1;
+}
+
+bool ZtTextEncoding::IsControlOrNonCharacter(uint32_t c) {
+  return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE ||
+         c == 0xFFFF;
 }
 
 char ZtTextEncoding::Replacement(uint32_t c) {

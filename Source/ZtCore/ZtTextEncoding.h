@@ -4,13 +4,21 @@
 #include <cstdint>
 #include <string>
 
-// The encodings UTF-8 text is converted to at the system's edges: the three
+// The encodings UTF-8 text is converted to at the system's edges: the four
 // single-byte sets (older data files, the GUI boundary, ICC 'desc' tags, the
-// standard fonts of PDF reports) and UTF-16 (ICC 'mluc' tags, PDF strings).
+// standard fonts of PDF reports, PDF text strings) and UTF-16 (ICC 'mluc'
+// tags, PDF strings).
 enum class ZtEncoding : int {
   kISO8859_1,
   kMacRoman,  // as the C library's converter has it (0xF0, the apple, is U+E01E)
   kWinAnsi,   // Windows-1252, PDF's WinAnsiEncoding; its five unused codes stand for C1 controls
+  // PDFDocEncoding, the single-byte set of PDF text strings: Latin-1 but for
+  // the diacritics at 0x18 to 0x1F and the punctuation and letters at 0x80
+  // to 0xA0. Of the codes it leaves undefined the controls (all but tab,
+  // line feed and carriage return) read as themselves, as poppler reads
+  // them, and 0x7F, 0x9F and 0xAD as U+FFFD; no character is written as
+  // one of them.
+  kPDFDoc,
   kUTF16BigEndian,
   kUTF16LittleEndian,
 };
@@ -43,7 +51,7 @@ class ZtTextEncoding {
   static std::string ToUTF8(const char* bytes, long length, ZtEncoding from);
 
   // The character a byte stands for in a single-byte encoding (bytes below
-  // 0x80 are ASCII in each).
+  // 0x80 are ASCII in each but PDFDocEncoding).
   static uint32_t CharacterOf(ZtEncoding set, unsigned char byte);
   // The byte of a character in a single-byte encoding; -1 when the set has
   // none.
@@ -51,6 +59,12 @@ class ZtTextEncoding {
   // What a character a single-byte encoding lacks is written as: 'd' for
   // the Greek capital delta (as in "dE"), '?' for any other.
   static char Replacement(uint32_t c);
+
+  // Characters no file written for people to read holds as they are: the
+  // control characters but tab, line feed and carriage return (C0, DEL and
+  // C1), and the non-characters U+FFFE and U+FFFF. The reports and the PDF
+  // text strings write U+FFFD in their place.
+  static bool IsControlOrNonCharacter(uint32_t c);
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtTextEncoding.h"
 #include "ZtCore/ZtUTF8.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -31,14 +32,6 @@ ZtString RGBTriple(const ZtVector& colour) {
   text.printf("%d %d %d", RoundedComponent(colour[0]), RoundedComponent(colour[1]),
               RoundedComponent(colour[2]));
   return text;
-}
-
-// Characters no report writes as they are: the control characters but
-// tab, line feed and carriage return (C0, DEL and C1), and the
-// non-characters U+FFFE and U+FFFF, which XML does not allow.
-bool IsControlOrNonCharacter(uint32_t c) {
-  return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE ||
-         c == 0xFFFF;
 }
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
@@ -326,7 +319,7 @@ ZtString ZtDocWriter::ReportCharacters(const ZtString& text) {
   for (long i = 0; i < length;) {
     const ZtUTF8Char c = ZtUTF8::At(text.c_str(), length, i);
     i += c.length;
-    out.AppendUTF8Char(IsControlOrNonCharacter(c.code) ? kReplacementCharacter : c.code);
+    out.AppendUTF8Char(ZtTextEncoding::IsControlOrNonCharacter(c.code) ? kReplacementCharacter : c.code);
   }
   return out;
 }

@@ -1,7 +1,10 @@
 #include "ZtDocWriters/ZtPDFEmbeddedFont.h"
 
+#include <hb.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtIO/ZtBuffer.h"
@@ -22,6 +25,10 @@ PDFObj DataStream(SimplePDF& pdf, const std::string& bytes) {
 }  // namespace ztpdfembeddedfont
 
 ZtString ZtPDFEmbeddedFont::UTF16Hex(const std::vector<uint32_t>& characters) {
+  return UTF16Hex(std::u32string(characters.begin(), characters.end()));
+}
+
+ZtString ZtPDFEmbeddedFont::UTF16Hex(const std::u32string& characters) {
   ZtString utf8;
   for (const uint32_t c : characters) utf8.AppendUTF8Char(c);
   const ZtString units = utf8.UTF8ToUTF16(kBigEndian, false);
@@ -34,45 +41,147 @@ ZtString ZtPDFEmbeddedFont::UTF16Hex(const std::vector<uint32_t>& characters) {
 ZtPDFEmbeddedFont::ZtPDFEmbeddedFont(const ZtString& name, std::string bytes)
     : mName(name), mFont(std::move(bytes)) {
   mReplacement = mFont.GlyphOf(ztpdfembeddedfont::kReplacementCharacter);
-  mCharacters.push_back(0);
+  mTexts.emplace_back();
   mGlyphs.push_back(0);
+}
+
+ZtPDFEmbeddedFont::~ZtPDFEmbeddedFont() {
+  if (mShaperFont) hb_font_destroy(mShaperFont);
 }
 
 bool ZtPDFEmbeddedFont::Covers(uint32_t character) const {
   return mFont.GlyphOf(character) != 0;
 }
 
-uint16_t ZtPDFEmbeddedFont::GlyphFor(uint32_t character) const {
-  const uint16_t glyph = mFont.GlyphOf(character);
-  return glyph != 0 ? glyph : mReplacement;
+uint16_t ZtPDFEmbeddedFont::CodeFor(uint16_t glyph, const std::u32string& text) {
+  auto known = mCodes.find({glyph, text});
+  if (known != mCodes.end()) return known->second;
+  // Every code taken: the glyph keeps the last one's place.
+  if (mTexts.size() > 0xFFFF) return 0xFFFF;
+  const auto code = static_cast<uint16_t>(mTexts.size());
+  mCodes.emplace(std::make_pair(glyph, text), code);
+  mTexts.push_back(text);
+  mGlyphs.push_back(glyph);
+  for (const char32_t c : text)
+    if (!Covers(c)) mUncovered.push_back(c);
+  return code;
 }
 
-ZtString ZtPDFEmbeddedFont::Show(const std::vector<uint32_t>& characters) {
-  ZtString hex(static_cast<long>(characters.size()) * 4 + 2);
-  hex += "<";
-  for (const uint32_t c : characters) {
-    auto known = mCodes.find(c);
-    if (known == mCodes.end()) {
-      if (mCharacters.size() > 0xFFFF) {
-        // Every code is taken: the character keeps the last one's place.
-        hex += "FFFF";
-        continue;
-      }
-      known = mCodes.emplace(c, static_cast<uint16_t>(mCharacters.size())).first;
-      mCharacters.push_back(c);
-      mGlyphs.push_back(GlyphFor(c));
-      if (!Covers(c)) mUncovered.push_back(c);
+hb_font_t* ZtPDFEmbeddedFont::ShaperFont() const {
+  if (mShaperFont) return mShaperFont;
+  // The blob reads the font's own bytes, which live as long as this font.
+  const std::string& bytes = mFont.Bytes();
+  hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  mShaperFont = hb_font_create(face);
+  hb_face_destroy(face);
+  // Positions in font units.
+  hb_font_set_scale(mShaperFont, mFont.UnitsPerEm(), mFont.UnitsPerEm());
+  return mShaperFont;
+}
+
+std::vector<ZtPDFEmbeddedFont::Glyph> ZtPDFEmbeddedFont::Shape(const std::vector<uint32_t>& characters,
+                                                               bool rightToLeft) const {
+  std::vector<Glyph> glyphs;
+  if (characters.empty()) return glyphs;
+  hb_buffer_t* buffer = hb_buffer_create();
+  // Each character its own cluster where the shaper can keep it so, so that
+  // a mark reads back as its own character.
+  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+  const auto count = static_cast<int>(characters.size());
+  hb_buffer_add_utf32(buffer, characters.data(), count, 0, count);
+  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(ShaperFont(), buffer, nullptr, 0);
+  unsigned int shaped = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &shaped);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &shaped);
+  // A cluster's characters run from its first up to the next cluster's.
+  std::vector<unsigned int> starts;
+  for (unsigned int i = 0; i < shaped; ++i) starts.push_back(infos[i].cluster);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<bool> given(starts.size(), false);
+  for (unsigned int i = 0; i < shaped; ++i) {
+    Glyph g;
+    const auto at = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), infos[i].cluster) -
+                                        starts.begin());
+    if (!given[at]) {
+      given[at] = true;
+      const size_t end = at + 1 < starts.size() ? starts[at + 1] : characters.size();
+      for (size_t k = starts[at]; k < end && k < characters.size(); ++k)
+        g.text += static_cast<char32_t>(characters[k]);
     }
-    hex += ZtString().printf("%04X", known->second);
+    const uint32_t glyph = infos[i].codepoint;
+    const bool missing = glyph == 0 || glyph >= static_cast<uint32_t>(mFont.GlyphCount());
+    g.glyph = missing ? mReplacement : static_cast<uint16_t>(glyph);
+    g.advance = missing ? mFont.AdvanceWidth(mReplacement) : positions[i].x_advance;
+    g.xOffset = missing ? 0 : positions[i].x_offset;
+    g.yOffset = missing ? 0 : positions[i].y_offset;
+    glyphs.push_back(std::move(g));
   }
-  hex += ">";
-  return hex;
+  hb_buffer_destroy(buffer);
+  return glyphs;
 }
 
-double ZtPDFEmbeddedFont::Width(const std::vector<uint32_t>& characters) const {
-  double units = 0;
-  for (const uint32_t c : characters) units += mFont.AdvanceWidth(GlyphFor(c));
-  return units * 1000.0 / mFont.UnitsPerEm();
+double ZtPDFEmbeddedFont::DeclaredWidth(uint16_t glyph) const {
+  return static_cast<double>(std::lround(mFont.AdvanceWidth(glyph) * 1000.0 / mFont.UnitsPerEm()));
+}
+
+double ZtPDFEmbeddedFont::Advance(const Glyph& glyph) const {
+  // A glyph set at its own advance takes the width the font declares for
+  // it, so that it needs no adjustment.
+  if (glyph.advance == mFont.AdvanceWidth(glyph.glyph)) return DeclaredWidth(glyph.glyph);
+  return glyph.advance * 1000.0 / mFont.UnitsPerEm();
+}
+
+double ZtPDFEmbeddedFont::Width(const std::vector<Glyph>& glyphs) const {
+  double width = 0;
+  for (const Glyph& g : glyphs) width += Advance(g);
+  return width;
+}
+
+namespace ztpdfembeddedfont {
+
+// A TJ array's number; none when it moves nothing.
+ZtString Adjustment(double thousandths) {
+  if (std::fabs(thousandths) < 0.005) return ZtString();
+  return ZtString().printf(" %.2f ", thousandths);
+}
+
+}  // namespace ztpdfembeddedfont
+
+ZtString ZtPDFEmbeddedFont::ShowGlyphs(const std::vector<Glyph>& glyphs, double size) {
+  using ztpdfembeddedfont::Adjustment;
+  const double scale = 1000.0 / mFont.UnitsPerEm();
+  ZtString out = "[";
+  double pending = 0;  // the move left after the last glyph, in TJ's units
+  bool hexOpen = false;
+  const auto closeHex = [&]() {
+    if (hexOpen) out += ">";
+    hexOpen = false;
+  };
+  for (const Glyph& g : glyphs) {
+    const double xOffset = g.xOffset * scale;
+    const ZtString before = Adjustment(pending - xOffset);
+    if (!before.isEmpty() || g.yOffset != 0) closeHex();
+    out += before;
+    if (g.yOffset != 0) out += ZtString().printf("]TJ %.2f Ts [", g.yOffset * scale / 1000.0 * size);
+    if (!hexOpen) out += "<";
+    hexOpen = true;
+    out += ZtString().printf("%04X", CodeFor(g.glyph, g.text));
+    if (g.yOffset != 0) {
+      closeHex();
+      out += "]TJ 0 Ts [";
+    }
+    pending = DeclaredWidth(g.glyph) - Advance(g) + xOffset;
+  }
+  closeHex();
+  out += Adjustment(pending);
+  out += "]TJ";
+  return out;
 }
 
 ZtString ZtPDFEmbeddedFont::SubsetTag() const {
@@ -83,7 +192,10 @@ ZtString ZtPDFEmbeddedFont::SubsetTag() const {
     hash *= 1099511628211ull;
   };
   for (long i = 0; i < mName.length(); ++i) mix(static_cast<unsigned char>(mName[i]));
-  for (const uint32_t c : mCharacters) mix(c);
+  for (size_t i = 0; i < mTexts.size(); ++i) {
+    mix(mGlyphs[i]);
+    for (const char32_t c : mTexts[i]) mix(c);
+  }
   ZtString tag;
   for (int i = 0; i < 6; ++i) {
     tag += static_cast<char>('A' + hash % 26);
@@ -97,8 +209,7 @@ ZtString ZtPDFEmbeddedFont::WidthArray() const {
   ZtString widths = "[0 [";
   for (size_t i = 0; i < mGlyphs.size(); ++i) {
     if (i > 0) widths += " ";
-    const double units = mFont.AdvanceWidth(mGlyphs[i]) * 1000.0 / mFont.UnitsPerEm();
-    widths += ZtString().ltoa(std::lround(units));
+    widths += ZtString().ltoa(static_cast<long>(DeclaredWidth(mGlyphs[i])));
   }
   widths += "]]";
   return widths;
@@ -110,12 +221,17 @@ ZtString ZtPDFEmbeddedFont::ToUnicodeMap() const {
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  // At most 100 entries in a block.
-  for (size_t first = 1; first < mCharacters.size(); first += 100) {
-    const size_t last = std::min(first + 100, mCharacters.size());
+  // At most 100 entries in a block; a glyph that shows no character of its
+  // own (a further glyph of a cluster) has none.
+  std::vector<size_t> mapped;
+  for (size_t i = 1; i < mTexts.size(); ++i)
+    if (!mTexts[i].empty()) mapped.push_back(i);
+  for (size_t first = 0; first < mapped.size(); first += 100) {
+    const size_t last = std::min(first + 100, mapped.size());
     map += ZtString().printf("%d beginbfchar\n", static_cast<int>(last - first));
-    for (size_t i = first; i < last; ++i)
-      map += ZtString().printf("<%04X> <", static_cast<unsigned>(i)) + UTF16Hex({mCharacters[i]}) + ">\n";
+    for (size_t k = first; k < last; ++k)
+      map += ZtString().printf("<%04X> <", static_cast<unsigned>(mapped[k])) + UTF16Hex(mTexts[mapped[k]]) +
+             ">\n";
     map += "endbfchar\n";
   }
   map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";

@@ -378,6 +378,15 @@ int ZtFontMetric::CalcTextWidth(const ZtString& text) const {
   return ztfontmetric::ClampToInt(sum);
 }
 
+int ZtFontMetric::AdvanceWidth(const ZtString& text) const {
+  const bool fontSpecific = mInfo.GetString("EncodingScheme", "").cmp("FontSpecific") == 0;
+  if (!mTablesBuilt || fontSpecific != mTablesFontSpecific) BuildByteTables();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+  long long sum = 0;
+  for (long i = 0; i < text.length(); ++i) sum += mByteWidth[bytes[i]];
+  return ztfontmetric::ClampToInt(sum);
+}
+
 void ZtFontMetric::ReadAFM(const ZtString& text) {
   using namespace ztfontmetric;
   enum class Mode { Header, Chars, Kerning };

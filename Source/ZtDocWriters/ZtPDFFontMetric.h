@@ -47,6 +47,9 @@ class ZtFontMetric : public ZtObject {
   int Name2Code(const ZtString& name) const;
   // Width of a byte string in thousandths of the font size, kerning included.
   int CalcTextWidth(const ZtString& text) const;
+  // Width of a byte string as a PDF viewer draws it with Tj, which applies
+  // no kerning: the advance widths alone, in thousandths of the font size.
+  int AdvanceWidth(const ZtString& text) const;
   // Fills the metric from the whole text of an AFM file. "ZtUndefProc" for a
   // hexadecimal code ("CH"), "ZtIndexError" for more character or pair lines
   // than declared, "ZtFormatErr" for a negative count.

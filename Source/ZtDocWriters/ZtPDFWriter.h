@@ -40,13 +40,19 @@ class ZtRGBXYZCurveTrafo;
 // has is shown as the DejaVu font's replacement character; without DejaVu,
 // as "?" marked with the character itself, which readers take in its place.
 //
+// Each line is drawn in the order it is read (the Unicode bidirectional
+// algorithm, FriBiDi: Arabic and Hebrew from right to left), and each run
+// of an embedded font is shaped with that font (HarfBuzz: joined Arabic
+// letters, marks on their letters), measured and drawn alike.
+//
 // Lines break at blanks and between the characters of scripts set without
 // them (Chinese, Japanese; Korean syllables too), never before a closing
-// mark or after an opening one. A word wider than the line is broken
-// between its characters; a table row
+// mark or after an opening one, and at a soft hyphen, shown only there. A
+// word wider than the line is broken between its characters; a table row
 // is carried on to the next page when the space left cannot hold it, and a
 // row taller than a page is split between pages, each line of its cells
-// whole on one page: no text stands below the bottom margin or past the
+// whole on one page, and the line after a table that ends near the bottom
+// begins the next page: no text stands below the bottom margin or past the
 // right edge of its area.
 //
 // Geometry is in points with the origin in the page's lower left corner. The
@@ -155,7 +161,9 @@ class ZtPDFWriter : public ZtDocWriter {
   // "ZtArgErr" for a null image.
   void Image(ZtPixMap* image, double width, double height, double x, double y,
              const ZtString& options) override;
-  // "ZtIndexError" inside a table before its first cell.
+  // The path whole, wrapped where it is wider than the line (a path cut in
+  // the middle names no file); "ZtIndexError" inside a table before its
+  // first cell.
   void ShortenPath(const ZtString& path) override;
   void Label(const ZtString& name, const ZtString& text) override;
   void Link(const ZtString& target, const ZtString& text) override;
@@ -228,14 +236,16 @@ class ZtPDFWriter : public ZtDocWriter {
   void StartText();
   // Shows one line of flowing text, underlined with "Underline" "1".
   void Tj(const ZtString& text);
-  // The show operators of one line of UTF-8 text: its runs of WinAnsi
-  // characters in the current font, the others in its embedded font.
+  // The show operators of one line of UTF-8 text, its runs in the order
+  // drawn: the WinAnsi characters in the current font, the others shaped in
+  // its embedded font.
   void AppendShownText(const ZtString& text);
   // The line filling of the text flow; text in UTF-8.
   void WriteText(const ZtString& text);
   // The width in points of UTF-8 text as it is shown in the current font
-  // (the characters beyond WinAnsi in its embedded font); "ZtNotFound" for a
-  // font without metrics.
+  // (the characters beyond WinAnsi in its embedded font), measured as it is
+  // drawn: the standard fonts' advance widths without kerning, which Tj does
+  // not apply; "ZtNotFound" for a font without metrics.
   double CalcTextWidth(const ZtString& text);
   double CalcTextHeight(const ZtString& text);
   ZtString ShortenTextOneLine(const ZtString& text, double maxWidth);
@@ -281,6 +291,9 @@ class ZtPDFWriter : public ZtDocWriter {
   static double CellPadding(double columnWidth);
   // Ends the table on this page and begins it again on the next one.
   void ContinueTableOnNewPage();
+  // Paints an incomplete last row, draws the table's bottom line and moves
+  // one line below it: EndTable without its page break.
+  void CloseTable();
 
   // --- Colour spaces and resources -------------------------------------------------------------
   void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);

@@ -67,7 +67,7 @@ void ZtPDFWriter::ContinueTableOnNewPage() {
   // says by now: a report may have restored the options it set for the
   // table's first rows.
   const ZtArray<int> widths = mColumnWidths;
-  EndTable();
+  CloseTable();
   NextPage(-1);
   mContinuingTable = true;
   try {
@@ -389,6 +389,13 @@ void ZtPDFWriter::PaintRowFrame(long insertAt) {
 }
 
 void ZtPDFWriter::EndTable() {
+  CloseTable();
+  // The line after a table that ends near the bottom begins the next page,
+  // as the text flow's own line breaks do.
+  if (mY < Bottom()) NextPage(-1);
+}
+
+void ZtPDFWriter::CloseTable() {
   // An incomplete last row is painted with empty cells after its last one.
   if (mInTable && mCellTexts.GetCount() > 0 && mColumnCount > 0) {
     const ZtString rowDefault =

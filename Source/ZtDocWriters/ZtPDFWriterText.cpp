@@ -1,6 +1,8 @@
 // ZtPDFWriter: text objects and text state, fonts and measuring, the
 // characters beyond WinAnsi in embedded fonts, the line filling of the text
 // flow, aligned text, text at a position and texts cut to a width.
+#include <fribidi.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +14,6 @@
 #include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
-#include "ZtCore/ZtStringTools.h"
 #include "ZtCore/ZtTextEncoding.h"
 #include "ZtCore/ZtUTF8.h"
 #include "ZtDocWriters/ZtPDFEmbeddedFont.h"
@@ -65,16 +66,23 @@ std::vector<uint32_t> Characters(const ZtString& text) {
   return characters;
 }
 
+constexpr uint32_t kSoftHyphen = 0xAD;
+
 // A run's font: the standard font, or an index into the chain of embedded
 // fonts (ZtPDFWriter::UnicodeFontChain).
 constexpr int kStandard = -1;
 
-// A piece of a line in one font: WinAnsi bytes for the standard font, or
-// characters for an embedded one.
+// A piece of a line in one font and one direction: WinAnsi bytes for the
+// standard font (in the order drawn), or characters for an embedded one (in
+// the order read, which its shaping draws in their direction). The runs of
+// a line stand in the order they are drawn, from left to right.
 struct Run {
   int font = kStandard;
   ZtString bytes;
   std::vector<uint32_t> characters;
+  int level = 0;  // the bidirectional embedding level: odd for right to left
+
+  bool RightToLeft() const { return level % 2 != 0; }
 };
 
 // The fonts a text's characters beyond WinAnsi are looked up in, in order;
@@ -89,19 +97,86 @@ int ChainFontOf(uint32_t c, const FontChain& chain) {
   return 0;
 }
 
-// The text's runs: the characters WinAnsi has in the standard font, each
+// The embedding level of each character of a line by the Unicode
+// bidirectional algorithm (FriBiDi), the line's direction that of its first
+// strong character (left to right without one); empty for a line without a
+// right-to-left character, whose order stays as it is.
+std::vector<int> BidiLevels(const std::vector<uint32_t>& characters) {
+  const auto count = static_cast<FriBidiStrIndex>(characters.size());
+  std::vector<FriBidiCharType> types(characters.size());
+  fribidi_get_bidi_types(characters.data(), count, types.data());
+  if (std::none_of(types.begin(), types.end(), [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t); }))
+    return {};
+  std::vector<FriBidiBracketType> brackets(characters.size());
+  fribidi_get_bracket_types(characters.data(), count, types.data(), brackets.data());
+  FriBidiParType direction = FRIBIDI_PAR_ON;
+  std::vector<FriBidiLevel> levels(characters.size());
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()) ==
+      0)
+    return {};
+  return std::vector<int>(levels.begin(), levels.end());
+}
+
+// The marks that only steer the bidirectional order (LRM, RLM, ALM, the
+// embeddings, overrides and isolates); nothing is drawn for them.
+bool IsBidiControl(uint32_t c) {
+  return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+// Runs in the order they are drawn (rule L2 of the bidirectional
+// algorithm): from the highest level down to 1, each stretch of runs at
+// that level or above reversed; the bytes of a right-to-left run of the
+// standard font drawn from its last.
+void ReorderRuns(std::vector<Run>& runs) {
+  int highest = 0;
+  for (const Run& run : runs) highest = std::max(highest, run.level);
+  for (int level = highest; level >= 1; --level) {
+    for (size_t i = 0; i < runs.size();) {
+      if (runs[i].level < level) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < runs.size() && runs[end].level >= level) ++end;
+      std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(end));
+      i = end;
+    }
+  }
+  for (Run& run : runs) {
+    if (run.font != kStandard || !run.RightToLeft()) continue;
+    std::string bytes(run.bytes.c_str(), static_cast<size_t>(run.bytes.length()));
+    std::reverse(bytes.begin(), bytes.end());
+    run.bytes = ZtString(bytes.data(), static_cast<long>(bytes.size()), false);
+  }
+}
+
+// The text's runs, in the order they are drawn: the characters WinAnsi has
+// in the standard font (brackets of right-to-left text mirrored), each
 // other one in the first font of the chain that has it.
 std::vector<Run> Runs(const ZtString& text, const FontChain& chain) {
+  std::vector<uint32_t> characters = Characters(text);
+  // A soft hyphen is shown only where a line breaks at it (WriteText).
+  characters.erase(std::remove(characters.begin(), characters.end(), kSoftHyphen), characters.end());
+  const std::vector<int> levels = BidiLevels(characters);
   std::vector<Run> runs;
-  for (const uint32_t c : Characters(text)) {
-    const unsigned char byte = WinAnsiByte(c);
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const uint32_t c = characters[i];
+    const int level = levels.empty() ? 0 : levels[i];
+    if (!levels.empty() && IsBidiControl(c)) continue;
+    unsigned char byte = WinAnsiByte(c);
+    FriBidiChar mirrored = c;
+    if (byte != 0 && level % 2 != 0 && fribidi_get_mirror_char(c, &mirrored) && WinAnsiByte(mirrored) != 0)
+      byte = WinAnsiByte(mirrored);
     const int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
-    if (runs.empty() || runs.back().font != font) runs.push_back(Run{font, ZtString(), {}});
+    if (runs.empty() || runs.back().font != font || runs.back().level != level)
+      runs.push_back(Run{font, ZtString(), {}, level});
     if (font == kStandard)
       runs.back().bytes += static_cast<char>(byte);
     else
       runs.back().characters.push_back(c);
   }
+  if (!levels.empty()) ReorderRuns(runs);
   return runs;
 }
 
@@ -346,7 +421,7 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   using namespace ztpdfwritertext;
   const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
   const double size = OptionInt("TextSize", "10");
-  if (PlainText(text)) return metric->CalcTextWidth(text) / 1000.0 * size;
+  if (PlainText(text)) return metric->AdvanceWidth(text) / 1000.0 * size;
   std::vector<UnicodeFont> chain;
   const std::vector<Run> runs = RunsLookingUpFonts(text, [&](bool fallbacks) {
     chain = UnicodeFontChain(fallbacks);
@@ -357,11 +432,11 @@ double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
     const ZtPDFEmbeddedFont* font =
         run.font == kStandard ? nullptr : chain[static_cast<size_t>(run.font)].font;
     if (run.font == kStandard)
-      thousandths += metric->CalcTextWidth(run.bytes);
+      thousandths += metric->AdvanceWidth(run.bytes);
     else if (font)
-      thousandths += font->Width(run.characters);
+      thousandths += font->Width(font->Shape(run.characters, run.RightToLeft()));
     else
-      thousandths += metric->CalcTextWidth(FallbackBytes(run.characters));
+      thousandths += metric->AdvanceWidth(FallbackBytes(run.characters));
   }
   return thousandths / 1000.0 * size;
 }
@@ -406,8 +481,9 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
              String2PDF(FallbackBytes(run.characters)) + "Tj EMC\n");
       continue;
     }
-    Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), OptionInt("TextSize", "10")) +
-           font.font->Show(run.characters) + "Tj\n");
+    const int size = OptionInt("TextSize", "10");
+    Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), size) +
+           font.font->ShowGlyphs(font.font->Shape(run.characters, run.RightToLeft()), size) + "\n");
     switched = true;
   }
   if (switched) EnsureTextState();
@@ -446,6 +522,9 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
   ZtString line;
   ZtString word;
   const auto fits = [&](const ZtString& piece) { return mInTable || CalcTextWidth(piece) + mX <= right; };
+  // The pending line ends at a soft hyphen: where it breaks there, the
+  // hyphen is shown.
+  bool atSoftHyphen = false;
   const auto emit = [&]() {
     if (!LineShown()) return;
     if (!mCurrentLink.isEmpty() && !line.isEmpty()) AddCurrentLink(CalcTextWidth(line));
@@ -475,9 +554,11 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
   // word broken where a whole line cannot hold it.
   const auto wrap = [&]() {
     if (!line.isEmpty() || mX > Left() + 0.5) {
+      if (atSoftHyphen) line += "-";
       emit();
       breakLine();
     }
+    atSoftHyphen = false;
     breakWord();
   };
 
@@ -491,6 +572,21 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
       line += word + blank;
     }
     word = ZtString();
+    atSoftHyphen = false;
+  };
+  // A soft hyphen ends a piece of a word where the line may break, the
+  // hyphen then shown at the line's end, and nothing shown otherwise.
+  const auto endAtSoftHyphen = [&]() {
+    // One that begins a word breaks nothing.
+    if (word.isEmpty()) return;
+    if (!fits(line + word + "-")) {
+      wrap();
+      line = word;
+    } else {
+      line += word;
+    }
+    word = ZtString();
+    atSoftHyphen = true;
   };
 
   uint32_t previous = 0;
@@ -507,8 +603,11 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
       breakLine();
       line = ZtString();
       word = ZtString();
+      atSoftHyphen = false;
     } else if (c == ' ') {
       endWord(" ");
+    } else if (c == ztpdfwritertext::kSoftHyphen) {
+      endAtSoftHyphen();
     } else {
       if (!word.isEmpty() && ztpdfwritertext::MayBreakBetween(before, c)) endWord("");
       word.AppendUTF8Char(c);
@@ -636,24 +735,12 @@ ZtString ZtPDFWriter::ShortenText(const ZtString& text, double maxWidth) {
 }
 
 void ZtPDFWriter::ShortenPath(const ZtString& path) {
-  ZtString cellText;
-  int cellWidth = 0;
+  // The path is written whole, wrapped as the flow wraps a word wider than
+  // the line: a shortened one would name no file.
   if (mInTable) {
     const int column = mCellTexts.GetCount() - 1;
     if (column < 0 || column >= mColumnWidths.GetCount())
       ZT_THROW_DETAIL(ZtErr::IndexError, "ShortenPath in a table without cell");
-    cellText = mCellTexts.Back();
-    cellWidth = static_cast<int>(mColumnWidths[column] - 2 * CellPadding(mColumnWidths[column]));
   }
-  const double right = Right();
-  for (long n = path.length(); n >= 0; --n) {
-    const ZtString candidate = ZtStringTools::ShortenPathStr(path, static_cast<int>(n));
-    const bool fits =
-        mInTable ? CalcTextWidth(cellText + candidate) < cellWidth : CalcTextWidth(candidate) + mX <= right;
-    if (fits) {
-      Text(candidate);
-      return;
-    }
-  }
-  Text(ZtStringTools::ShortenPathStr(path, 0));
+  Text(path);
 }

@@ -32,6 +32,8 @@ class ZtTrueTypeFont {
 
   explicit ZtTrueTypeFont(std::string bytes);
 
+  // The font file's bytes, as given.
+  const std::string& Bytes() const { return mBytes; }
   int GlyphCount() const { return mGlyphCount; }
   int UnitsPerEm() const { return mUnitsPerEm; }
   const Metrics& GetMetrics() const { return mMetrics; }

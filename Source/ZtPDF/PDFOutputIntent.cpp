@@ -11,7 +11,6 @@
 #include "ZtColor/ZtColors.h"
 #include "ZtCore/ZtByteOrder.h"
 #include "ZtCore/ZtString.h"
-#include "ZtCore/ZtUTF8.h"
 #include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCProfileMntr.h"
 #include "ZtICC/ZtICCProfileRec.h"
@@ -72,31 +71,6 @@ ZtICCProfileMntr* PDFTools::CalRGB2ICCProfile(PDFObj colorSpace) {
   return profile.release();
 }
 
-namespace {
-
-// The characters of PDFDocEncoding where it differs from ISO 8859-1 (bytes
-// 0x18 to 0x1F and 0x80 to 0xA0); 0 keeps the byte's ISO 8859-1 character.
-constexpr uint16_t kDocEncodingLow[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
-constexpr uint16_t kDocEncodingHigh[33] = {
-    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
-    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
-    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
-
-// A PDFDocEncoding text as UTF-8.
-ZtString DocEncodingToUTF8(const char* bytes, long length) {
-  std::string out;
-  for (long i = 0; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    uint32_t c = b;
-    if (b >= 0x18 && b <= 0x1F) c = kDocEncodingLow[b - 0x18];
-    if (b >= 0x80 && b <= 0xA0) c = kDocEncodingHigh[b - 0x80];
-    ZtUTF8::Append(out, c);
-  }
-  return ZtString(out.data(), static_cast<long>(out.size()), true);
-}
-
-}  // namespace
-
 void PDFTools::DictEntry2Report(PDFObj dict, char* key, const ZtString& valueName, ZtReport* report) {
   if (!report) return;
   const PDFObj d = dict.Resolved();
@@ -106,14 +80,8 @@ void PDFTools::DictEntry2Report(PDFObj dict, char* key, const ZtString& valueNam
     case kPDFNull:
       return;
     case kPDFString: {
-      const ZtString bytes = value.GetText();
-      const auto* raw = reinterpret_cast<const unsigned char*>(bytes.c_str());
-      if (bytes.length() > 2 && raw[0] == 0xFE && raw[1] == 0xFF) {
-        const ZtString rest(bytes.c_str() + 2, bytes.length() - 2, true);
-        report->SetValue(valueName, rest.UTF16ToUTF8(kBigEndian));
-      } else {
-        report->SetValue(valueName, DocEncodingToUTF8(bytes.c_str(), bytes.length()));
-      }
+      const ZtString text = TextStringToUTF8(value.GetText());
+      report->SetValue(valueName, text);
       return;
     }
     case kPDFName:

@@ -10,6 +10,8 @@
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtTextEncoding.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtList.h"
 #include "ZtIO/ZtBuffer.h"
@@ -49,10 +51,33 @@ PDFObj RealArray(PDFDocInterface* doc, std::initializer_list<double> values) {
 }  // namespace
 
 ZtString PDFTools::TextString(const ZtString& text) {
-  for (long i = 0; i < text.length(); ++i) {
-    if (static_cast<unsigned char>(text[i]) > 127) return text.UTF8ToUTF16(kBigEndian, true);
+  // The characters as the reports write them: a byte that is no UTF-8 is
+  // its Latin-1 character, a control character or non-character U+FFFD.
+  std::string shown;
+  for (long at = 0; at < text.length();) {
+    const ZtUTF8Char c = ZtUTF8::At(text.c_str(), text.length(), at);
+    at += c.length;
+    ZtUTF8::Append(shown, ZtTextEncoding::IsControlOrNonCharacter(c.code) ? 0xFFFD : c.code);
   }
-  return text;
+  const long length = static_cast<long>(shown.size());
+  const ZtEncodedText docEncoded = ZtTextEncoding::FromUTF8(shown.data(), length, ZtEncoding::kPDFDoc);
+  // Bytes that begin as a byte-order mark would be read as UTF-16 or UTF-8
+  // (as qpdf guards against, such a text is written in UTF-16).
+  const std::string& bytes = docEncoded.bytes;
+  const bool markLike = bytes.rfind("\xFE\xFF", 0) == 0 || bytes.rfind("\xFF\xFE", 0) == 0 ||
+                        bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+  if (docEncoded.Whole() && !markLike) return ZtString(bytes.data(), static_cast<long>(bytes.size()), false);
+  const ZtEncodedText utf16 = ZtTextEncoding::FromUTF8(shown.data(), length, ZtEncoding::kUTF16BigEndian);
+  const std::string marked = "\xFE\xFF" + utf16.bytes;
+  return ZtString(marked.data(), static_cast<long>(marked.size()), false);
+}
+
+ZtString PDFTools::TextStringToUTF8(const ZtString& bytes) {
+  const auto* raw = reinterpret_cast<const unsigned char*>(bytes.c_str());
+  const bool utf16 = bytes.length() > 2 && raw[0] == 0xFE && raw[1] == 0xFF;
+  const std::string text = ZtTextEncoding::ToUTF8(bytes.c_str(), bytes.length(),
+                                                  utf16 ? ZtEncoding::kUTF16BigEndian : ZtEncoding::kPDFDoc);
+  return ZtString(text.data(), static_cast<long>(text.size()), false);
 }
 
 PDFObj PDFTools::DictGetCheck(PDFObj dict, char* key, int type) {

@@ -190,9 +190,18 @@ class PDFTools {
 
   // --- Dictionaries, resources and pages --------------------------------------
 
-  // A UTF-8 text as a PDF text string: ASCII as it is, anything else as
-  // UTF-16BE with the byte order mark, which every viewer reads the same way.
+  // The one rule for PDF text strings (the document information, bookmark
+  // titles, annotations): a UTF-8 text (a byte that is no UTF-8 taken as
+  // its Latin-1 character) with each control character and non-character
+  // as U+FFFD, as the reports write them, in PDFDocEncoding where that
+  // holds every character, else as UTF-16BE with the byte-order mark. Bytes
+  // that would begin as a byte-order mark (a Latin-1 text beginning with
+  // "þÿ") are written as UTF-16 too, so that no reader takes them
+  // for one.
   static ZtString TextString(const ZtString& text);
+  // A PDF text string's bytes as UTF-8: UTF-16BE after its byte-order mark,
+  // else PDFDocEncoding.
+  static ZtString TextStringToUTF8(const ZtString& bytes);
 
   // The entry under key as stored, when it resolves to type; else PDF error
   // 10 naming the key, the type found and the type expected.

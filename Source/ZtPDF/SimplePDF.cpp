@@ -5,7 +5,6 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtString.h"
-#include "ZtCore/ZtTextEncoding.h"
 #include "ZtData/ZtDate.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
@@ -259,17 +258,6 @@ void SimplePDF::AddLink(int sourcePage, int x1, int y1, int x2, int y2, int dest
   ::AddLink(source, x1, y1, x2, y2, Kid(destination), left, top);
 }
 
-// A bookmark's title in ISO 8859-1 where that holds every character (a
-// reader takes those bytes as PDFDocEncoding, the same characters from 0xA0
-// on), else as UTF-16 with its byte-order mark: a title in another script
-// is then shown as written, not as question marks.
-ZtString SimplePDF::BookmarkTitle(const ZtString& title) {
-  const ZtEncodedText latin1 =
-      ZtTextEncoding::FromUTF8(title.c_str(), title.length(), ZtEncoding::kISO8859_1);
-  if (latin1.Whole()) return ZtString(latin1.bytes.data(), static_cast<long>(latin1.bytes.size()), false);
-  return PDFTools::TextString(title);
-}
-
 void SimplePDF::AddBookmark(const ZtString& title, int page, int left, int top) {
   const PDFObj catalog = Catalog();
   char* outlinesKey = gNames[PDFN::Outlines];
@@ -284,7 +272,7 @@ void SimplePDF::AddBookmark(const ZtString& title, int page, int left, int top) 
   const PDFObj last = root.DictGet(gNames[PDFN::Last]);
 
   const PDFObj item = mDoc->NewDict(true, 5);
-  item.DictPut(gNames[PDFN::Title], mDoc->NewString(false, BookmarkTitle(title)), true);
+  item.DictPut(gNames[PDFN::Title], mDoc->NewString(false, PDFTools::TextString(title)), true);
   item.DictPut(gNames[PDFN::Dest], dest, true);
   item.DictPut(gNames[PDFN::Parent], root, true);
   if (!IsNull(last)) {

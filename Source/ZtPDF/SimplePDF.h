@@ -37,9 +37,8 @@ class SimplePDF {
   // The catalog and CreationDate ("D:YYYYMMDDHHmmSS", local time, no zone);
   // once, first.
   void Init();
-  // One entry of the information dictionary; an empty value removes it.
-  // ASCII texts are stored as they are, others as UTF-16BE with the byte
-  // order mark (viewers would show their UTF-8 bytes garbled).
+  // One entry of the information dictionary, a text string
+  // (PDFTools::TextString); an empty value removes it.
   void SetInfo(const ZtString& key, const ZtString& value);
   // The page-tree dictionary, made on first call.
   PDFObj GetPageTree();
@@ -73,9 +72,8 @@ class SimplePDF {
   // "ZtArgErr", nothing made, for a source page outside the pages. A
   // destination outside them gives a null page in Dest.
   void AddLink(int sourcePage, int x1, int y1, int x2, int y2, int destination, int left, int top);
-  // A top-level outline item titled title (stored in ISO 8859-1 where that
-  // holds it, else in UTF-16, BookmarkTitle) to page (null outside the
-  // pages) at (left, top).
+  // A top-level outline item titled title (a text string,
+  // PDFTools::TextString) to page (null outside the pages) at (left, top).
   void AddBookmark(const ZtString& title, int page, int left, int top);
   // An object from PDF source text (a reference when indirect). A text whose
   // first word begins with "%PDF" is a whole file: its object 1 is copied
@@ -87,7 +85,6 @@ class SimplePDF {
 
   // Bytes as upper-case hexadecimal digits, a line feed after every 40th
   // byte. "ZtMemFullErr" for null bytes.
-  static ZtString BookmarkTitle(const ZtString& title);
   static ZtString Data2String(const unsigned char* bytes, int count);
   static ZtString String2String(const ZtString& text);
   // The whole file; its errors pass on.

@@ -184,4 +184,40 @@ TEST_F(ZtTextEncodingTest, BytesThatAreNoUTF8AreReadAsLatin1AndCounted) {
   }
 }
 
+// PDFDocEncoding: Latin-1 but for the diacritics at 0x18 to 0x1F and the
+// characters at 0x80 to 0xA0 (as poppler reads them, SimplePDFOutsideTest);
+// every defined byte writes back, and no character is written as an
+// undefined code (the controls but tab and the line ends, 0x7F, 0x9F, 0xAD).
+TEST_F(ZtTextEncodingTest, PDFDocEncodingWritesEachDefinedByteAndNoUndefinedOne) {
+  const std::map<int, uint32_t> special = {{0x18, 0x02D8}, {0x1F, 0x02DC}, {0x80, 0x2022}, {0x85, 0x2013},
+                                           {0x8A, 0x2212}, {0x93, 0xFB01}, {0x9E, 0x017E}, {0x9F, 0xFFFD},
+                                           {0xA0, 0x20AC}, {0xAD, 0xFFFD}, {0x7F, 0xFFFD}, {0x01, 0x0001},
+                                           {0x09, 0x0009}, {0xE9, 0x00E9}, {0xFF, 0x00FF}};
+  for (const auto& [byte, character] : special)
+    EXPECT_EQ(ZtTextEncoding::CharacterOf(ZtEncoding::kPDFDoc, static_cast<unsigned char>(byte)), character)
+        << byte;
+  int written = 0;
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const uint32_t c = ZtTextEncoding::CharacterOf(ZtEncoding::kPDFDoc, static_cast<unsigned char>(b));
+    const bool undefined = (b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D && (b < 0x18 || b > 0x1F)) ||
+                           b == 0x7F || b == 0x9F || b == 0xAD;
+    EXPECT_EQ(ZtTextEncoding::ByteOf(ZtEncoding::kPDFDoc, c), undefined ? -1 : b);
+    if (!undefined) ++written;
+  }
+  EXPECT_EQ(written, 256 - 21 - 3);
+  // Characters Latin-1 has but PDFDocEncoding does not: replaced, counted.
+  const std::string lacking = "\xC2\xA0\xC2\xAD\xC2\x80\x1B\xEF\xBF\xBD";
+  const ZtEncodedText encoded =
+      ZtTextEncoding::FromUTF8(lacking.data(), static_cast<long>(lacking.size()), ZtEncoding::kPDFDoc);
+  EXPECT_EQ(encoded.bytes, "?????");
+  EXPECT_EQ(encoded.replaced, 5);
+  const std::string all = "\xCB\x98\xE2\x80\xA2\xE2\x82\xAC\xC3\xA9\t";
+  const ZtEncodedText back =
+      ZtTextEncoding::FromUTF8(all.data(), static_cast<long>(all.size()), ZtEncoding::kPDFDoc);
+  EXPECT_EQ(back.bytes, "\x18\x80\xA0\xE9\t");
+  EXPECT_TRUE(back.Whole());
+  EXPECT_EQ(ZtTextEncoding::ToUTF8(back.bytes.data(), 5, ZtEncoding::kPDFDoc), all);
+}
+
 }  // namespace zttextencoding_test

@@ -110,7 +110,7 @@ TEST(ZtPDFWriterLayersTest, LinkAreaAndLabel) {
   EXPECT_STREQ(w.Labels()[0].text.c_str(), "Results");
   EXPECT_EQ(w.Labels()[0].page, 1);
   EXPECT_EQ(w.Labels()[0].y, 790);  // the top of the line at 780
-  w.Label("sec2", "Again");        // replaced in place
+  w.Label("sec2", "Again");         // replaced in place
   EXPECT_EQ(w.Labels().GetCount(), 1);
 }
 
@@ -159,8 +159,8 @@ TEST(ZtPDFWriterLayersTest, UnnamedFormIsPlacedWhereItBegan) {
   w.NextLine();
   w.EndForm();
   EXPECT_EQ(w.FormCount(), 0);
-  EXPECT_EQ(w.Content().rfind("q 1 0 0 1 50.00 488.00 cm\nq 1 0 0 1 -50.00 -780.00 cm\nBT 50.0 792.0 Td\n", 0),
-            0u)
+  EXPECT_EQ(
+      w.Content().rfind("q 1 0 0 1 50.00 488.00 cm\nq 1 0 0 1 -50.00 -780.00 cm\nBT 50.0 792.0 Td\n", 0), 0u)
       << w.Content();
   EXPECT_EQ(w.GetY(), 488);
 
@@ -236,6 +236,27 @@ class PDFWriterLinksToolsTest : public zttest::PDFTest {
     if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
   }
 };
+
+// The document's Title and the bookmarks of labels are written by the one
+// rule of PDF text strings: a control character (ESC, NUL) as U+FFFD, never
+// raw and never the end of the text; pdfinfo and qpdf read them so.
+TEST_F(PDFWriterLinksToolsTest, TitleAndBookmarksKeepNoControlCharacter) {
+  const std::string raw("Report \x1B[1m\0tail", 16);
+  const std::string read = "Report \xEF\xBF\xBD[1m\xEF\xBF\xBDtail";
+  ZtPDFWriter w;
+  w.SetOption("Bookmarks", "1");
+  w.SetOption("Title", ZtString(raw.data(), static_cast<long>(raw.size()), false));
+  w.Begin();
+  w.Label("sec", ZtString(raw.data(), static_cast<long>(raw.size()), false));
+  w.Text("body");
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  const std::string info = zttest::PdfInfo(pdf).out;
+  EXPECT_NE(info.find(" " + read + "\n"), std::string::npos) << info;
+  EXPECT_EQ(info.find('\x1B'), std::string::npos);
+  const zttest::ToolResult outlines = zttest::RunOnPdf("qpdf", {"--json", "--json-key=outlines"}, pdf);
+  EXPECT_NE(outlines.out.find("\"title\": \"" + read + "\""), std::string::npos) << outlines.out;
+}
 
 TEST_F(PDFWriterLinksToolsTest, QpdfSeesLinksOutlineLayersAndPageMode) {
   ZtPDFWriter w;

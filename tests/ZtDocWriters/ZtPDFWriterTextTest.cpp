@@ -28,9 +28,10 @@ class Probe : public ZtPDFWriter {
   bool TextOpen() const { return mTextObjectOpen; }
 };
 
-// Width in points of bytes in a core font at a size, from the font metric.
+// Width in points of bytes in a core font at a size as Tj draws them (no
+// kerning), from the font metric.
 double Width(const char* font, const std::string& bytes, int size = 10) {
-  return ZtFontMetric::GetFontMetric(font, false)->CalcTextWidth(ZtString(bytes.c_str())) / 1000.0 * size;
+  return ZtFontMetric::GetFontMetric(font, false)->AdvanceWidth(ZtString(bytes.c_str())) / 1000.0 * size;
 }
 
 size_t Count(const std::string& text, const std::string& piece) {
@@ -260,7 +261,8 @@ TEST(ZtPDFWriterTextTest, UnderlineAndTheTextObjectRestartsBehindTheString) {
 }
 
 // Characters beyond WinAnsi are shown in the embedded font, each under a
-// code of its own, and the standard font is set again after them.
+// code of its own (a TJ array, which would carry the shaping's
+// adjustments), and the standard font is set again after them.
 TEST(ZtPDFWriterTextTest, CharactersBeyondWinAnsiInTheEmbeddedFont) {
   if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
   Probe w;
@@ -269,8 +271,8 @@ TEST(ZtPDFWriterTextTest, CharactersBeyondWinAnsiInTheEmbeddedFont) {
       "\xce\x94"
       "E 2 \xe2\x82\xac \xe2\x89\xa5 \xce\x94");
   EXPECT_NE(w.Content().find(
-                " /U1 10 Tf <0001>Tj\n /F1 10 Tf (E 2 \x80 )Tj\n /U1 10 Tf <0002>Tj\n /F1 10 Tf ( )Tj\n"
-                " /U1 10 Tf <0001>Tj\n /F1 10 Tf "),
+                " /U1 10 Tf [<0001>]TJ\n /F1 10 Tf (E 2 \x80 )Tj\n /U1 10 Tf [<0002>]TJ\n /F1 10 Tf ( )Tj\n"
+                " /U1 10 Tf [<0001>]TJ\n /F1 10 Tf "),
             std::string::npos)
       << w.Content();
 }
@@ -415,18 +417,26 @@ TEST(ZtPDFWriterTextTest, ShortenTextOneLineAndShortenText) {
   EXPECT_EQ(Bytes(w.ShortenText("", 100)), "");
 }
 
-TEST(ZtPDFWriterTextTest, ShortenPathFitsTheRestOfTheLine) {
+// A path is written whole, never cut in the middle (which would name no
+// file): wrapped where the line cannot hold it, each line within the right
+// margin.
+TEST(ZtPDFWriterTextTest, ShortenPathWritesThePathWholeWithinTheLines) {
   Probe w;
   w.Begin();
   w.SetX(450);
-  const ZtString path = "/home/user/reports/display-evaluation/2026/december/result.pdf";
-  w.ShortenPath(path);
-  const std::string c = w.Content();
-  const size_t open = c.rfind('(');
-  const std::string shown = c.substr(open + 1, c.size() - open - 5);
-  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
-  EXPECT_LE(450 + Width("Times-Roman", shown), 545);
-  EXPECT_NE(shown.find("result.pdf"), std::string::npos) << shown;
+  const std::string path =
+      "/home/user/.local/share/icc/Display-Profile-Calibrated-For-Print-Proofing-With-A-Very-Long-Name-"
+      "Calibrated-For-Print-Proofing-.icc";
+  w.ShortenPath(path.c_str());
+  const std::vector<std::string> shown = Shown(w.Content());
+  std::string whole;
+  for (const std::string& line : shown) {
+    whole += line;
+    EXPECT_LE(Width("Times-Roman", line), 495 + 0.01) << line;
+  }
+  EXPECT_EQ(whole, path);
+  EXPECT_EQ(whole.find("..."), std::string::npos);
+  EXPECT_GE(shown.size(), 2u);
 }
 
 TEST(ZtPDFWriterTextTest, ShortenPathInATableWithoutCell) {
@@ -776,6 +786,327 @@ TEST_F(PDFWriterTextToolsTest, CJKRunsBreakBetweenTheirCharacters) {
   // "Name: " and the run's first characters share the first line.
   EXPECT_EQ(flowLines.front().text.rfind("Name:\xe6\x98\xbe", 0), 0u) << flowLines.front().text;
   EXPECT_EQ(zttest::WordsTouchingFrames(pdf, 2.5), std::vector<std::string>{});
+}
+
+// Lines are measured as Tj draws them, without the kerning Tj does not
+// apply: text full of kerned pairs ("AV", "Wa", "To") never runs past the
+// right margin (545) or the page's edge, in the flow and as one word wider
+// than the line, as poppler finds each word.
+TEST_F(PDFWriterTextToolsTest, KernedPairsDoNotCarryALinePastTheRightMargin) {
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "WAVY AVATAR Tawny Yacht VoTe AWAY ";
+  std::string avav;
+  for (int i = 0; i < 150; ++i) avav += "AV";
+  ZtPDFWriter w;
+  w.Begin();
+  for (const char* font : {"serif", "sans-serif"}) {
+    w.SetOption("Font", font);
+    w.Text((words + "\n").c_str());
+    w.Text((avav + "\n").c_str());
+  }
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  const std::vector<zttest::PdfBox> found = zttest::PdfWords(pdf);
+  ASSERT_GT(found.size(), 100u);
+  std::string avavRead;
+  for (const zttest::PdfBox& word : found) {
+    EXPECT_LE(word.right, 545.05) << word.text << " on page " << word.page;
+    EXPECT_GE(word.left, 49.95) << word.text;
+    if (word.text.find_first_not_of("AV") == std::string::npos) avavRead += word.text;
+  }
+  EXPECT_EQ(avavRead, avav + avav);
+}
+
+// A table that ends near the bottom: the line after it begins the next
+// page instead of standing below the bottom margin (50), for every number
+// of rows and every start of the table (lines before it).
+TEST(ZtPDFWriterTextTest, TheLineAfterATableNeverStandsBelowTheBottomMargin) {
+  for (int lines = 0; lines < 13; ++lines) {
+    for (int rows = 40; rows <= 62; ++rows) {
+      Probe w;
+      w.Begin();
+      for (int i = 0; i < lines; ++i) w.Text("Line\n");
+      w.BeginTable(2);
+      for (int r = 0; r < rows; ++r) {
+        w.TableCell(("Row " + std::to_string(r)).c_str());
+        w.TableCell("value");
+      }
+      w.EndTable();
+      EXPECT_GE(w.GetY(), 50) << lines << " lines, " << rows << " rows";
+    }
+  }
+}
+
+// The same as poppler finds it: two lines, 56 rows (the line after them
+// stood at y 38) and 57 rows alone (y 49); every baseline at the margin or
+// above it (a word's box ends a descent below its baseline, measured on the
+// first line, whose baseline is the page area's top, 50 below the page's
+// top).
+TEST_F(PDFWriterTextToolsTest, TextAfterATableNearTheBottomGoesOnTheNextPage) {
+  for (const auto& [lines, rows] : {std::pair{2, 56}, std::pair{1, 57}}) {
+    SCOPED_TRACE(rows);
+    ZtPDFWriter w;
+    w.Begin();
+    for (int i = 0; i < lines; ++i) w.Text("First\n");
+    w.BeginTable(2);
+    for (int r = 0; r < rows; ++r) {
+      w.TableCell(("Row " + std::to_string(r)).c_str());
+      w.TableCell("value");
+    }
+    w.EndTable();
+    w.Text("Paragraph after the table\n");
+    w.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    ASSERT_FALSE(words.empty());
+    ASSERT_EQ(words.front().text, "First");
+    const double descent = words.front().bottom - 50;
+    bool after = false;
+    for (const zttest::PdfBox& word : words) {
+      EXPECT_LE(word.bottom - descent, 842 - 50 + 0.01) << word.text << " on page " << word.page;
+      if (word.text == "Paragraph") after = true;
+    }
+    EXPECT_TRUE(after);
+  }
+}
+
+// A soft hyphen is invisible where the line does not break at it, and a
+// hyphen at the line's end where it does: the page shows "Kalibrier-" over
+// "ung", which pdftotext joins again, and nowhere the soft hyphen itself.
+TEST(ZtPDFWriterTextTest, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
+  Probe w;
+  w.Begin();
+  w.Text("Wide: Kalibrier\xC2\xADung\n");
+  w.BeginBox(60, 100, 0, 100);
+  w.Text("Box Kalibrier\xC2\xADung\n");
+  w.EndBox(2);
+  w.BeginBox(60, 100, 0, 300);
+  w.Text("Box \xC2\xAD\xC2\xADKalibrierung\n");
+  w.EndBox(2);
+  EXPECT_EQ(Shown(w.Content()), (std::vector<std::string>{"Wide: Kalibrierung", "Box Kalibrier-", "ung",
+                                                          "Box ", "Kalibrierung"}));
+}
+
+TEST_F(PDFWriterTextToolsTest, PopplerReadsASoftHyphenedWordWhole) {
+  const std::string word = "Kalibrier\xC2\xADung";
+  ZtPDFWriter w;
+  w.Begin();
+  w.Text(("Wide: " + word + "\n").c_str());
+  w.BeginBox(60, 100, 0, 100);
+  w.Text(("Box " + word + "\n").c_str());
+  w.EndBox(2);
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  const std::string text = zttest::PdfToText(pdf, false).out;
+  EXPECT_NE(text.find("Wide: Kalibrierung\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Box Kalibrierung"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC2\xAD"), std::string::npos) << text;
+  for (const zttest::PdfBox& found : zttest::PdfWords(pdf)) {
+    if (found.top > 600) {
+      EXPECT_LE(found.right, 110.05) << found.text;
+    }
+  }
+}
+
+// A profile's long path in a table cell, as the evaluation report writes
+// it: whole, its lines within the cell and the page, as poppler reads it.
+TEST_F(PDFWriterTextToolsTest, ALongPathInATableCellIsWrittenWhole) {
+  const std::string path =
+      "/home/user/.local/share/icc/Display-Profile-Calibrated-For-Print-Proofing-With-A-Very-Long-Name-"
+      "Calibrated-For-Print-Proofing-And-More-Words-Than-A-Line-Holds-.icc";
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("CellWidths", "100 395");
+  w.BeginTable(2);
+  w.TableCell("Profile:");
+  w.BeginTableCell();
+  w.ShortenPath(path.c_str());
+  w.EndTableCell();
+  w.EndTable();
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  std::string text = zttest::PdfToText(pdf, false).out;
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  EXPECT_NE(text.find(path), std::string::npos) << text;
+  EXPECT_EQ(text.find("..."), std::string::npos) << text;
+  for (const zttest::PdfBox& word : zttest::PdfWords(pdf)) EXPECT_LE(word.right, 545.05) << word.text;
+}
+
+// The outlines of the glyphs a page draws in its embedded fonts, in the
+// order drawn, compared with the whole font's glyphs of the given
+// characters (Arabic presentation forms: the joined letters): prints
+// "found" where those glyphs stand side by side among the drawn ones.
+const char* const kDrawnGlyphsScript = R"PY(
+import base64, io, json, re, sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+objs = json.load(sys.stdin)["qpdf"][1]
+def entry(ref): return objs["obj:" + ref]
+def value(ref):
+    o = entry(ref)
+    return o["value"] if "value" in o else o["stream"]["dict"]
+def data(ref): return base64.b64decode(entry(ref)["stream"]["data"])
+def outline(font, name):
+    pen = DecomposingRecordingPen(font.getGlyphSet())
+    font.getGlyphSet()[name].draw(pen)
+    return pen.value
+whole = TTFont(sys.argv[1])
+best = whole.getBestCmap()
+expected = [outline(whole, best[int(c, 16)]) for c in sys.argv[2:]]
+subsets = {}
+def resources(v):
+    if isinstance(v, list):
+        for item in v:
+            resources(item)
+    if not isinstance(v, dict):
+        return
+    for k, item in v.items():
+        resources(item)
+    if "/Font" not in v:
+        return
+    fonts = v["/Font"] if isinstance(v["/Font"], dict) else value(v["/Font"])
+    for name, ref in fonts.items():
+        font = value(ref)
+        if font.get("/Subtype") == "/Type0":
+            descriptor = value(value(font["/DescendantFonts"][0])["/FontDescriptor"])
+            subsets[name[1:]] = TTFont(io.BytesIO(data(descriptor["/FontFile2"])))
+for o in objs.values():
+    resources(o.get("value"))
+drawn = []
+for key, o in objs.items():
+    v = o.get("value")
+    if not isinstance(v, dict) or v.get("/Type") != "/Page":
+        continue
+    contents = v["/Contents"] if isinstance(v["/Contents"], list) else [v["/Contents"]]
+    text = b"".join(data(c) for c in contents).decode("latin-1")
+    current = None
+    for m in re.finditer(r"/(\w+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>", text):
+        if m.group(1):
+            current = subsets.get(m.group(1))
+        elif current is not None:
+            order = current.getGlyphOrder()
+            for k in range(0, len(m.group(2)), 4):
+                drawn.append(outline(current, order[int(m.group(2)[k:k + 4], 16)]))
+n = len(expected)
+print("found" if any(drawn[i:i + n] == expected for i in range(len(drawn) - n + 1)) else "missing")
+)PY";
+
+std::string DrawnGlyphs(const std::string& pdf, const std::string& font,
+                        const std::vector<std::string>& forms) {
+  const zttest::ToolResult json = zttest::RunOnPdf(
+      "qpdf", {"--json=2", "--json-key=qpdf", "--json-stream-data=inline", "--decode-level=generalized"},
+      pdf);
+  std::vector<std::string> argv = {zttest::FontToolsPython(), "-c", kDrawnGlyphsScript, font};
+  argv.insert(argv.end(), forms.begin(), forms.end());
+  const zttest::ToolResult found = zttest::RunTool(argv, json.out, 120, true);
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  return found.out;
+}
+
+// Names in right-to-left scripts: each line is drawn in the order it is
+// read from right to left (the Unicode bidirectional algorithm), the
+// Arabic letters in their joined forms as the font shapes them (the glyphs
+// drawn are DejaVu's presentation forms of the word, left to right:
+// final teh marbuta, initial sheen, final alef, initial sheen), and
+// pdftotext reads the name back as written, in the flow, a table cell and
+// a chart's label, alone and after a left-to-right label; poppler draws
+// the page without a complaint.
+TEST_F(PDFWriterTextToolsTest, RightToLeftNamesAreDrawnInTheirOrderWithJoinedLetters) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (zttest::FontToolsPython().empty()) ZT_SKIP_WITHOUT_TOOL() << "python3-fonttools is needed";
+  if (!zttest::HaveTool("pdftoppm")) ZT_SKIP_WITHOUT_TOOL() << "poppler-utils is needed";
+  // شاشة المكتب – מסך 2
+  const std::string name =
+      "\xd8\xb4\xd8\xa7\xd8\xb4\xd8\xa9 \xd8\xa7\xd9\x84\xd9\x85\xd9\x83\xd8\xaa\xd8\xa8 \xe2\x80\x93 "
+      "\xd7\x9e\xd7\xa1\xd7\x9a 2";
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("Font", "sans-serif");
+  w.Text((name + "\n").c_str());
+  w.Text(("Profile: " + name + "\n").c_str());
+  w.SetOption("CellWidths", "100 395");
+  w.BeginTable(2);
+  w.TableCell("Name");
+  w.TableCell(name.c_str());
+  w.EndTable();
+  w.BeginGraphic(200, 40, -2, -4);
+  w.DrawText(name.c_str(), 10, 10);
+  w.EndGraphic(2);
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+
+  // pdftotext marks the embedded runs it finds (U+202A to U+202C); the
+  // characters between are in the order written.
+  std::string text = zttest::PdfToText(pdf, false).out;
+  for (const char* mark : {"\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac"})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  EXPECT_EQ(Count(text, name + "\n"), 3u) << text;
+  // The line that begins with a left-to-right label is drawn as the
+  // algorithm orders it: the label at the left, the name's number next to
+  // it and the name's words from right to left after it, each word's
+  // letters drawn from its last (pdftotext -bbox gives them in the order
+  // drawn).
+  // Its baseline 62 points below the page's top, the first line's 50.
+  std::vector<zttest::PdfBox> line;
+  for (const zttest::PdfBox& word : zttest::PdfWords(pdf))
+    if (word.bottom > 56 && word.bottom < 68) line.push_back(word);
+  std::sort(line.begin(), line.end(),
+            [](const zttest::PdfBox& a, const zttest::PdfBox& b) { return a.left < b.left; });
+  std::vector<std::string> words;
+  for (const zttest::PdfBox& word : line) words.push_back(word.text);
+  EXPECT_EQ(words, (std::vector<std::string>{"Profile:", "2", "\xd7\x9a\xd7\xa1\xd7\x9e", "\xe2\x80\x93",
+                                             "\xd8\xa8\xd8\xaa\xd9\x83\xd9\x85\xd9\x84\xd8\xa7",
+                                             "\xd8\xa9\xd8\xb4\xd8\xa7\xd8\xb4"}));
+
+  EXPECT_EQ(DrawnGlyphs(pdf, std::string(kDejaVu) + "/DejaVuSans.ttf", {"FE94", "FEB7", "FE8E", "FEB7"}),
+            "found\n");
+  // "المكتب": final beh, medial teh, kaf and meem, initial lam, alef.
+  EXPECT_EQ(DrawnGlyphs(pdf, std::string(kDejaVu) + "/DejaVuSans.ttf",
+                        {"FE90", "FE98", "FEDC", "FEE4", "FEDF", "FE8D"}),
+            "found\n");
+
+  zttest::TempFolder folder;
+  const zttest::ToolResult drawn = zttest::RunPoppler(
+      {"pdftoppm", "-r", "50", "-png", folder.WriteFile("rtl.pdf", pdf), folder.Path("page")}, 120);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "");
+}
+
+// Arabic with its vowel marks: each mark is placed on its letter as the
+// font's shaping places it (moved within the TJ array, raised by a text
+// rise), the line keeps its measured width, and pdftotext reads every
+// letter and mark back; poppler draws it without a complaint.
+TEST_F(PDFWriterTextToolsTest, ArabicVowelMarksArePlacedAndReadBack) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  if (!zttest::HaveTool("pdftoppm")) ZT_SKIP_WITHOUT_TOOL() << "poppler-utils is needed";
+  // مَرْحَبًا
+  const std::string word = "\xd9\x85\xd9\x8e\xd8\xb1\xd9\x92\xd8\xad\xd9\x8e\xd8\xa8\xd9\x8b\xd8\xa7";
+  ZtPDFWriter w;
+  w.Begin();
+  w.SetOption("Font", "sans-serif");
+  w.Text((word + "\n").c_str());
+  w.SetOption("Align", "Right");
+  w.Text((word + "\n").c_str());
+  w.End();
+  const std::string pdf = Bytes(w.GetText());
+  EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+  std::string text = zttest::PdfToText(pdf, false).out;
+  for (const char* mark : {"\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac"})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  for (const char* letter :
+       {"\xd9\x85", "\xd8\xb1", "\xd8\xad", "\xd8\xa8", "\xd8\xa7", "\xd9\x8e", "\xd9\x92", "\xd9\x8b"})
+    EXPECT_NE(text.find(letter), std::string::npos) << text;
+  // The right-aligned line ends at the right margin, measured as drawn.
+  double right = 0;
+  for (const zttest::PdfBox& found : zttest::PdfWords(pdf)) right = std::max(right, found.right);
+  EXPECT_LE(right, 545.05);
+  EXPECT_GE(right, 544);
+  zttest::TempFolder folder;
+  const zttest::ToolResult drawn = zttest::RunPoppler(
+      {"pdftoppm", "-r", "50", "-png", folder.WriteFile("marks.pdf", pdf), folder.Path("page")}, 120);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "");
 }
 
 }  // namespace ztpdfwritertext_test

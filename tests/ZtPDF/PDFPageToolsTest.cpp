@@ -218,7 +218,8 @@ TEST_F(PDFPageToolsTest, AnnotationsWithPopups) {
   EXPECT_TRUE(annotation.DictGet(N(PDFN::Subtype)).IsName(Name("Text")));
   EXPECT_EQ(zttest::Bytes(annotation.DictGet(Name("T")).GetText()), "Ann");
   EXPECT_EQ(zttest::Bytes(annotation.DictGet(N(PDFN::Contents)).GetText()),
-            std::string("\xfe\xff\0G\0r\0\xfc\0\xdf\0e", 12));
+            "Gr\xfc\xdf"
+            "e");
   EXPECT_EQ(zttest::Bytes(doc->Object2Text(annotation.DictGet(Name("C")))), "[ 1 0 0.2]");
   EXPECT_EQ(zttest::Bytes(doc->Object2Text(annotation.DictGet(Name("Rect")))), "[ 10 20 30 38]");
   EXPECT_EQ(zttest::Bytes(doc->Object2Text(popup.DictGet(Name("Rect")))), "[ 110 20 410 120]");

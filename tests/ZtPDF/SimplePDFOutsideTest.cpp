@@ -165,6 +165,96 @@ TEST_F(SimplePDFOutsideTest, ReportShapedDocumentPassesQpdfAndPoppler) {
   if (opened) cmsCloseProfile(opened);
 }
 
+// Every text string is written by one rule, as poppler (pdfinfo's Title)
+// and qpdf (the outline's titles) read it back: control characters, a NUL
+// among them, as U+FFFD and never raw; PDFDocEncoding where it holds the
+// text (its bytes shown), else UTF-16 with the byte-order mark; a text
+// whose PDFDocEncoding bytes would begin as a byte-order mark (Latin-1
+// "\u00fe\u00ff" first) in UTF-16 too, so that it reads as written.
+TEST_F(SimplePDFOutsideTest, TextStringsFollowOneRuleAndReadBackAsWritten) {
+  REQUIRE_POPPLER_AND_QPDF();
+  struct Case {
+    std::string text;
+    std::string read;
+    std::string bytes;  // the string's bytes; empty: UTF-16 with the mark
+  };
+  const std::string kFFFD = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"Report \x1B[31m red", "Report " + kFFFD + "[31m red", ""},
+      {std::string("A\0B\x7F"
+                   "C",
+                   5),
+       "A" + kFFFD + "B" + kFFFD + "C", ""},
+      {"\xC2\x9B"
+       "Tab\there",
+       kFFFD + "Tab\there", ""},
+      {"\xFE\xFFReport", "\xC3\xBE\xC3\xBFReport", ""},
+      {"\xC3\xBE\xC3\xBFReport", "\xC3\xBE\xC3\xBFReport", ""},
+      {"\xC3\xAF\xC2\xBB\xC2\xBF"
+       "BOM",
+       "\xC3\xAF\xC2\xBB\xC2\xBF"
+       "BOM",
+       ""},
+      {"x\xC3\xBE\xC3\xBF", "x\xC3\xBE\xC3\xBF", "x\xFE\xFF"},
+      {"Caf\xC3\xA9 \xE2\x80\xA2 \xE2\x82\xAC \xE2\x80\x93 \xCB\x98",
+       "Caf\xC3\xA9 \xE2\x80\xA2 \xE2\x82\xAC \xE2\x80\x93 \xCB\x98", "Caf\xE9 \x80 \xA0 \x85 \x18"},
+      {"\xD8\xB4\xD8\xA7\xD8\xB4\xD8\xA9 \xD7\x9E\xD7\xA1\xD7\x9A",
+       "\xD8\xB4\xD8\xA7\xD8\xB4\xD8\xA9 \xD7\x9E\xD7\xA1\xD7\x9A", ""},
+      {"Soft\xC2\xAD"
+       "hyphen \xC2\xA0",
+       "Soft\xC2\xAD"
+       "hyphen \xC2\xA0",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read);
+    const ZtString text(c.text.data(), static_cast<long>(c.text.size()), false);
+    const ZtString bytes = PDFTools::TextString(text);
+    const std::string written(bytes.c_str(), static_cast<size_t>(bytes.length()));
+    if (c.bytes.empty()) {
+      EXPECT_EQ(written.substr(0, 2), "\xFE\xFF");
+    } else {
+      EXPECT_EQ(written, c.bytes);
+    }
+    EXPECT_EQ(std::string(PDFTools::TextStringToUTF8(bytes).c_str()), c.read);
+
+    SimplePDF pdf;
+    pdf.Init();
+    pdf.SetInfo("Title", text);
+    pdf.GetPageTree().DictPut(N(PDFN::MediaBox), pdf.NewObj(false, "[0 0 100 100]"), true);
+    pdf.AddPage("");
+    pdf.AddBookmark(text, 0, 0, 100);
+    const std::string file = zttest::SavedPDF(pdf.GetDoc());
+    EXPECT_EQ(zttest::QpdfCheck(file).exitCode, 0);
+    const zttest::ToolResult info = zttest::PdfInfo(file);
+    const std::string title = InfoField(info.out, "Title");
+    EXPECT_EQ(title, c.read.substr(0, c.read.find('\n'))) << info.out;
+    const zttest::ToolResult outlines = zttest::RunOnPdf("qpdf", {"--json", "--json-key=outlines"}, file);
+    std::string quoted = c.read;
+    for (size_t at = quoted.find('\t'); at != std::string::npos; at = quoted.find('\t'))
+      quoted.replace(at, 1, "\\t");
+    EXPECT_NE(outlines.out.find("\"title\": \"" + quoted + "\""), std::string::npos) << outlines.out;
+  }
+}
+
+// PDFDocEncoding as the core's one conversion reads it is poppler's: a
+// title of every byte but the line ends reads the same through pdfinfo.
+TEST_F(SimplePDFOutsideTest, PDFDocEncodingReadsAsPopplerReadsIt) {
+  REQUIRE_POPPLER_AND_QPDF();
+  std::string bytes = "x";
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n' && b != '\r') bytes += static_cast<char>(b);
+  SimplePDF pdf;
+  pdf.Init();
+  PDFDocInterface* doc = pdf.GetDoc();
+  const ZtString raw(bytes.data(), static_cast<long>(bytes.size()), false);
+  doc->GetInfo().DictPut(N(PDFN::Title), doc->NewString(false, raw), true);
+  pdf.GetPageTree().DictPut(N(PDFN::MediaBox), pdf.NewObj(false, "[0 0 100 100]"), true);
+  pdf.AddPage("");
+  const zttest::ToolResult info = zttest::PdfInfo(zttest::SavedPDF(doc));
+  EXPECT_EQ(InfoField(info.out, "Title"), std::string(PDFTools::TextStringToUTF8(raw).c_str()));
+}
+
 // A Flate RGB image of 8 x 8 blocks, drawn one pixel per pixel: qpdf
 // decodes the samples exactly, and pdftoppm paints each block's colour in
 // its inside (poppler's image scaling blends the pixels along block edges).

@@ -49,7 +49,10 @@ TEST_F(SimplePDFTest, InitMakesTheCatalogAndACreationDateOfFourteenDigits) {
   for (char c : date.substr(2)) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << date;
 }
 
-TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1WhereItHoldsThem) {
+// The information dictionary and the bookmarks store their texts by the
+// one rule of text strings (PDFTools::TextString): PDFDocEncoding where it
+// holds them, else UTF-16 with the byte-order mark.
+TEST_F(SimplePDFTest, InfoTextsAndBookmarksArePDFDocEncodingWhereItHoldsThemElseUTF16) {
   SimplePDF pdf;
   pdf.Init();
   const PDFObj info = pdf.GetDoc()->GetInfo();
@@ -61,8 +64,10 @@ TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1Wh
       {"Report", "Report"},
       {"Pr\xC3\xBC"
        "fung",
-       std::string("\xFE\xFF\0P\0r\0\xFC\0f\0u\0n\0g", 16)},
-      {"\xE2\x82\xAC", std::string("\xFE\xFF\x20\xAC", 4)},
+       "Pr\xFC"
+       "fung"},
+      {"\xE2\x82\xAC", "\xA0"},
+      {"\xD0\x9C\xD0\xBE \xE6\x98\xBE", std::string("\xFE\xFF\x04\x1C\x04\x3E\0 \x66\x3E", 10)},
   };
   for (const Case& c : cases) {
     pdf.SetInfo("Title", c.value);
@@ -72,17 +77,8 @@ TEST_F(SimplePDFTest, InfoTextsOutsideASCIIBecomeUTF16WhileBookmarksKeepLatin1Wh
   pdf.SetInfo("Title", "");
   EXPECT_EQ(info.DictGetLength(), 0);
   pdf.AddPage("");
-  // A bookmark keeps ISO 8859-1 where that holds the title; a title in
-  // another script is UTF-16, not question marks.
-  const Case bookmarks[] = {
-      {"Pr\xC3\xBC"
-       "fung",
-       "Pr\xFC"
-       "fung"},
-      {"\xD0\x9C\xD0\xBE \xE6\x98\xBE", std::string("\xFE\xFF\x04\x1C\x04\x3E\0 \x66\x3E", 10)},
-  };
   PDFObj item = PDFObj::Null;
-  for (const Case& c : bookmarks) {
+  for (const Case& c : cases) {
     pdf.AddBookmark(c.value, 0, 0, 800);
     item = pdf.GetDoc()->GetRoot().DictGet(N(PDFN::Outlines)).DictGet(N(PDFN::Last));
     EXPECT_EQ(Text(item.DictGet(N(PDFN::Title))), c.stored) << c.value;

@@ -10,7 +10,9 @@
 // (the single-byte sets, UTF-16 both ways) writes what the converter writes
 // for the well-formed text, a character the set lacks as its stated
 // replacement, counted; UTF-16 reads back, but for a first U+FEFF or
-// U+FFFE, which read as byte-order marks there.
+// U+FFFE, which read as byte-order marks there; PDFDocEncoding, which the
+// converter lacks, writes each character it has as the byte that reads
+// back as it, and the others as their replacement.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,34 @@ inline std::string ExpectedSingleBytes(const std::string& wellFormed, const char
     }
   }
   return bytes;
+}
+
+// PDFDocEncoding, which no C library converter has: one byte for each
+// character of the well-formed text, the byte that reads back as the
+// character, or the stated replacement for a character the encoding lacks
+// (counted); empty when all is well, else the fault.
+inline std::string CheckPDFDoc(const std::string& input, const std::string& wellFormed, long malformed) {
+  const ZtEncodedText doc =
+      ZtTextEncoding::FromUTF8(input.data(), static_cast<long>(input.size()), ZtEncoding::kPDFDoc);
+  size_t k = 0;
+  long replaced = 0;
+  for (long at = 0; at < static_cast<long>(wellFormed.size()); ++k) {
+    const ZtUTF8Char c = ZtUTF8::At(wellFormed.data(), static_cast<long>(wellFormed.size()), at);
+    at += c.length;
+    if (k >= doc.bytes.size()) return "the PDFDocEncoding form is short";
+    const auto byte = static_cast<unsigned char>(doc.bytes[k]);
+    const int own = ZtTextEncoding::ByteOf(ZtEncoding::kPDFDoc, c.code);
+    if (own < 0) {
+      ++replaced;
+      if (byte != static_cast<unsigned char>(ZtTextEncoding::Replacement(c.code)))
+        return "U+" + Hex(c.code) + " is not replaced in PDFDocEncoding";
+    } else if (byte != own || ZtTextEncoding::CharacterOf(ZtEncoding::kPDFDoc, byte) != c.code) {
+      return "U+" + Hex(c.code) + " does not read back from PDFDocEncoding";
+    }
+  }
+  if (k != doc.bytes.size() || replaced != doc.replaced || malformed != doc.malformed)
+    return "the PDFDocEncoding form's length or counts differ";
+  return std::string();
 }
 
 inline Outcome CheckTextBytes(const uint8_t* data, size_t size) {
@@ -144,6 +174,8 @@ inline Outcome CheckTextBytes(const uint8_t* data, size_t size) {
     if (encoded.bytes != expected || encoded.replaced != replaced || encoded.malformed != malformed)
       return {std::string("the ") + set + " form differs from the C library's", outcome.valid};
   }
+  if (const std::string fault = CheckPDFDoc(input, wellFormed, malformed); !fault.empty())
+    return {fault, outcome.valid};
   return outcome;
 }
 

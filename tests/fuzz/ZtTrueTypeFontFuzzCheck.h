@@ -5,8 +5,11 @@
 // the font reader: it reads them or raises a ZtError; a font read gives a
 // glyph within its glyphs for every character, and a subset of its first
 // glyphs and of the glyphs of characters is a font file whose checksums
-// add up, or a ZtError.
+// add up, or a ZtError. Text shaped with it (the PDF writer's embedded
+// font: HarfBuzz over the same bytes, left to right and right to left)
+// gives glyphs within its glyphs and a finite width.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "ZtDocWriters/ZtPDFEmbeddedFont.h"
 #include "ZtDocWriters/ZtTrueTypeFont.h"
 
 namespace truetypefuzz {
@@ -51,6 +55,20 @@ inline Outcome CheckTrueTypeBytes(const uint8_t* data, size_t size) {
     if (glyph >= font->GlyphCount()) outcome.fault = "a character's glyph lies past the glyphs";
     font->AdvanceWidth(glyph);
     glyphs.push_back(glyph);
+  }
+  ZtPDFEmbeddedFont embedded("Fuzz", std::string(reinterpret_cast<const char*>(data), size));
+  const std::vector<std::vector<uint32_t>> texts = {
+      {0x41, 0x56, 0x66, 0x69, 0x301},                   // "AVfi" and a combining acute
+      {0x634, 0x627, 0x634, 0x629, 0x20, 0x644, 0x627},  // Arabic: joined forms, lam-alef
+      {0x5DE, 0x5E1, 0x5DA, 0x20, 0x32}};                // Hebrew and a digit
+  for (const std::vector<uint32_t>& text : texts) {
+    for (const bool rightToLeft : {false, true}) {
+      const std::vector<ZtPDFEmbeddedFont::Glyph> shaped = embedded.Shape(text, rightToLeft);
+      for (const ZtPDFEmbeddedFont::Glyph& g : shaped)
+        if (g.glyph >= font->GlyphCount()) outcome.fault = "a shaped glyph lies past the glyphs";
+      if (!std::isfinite(embedded.Width(shaped))) outcome.fault = "a shaped text without a finite width";
+      embedded.ShowGlyphs(shaped, 10);
+    }
   }
   try {
     const std::string subset = font->Subset(glyphs);
