@@ -139,7 +139,9 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   ZtString AskSaveFile(const ZtString& request, long target);
   // generate writes the report into a writer for the file's type (PDF,
   // HTML, text or XML; other types raise "ZtGeneralErr"); the file is then
-  // opened with its default application.
+  // opened with its default application. A file that exists is replaced
+  // only after a yes to the one question (ZtReplaceQuestion), No the
+  // default; a No writes nothing and says so.
   void WriteReportFile(const ZtString& path, const std::function<void(ZtDocWriter&)>& generate);
   // The request text of the save dialog around the proposed file name.
   static ZtString SaveRequest(const ZtString& proposedName);
