@@ -357,13 +357,17 @@ ZtString ZtAppAnalyzeMntrBase::SaveRequest(const ZtString& proposedName) {
          Translate("\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
 }
 
+void ZtAppAnalyzeMntrBase::SayReportKept(const ZtString& path) {
+  SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportKept, path));
+}
+
 void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
                                            const std::function<void(ZtDocWriter&)>& generate) {
   ZtFileSpec file;
   file.SetFullName(path);
   // A report saved earlier is the user's: replaced only after a yes.
   if (!ZtReplaceQuestion::MayReplace(*this, file)) {
-    SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportKept, path));
+    SayReportKept(path);
     return;
   }
   ZtDocWriter* writer = ZtNewDocWriter(file.GetType());

@@ -67,6 +67,9 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   void ReportUniformity(ZtDocWriter& writer);
   // 1000 to the GUI with the uniformity's largest deviations, once taken.
   virtual void SayUniformityResult();
+  // A report not written because the user kept the file it would replace:
+  // the line says so, with the file's path.
+  virtual void SayReportKept(const ZtString& path);
   void ReportAmbient(ZtDocWriter& writer);
   // The rows of a report's "Basics" table that follow the display's name:
   // EDID name and serial (when the EDID is readable), the profile, its

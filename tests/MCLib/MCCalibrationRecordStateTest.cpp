@@ -1619,6 +1619,15 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // test's results dropped on leaving its page.
       {"page tavec", "uniformity", "page test", "page tavec", "restart"},
       {"page tavec", "tavec test", "page test", "page tavec", "uniformity", "page settings", "page tavec"},
+      // A finetuning dropped by a new calibration without a question.
+      {"calibrate", "save", "page finetuning", "finetune 0 10", "calibrate no", "page finetuning",
+       "calibrate"},
+      // A report replaced without a question.
+      {"page tavec", "tavec test", "report", "report over no", "page settings", "page tavec",
+       "report over yes"},
+      // A refused value left with a click on its radio button.
+      {"type luminance [0] click", "type black [12] click", "type luminance [20.5] click",
+       "type black [x] click"},
   };
   for (const auto& lines : kept) {
     const std::vector<Step> steps = Parsed(lines);
