@@ -12,9 +12,10 @@
 // program (the GUI program's question), on activating another profile
 // (Select Profile's) and on starting a new calibration over a finetuning
 // (the calibration page's; the new calibration takes an Edit Whitepoint
-// correction as its target and leaves the light box alone). One sentence for each kind of work and occasion,
-// each with its string-table key, and the question that ends them; the library and the GUI program (which
-// does not link the library) take them from here, so the header holds it all.
+// correction as its target and leaves the light box alone). One sentence
+// for each kind of work and occasion, each with its string-table key, and
+// the question that ends them; the library and the GUI program (which does
+// not link the library) take them from here, so the header holds it all.
 class MCLostWork {
  public:
   enum Occasion { kQuitting, kActivating, kCalibrating };
