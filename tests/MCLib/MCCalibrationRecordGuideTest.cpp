@@ -344,11 +344,12 @@ TEST_F(MCCalibrationRecordGuideTest, TickingAChannelBackSaysWhatEachChannelHolds
   rig.ClearSent();
   rig.Send(MCCurvesEditChannel, 0, "1");
   EXPECT_EQ(Fields()[0], " 30");
-  EXPECT_EQ(rig.TextsOf(ZtInfoBox),
-            (std::vector<std::string>{
-                "The ticked channels hold different values (Shadows: red 0, green 30, blue 30; Highlights: red 0, "
-                "green -10, blue -10): the field shows the one furthest from 0, and a value typed there sets "
-                "every ticked channel to it."}));
+  EXPECT_EQ(
+      rig.TextsOf(ZtInfoBox),
+      (std::vector<std::string>{
+          "The ticked channels hold different values (Shadows: red 0, green 30, blue 30; Highlights: red 0, "
+          "green -10, blue -10): the field shows the one furthest from 0, and a value typed there sets "
+          "every ticked channel to it."}));
 }
 
 // Item 6: a new calibration replaces the finetuning (the card is the new
