@@ -10,7 +10,10 @@
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideSaveProfile.h"
+#include "MCLib/MCLostWork.h"
 #include "MCLib/MCReachedGrays.h"
+#include "ZtAppClasses/ZtApplication.h"
+#include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtCIETrafo.h"
@@ -267,13 +270,29 @@ void MCGuideCalibrationPanel::DoMessage(const ZtMessage& message) {
     case MCAutoStartStop:
       if (IsRunning()) {
         Stop();
-      } else {
+      } else if (MayReplaceFinetuning()) {
         Start();
       }
       return;
     default:
       return;
   }
+}
+
+bool MCGuideCalibrationPanel::MayReplaceFinetuning() {
+  MCGuide& guide = GetGuide();
+  if (guide.GetGuideType() != MCGuideOrvane) return true;
+  const long lost = guide.GetRecord().GetWork() & MCLostWork::kLostAtCalibration;
+  if (lost == 0) return true;
+  ZtMessageCollector answers;
+  // No is the default answer, as for quitting and activating: Return keeps
+  // the finetuning in force. The question is in the user's language already.
+  CallUI(ZtMessage(ZtQuestionDefaultNo, 0, answers.GetRefID(),
+                   MCLostWork::Question(lost, MCLostWork::kCalibrating), 0));
+  // Only a yes goes on: a box closed without an answer keeps it.
+  const bool yes = answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
+  if (!yes) SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kNotCalibrated));
+  return yes;
 }
 
 void MCGuideCalibrationPanel::Activate() {

@@ -80,6 +80,12 @@ class MCGuideCalibrationPanel : public MCGuideMeasPanelBase {
   void CreateCalibrator(int mode, ZtSornDevice* sorn);
 
  private:
+  // What a new calibration says when the user keeps the finetuning.
+  static constexpr const char* kNotCalibrated = "Nothing was calibrated: the display keeps its finetuning.";
+
+  // Before a new run of the product's guide over a finetuning no profile
+  // holds, which the run would replace: the user's yes, No the default.
+  bool MayReplaceFinetuning();
   void SendStatus(long textId, const char* text);
   void StartDebugCapture();
   void EndDebugCapture();

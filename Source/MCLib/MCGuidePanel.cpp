@@ -2,6 +2,7 @@
 
 #include "MCLib/MCGuide.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtAppClasses/ZtReplaceQuestion.h"
 #include "ZtCore/ZtError.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtSystem.h"
@@ -16,14 +17,7 @@ long MCGuidePanel::SendToGUI(long cmd, long data, const ZtString& text) {
 }
 
 bool MCGuidePanel::MayReplaceFile(const ZtFileSpec& file) {
-  if (!ZtSystem::FileExists(file)) return true;
-  ZtMessageCollector answers;
-  // Overwriting loses what the file holds, whatever the new content is: No
-  // is the default answer.
-  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
-                   "This file already exists! Do you want to overwrite it?", answers.GetRefID()));
-  // Only a yes overwrites: a dialog closed without an answer keeps the file.
-  return answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1;
+  return ZtReplaceQuestion::MayReplace(*this, file);
 }
 
 void MCGuidePanel::DoCalibration() {

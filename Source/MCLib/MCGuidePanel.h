@@ -48,7 +48,8 @@ class MCGuidePanel : public ZtCommObject {
   long SendToGUI(long cmd, long data, const ZtString& text);
   // Whether a page may write the file: one that does not exist yet may; one
   // that exists holds what the user saved before, and is replaced only after
-  // a yes to the question whose default is No.
+  // a yes to the question whose default is No (ZtReplaceQuestion, the one
+  // question of every save that would replace a file).
   bool MayReplaceFile(const ZtFileSpec& file);
 
   long mOpenCommand;

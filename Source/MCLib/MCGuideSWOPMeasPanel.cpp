@@ -4,8 +4,10 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideMeasPanel.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtDatedFileName.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtReplaceQuestion.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorText.h"
@@ -100,6 +102,11 @@ void MCGuideSWOPMeasPanel::MeasureChartSave(const ZtMessage& message) {
   const ZtVector differences = Differences();
   ZtFileSpec file;
   file.SetFullName(path);
+  // A report saved earlier is the user's: replaced only after a yes.
+  if (!MayReplaceFile(file)) {
+    SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportKept, path));
+    return;
+  }
   const std::unique_ptr<ZtDocWriter, ZtObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer, differences);
   writer->WriteToFile(file);

@@ -536,6 +536,8 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
     SayWhatIsNotInForce();
     SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
+    // The name field names the file saved, as after a new profile's save.
+    SendToGUI(MCProfileName, 0, file.GetBaseName());
   }
   const int guideType = mGuide.GetGuideType();
   if (guideType == MCGuideFendral) CallApp(ZtMessage(MCNextPanel, GetRefID(), 0, ZtString(), 0));

@@ -7,7 +7,9 @@
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideTestBase.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtReplaceQuestion.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorTrafo.h"
@@ -170,6 +172,11 @@ void MCGuideTest::DoMessage(const ZtMessage& message) {
 void MCGuideTest::SaveReport(const ZtString& path) {
   ZtFileSpec file;
   file.SetFullName(path);
+  // A report saved earlier is the user's: replaced only after a yes.
+  if (!MayReplaceFile(file)) {
+    SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportKept, path));
+    return;
+  }
   const WriterPtr writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer);
   writer->WriteToFile(file);

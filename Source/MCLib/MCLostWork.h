@@ -9,14 +9,16 @@
 
 // What the record's unsaved work (MCCalibrationRecord::GetWork) would lose,
 // in the words of the question asked before it is lost: on quitting the
-// program (the GUI program's question) and on activating another profile
-// (Select Profile's). One sentence for each kind of work and occasion, each
-// with its string-table key, and the question that ends them; the library
-// and the GUI program (which does not link the library) take them from here,
-// so the header holds it all.
+// program (the GUI program's question), on activating another profile
+// (Select Profile's) and on starting a new calibration over a finetuning
+// (the calibration page's; the new calibration takes an Edit Whitepoint
+// correction as its target and leaves the light box alone). One sentence
+// for each kind of work and occasion, each with its string-table key, and
+// the question that ends them; the library and the GUI program (which does
+// not link the library) take them from here, so the header holds it all.
 class MCLostWork {
  public:
-  enum Occasion { kQuitting, kActivating };
+  enum Occasion { kQuitting, kActivating, kCalibrating };
 
   struct Sentence {
     long work;  // the MCCalibrationRecord::Work bit, 0 for the closing question
@@ -52,13 +54,23 @@ class MCLostWork {
       {0, "ActivateAnywayStr", "Do you really want to activate %1?"},
   };
 
+  static constexpr Sentence kCalibratingSentences[] = {
+      {MCCalibrationRecord::kFinetuning, "CalibrateFinetuningStr",
+       "The finetuning is not saved in a profile: a new calibration replaces it (Save Profile keeps it)."},
+      {0, "CalibrateAnywayStr", "Do you really want to start a new calibration?"},
+  };
+  // What a new calibration would lose of the work.
+  static constexpr long kLostAtCalibration = MCCalibrationRecord::kFinetuning;
+
   // The sentences of the occasion, the closing question last.
   template <class Visit>
   static void ForEachSentence(Occasion occasion, Visit visit) {
     if (occasion == kQuitting) {
       for (const Sentence& sentence : kQuittingSentences) visit(sentence);
-    } else {
+    } else if (occasion == kActivating) {
       for (const Sentence& sentence : kActivatingSentences) visit(sentence);
+    } else {
+      for (const Sentence& sentence : kCalibratingSentences) visit(sentence);
     }
   }
 

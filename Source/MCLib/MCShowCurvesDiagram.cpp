@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -22,6 +23,13 @@ ZtString CurveText(const ZtGamma& table, int channel) {
   for (int i = 0; i < values.GetDim(); ++i) text += ZtFormat("%.5f ", values[i]);
   return ZtString(text.c_str());
 }
+
+// The points and channels as the Finetuning page names them.
+constexpr const char* kPointNames[] = {"Shadows", "Dark tones", "Light tones", "Highlights", "White"};
+constexpr const char* kChannelNames[] = {"red", "green", "blue"};
+constexpr const char* kDifferingChannels =
+    "The ticked channels hold different values (%1): the field shows the one furthest from 0, and a value "
+    "typed there sets every ticked channel to it.";
 
 }  // namespace
 
@@ -71,10 +79,33 @@ void MCEditCurvesDiagram::DoMessage(const ZtMessage& message) {
 }
 
 void MCEditCurvesDiagram::SetChannel(long channel, const ZtString& text) {
-  if (channel >= 0 && channel <= 2)
-    mGuide.GetRecord().SetChannel(static_cast<int>(channel), text.atol() != 0);
+  const bool ticked = text.atol() != 0;
+  if (channel >= 0 && channel <= 2) mGuide.GetRecord().SetChannel(static_cast<int>(channel), ticked);
   UpdateEditChannels();
   UpdateEditFields();
+  if (ticked) SayDifferingChannels();
+}
+
+void MCEditCurvesDiagram::SayDifferingChannels() {
+  const MCCalibrationRecord& record = mGuide.GetRecord();
+  const ZtMatrix& offsets = record.GetOffsets();
+  std::string points;
+  for (int p = 0; p < kEditPoints; ++p) {
+    bool differ = false;
+    int first = -1;
+    for (int c = 0; c < 3; ++c) {
+      if (!record.IsTicked(c)) continue;
+      if (first < 0) first = c;
+      differ = differ || offsets(c, p) != offsets(first, p);
+    }
+    if (!differ) continue;
+    std::string values;
+    for (int c = 0; c < 3; ++c)
+      values += std::string(c > 0 ? ", " : "") + kChannelNames[c] + ZtFormat(" %.0f", offsets(c, p));
+    points += std::string(points.empty() ? "" : "; ") + kPointNames[p] + ": " + values;
+  }
+  if (points.empty()) return;
+  SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kDifferingChannels, ZtString(points.c_str())));
 }
 
 void MCEditCurvesDiagram::SetEditValue(long point, const ZtString& text) {

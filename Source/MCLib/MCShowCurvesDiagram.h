@@ -79,6 +79,10 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   void SetChannel(long channel, const ZtString& text);
   void SetEditValue(long point, const ZtString& text);
   void Reset();
+  // A field shows one value for the ticked channels; where they hold
+  // different ones (a channel ticked again after the others changed), the
+  // line says what each channel holds there.
+  void SayDifferingChannels();
 };
 
 #endif

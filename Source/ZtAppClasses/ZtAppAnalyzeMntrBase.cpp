@@ -5,9 +5,11 @@
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtAppMeasDevice.h"
 #include "ZtAppClasses/ZtAppMeasMonitor.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtDatedFileName.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtAppClasses/ZtReplaceQuestion.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
@@ -360,10 +362,19 @@ ZtString ZtAppAnalyzeMntrBase::SaveRequest(const ZtString& proposedName) {
          Translate("\tPDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|Text Files (*.txt)|*.txt");
 }
 
+void ZtAppAnalyzeMntrBase::SayReportKept(const ZtString& path) {
+  SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportKept, path));
+}
+
 void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
                                            const std::function<void(ZtDocWriter&)>& generate) {
   ZtFileSpec file;
   file.SetFullName(path);
+  // A report saved earlier is the user's: replaced only after a yes.
+  if (!ZtReplaceQuestion::MayReplace(*this, file)) {
+    SayReportKept(path);
+    return;
+  }
   ZtDocWriter* writer = ZtNewDocWriter(file.GetType());
   try {
     generate(*writer);

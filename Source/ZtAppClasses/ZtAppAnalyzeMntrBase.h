@@ -67,6 +67,9 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   void ReportUniformity(ZtDocWriter& writer);
   // 1000 to the GUI with the uniformity's largest deviations, once taken.
   virtual void SayUniformityResult();
+  // A report not written because the user kept the file it would replace:
+  // the line says so, with the file's path.
+  virtual void SayReportKept(const ZtString& path);
   void ReportAmbient(ZtDocWriter& writer);
   // The rows of a report's "Basics" table that follow the display's name:
   // EDID name and serial (when the EDID is readable), the profile, its
@@ -142,7 +145,9 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   ZtString AskSaveFile(const ZtString& request, long target);
   // generate writes the report into a writer for the file's type (PDF,
   // HTML, text or XML; other types raise "ZtGeneralErr"); the file is then
-  // opened with its default application.
+  // opened with its default application. A file that exists is replaced
+  // only after a yes to the one question (ZtReplaceQuestion), No the
+  // default; a No writes nothing and says so.
   void WriteReportFile(const ZtString& path, const std::function<void(ZtDocWriter&)>& generate);
   // The request text of the save dialog around the proposed file name.
   static ZtString SaveRequest(const ZtString& proposedName);

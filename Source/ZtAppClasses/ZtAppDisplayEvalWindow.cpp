@@ -499,8 +499,14 @@ void ZtAppDisplayEvalWindow::DoMessage(const ZtMessage& message) {
 // --- The guide's variant -------------------------------------------------------------------
 
 long ZtAppDisplayEval4MCGuideWindow::CallUI(const ZtMessage& message) {
-  if (message.GetCmd() == ZtInfoBox && !mSayingUniformity) return 0;
+  if (message.GetCmd() == ZtInfoBox && !mSayingUniformity && !mSayingReportKept) return 0;
   return ZtCommObject::CallUI(message);
+}
+
+void ZtAppDisplayEval4MCGuideWindow::SayReportKept(const ZtString& path) {
+  mSayingReportKept = true;
+  ZtAppDisplayEvalWindow::SayReportKept(path);
+  mSayingReportKept = false;
 }
 
 void ZtAppDisplayEval4MCGuideWindow::SayUniformityResult() {

@@ -210,12 +210,12 @@ long wxZtOrvPanel::Send(long command, long data, const ZtString& text) {
   return CallApp(ZtMessage(command, GetRefID(), data, text, 0));
 }
 
-void wxZtOrvPanel::SendTyped(long field, const ZtString& text) {
+void wxZtOrvPanel::SendTyped(long field, const ZtString& text, bool typed) {
   const long refusals = mGuide ? mGuide->Refusals() : 0;
   if (mGuide) mGuide->SendingTypedTarget(true);
   Send(MCSettingsTyped, field, text);
   if (mGuide) mGuide->SendingTypedTarget(false);
-  if (mGuide && mGuide->Refusals() == refusals) mGuide->TypedTargetTaken();
+  if (typed && mGuide && mGuide->Refusals() == refusals) mGuide->TypedTargetTaken();
 }
 
 void wxZtOrvPanel::ShowPage(unsigned index) {
@@ -430,10 +430,10 @@ void wxZtOrvPanel::OnButton(wxCommandEvent& event) {
     case 10083:
     case 10084:
       ZtwxItem(scope, 10085).Enable(id == 10084);
-      SendBlackLuminance();
+      SendBlackLuminance(id);
       break;
     case 10085:
-      SendBlackLuminance();
+      SendBlackLuminance(id);
       break;
     case 10086:
     case 10220:
@@ -644,16 +644,16 @@ void wxZtOrvPanel::SendLuminance(int id) {
   } else if (Selected(scope, 10080)) {
     Send(MCSettingsBrightness, 100, ZtString());
   } else if (Selected(scope, 10081)) {
-    SendTyped(MCTargets::kLuminance, ZtwxItem(scope, 10082).GetText());
+    SendTyped(MCTargets::kLuminance, ZtwxItem(scope, 10082).GetText(), id == 10082);
   }
 }
 
-void wxZtOrvPanel::SendBlackLuminance() {
+void wxZtOrvPanel::SendBlackLuminance(int id) {
   if (IsProcessing()) return;
   wxWindow* scope = Scope();
   if (Selected(scope, 10083)) {
     Send(MCSettingsBlackLuminance, 0, "-1");
   } else if (Selected(scope, 10084)) {
-    SendTyped(MCTargets::kBlackLuminance, ZtwxItem(scope, 10085).GetText());
+    SendTyped(MCTargets::kBlackLuminance, ZtwxItem(scope, 10085).GetText(), id == 10085);
   }
 }

@@ -62,7 +62,7 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   void SendGamma(int id);
   void SendWhitePoint(int id);
   void SendLuminance(int id);
-  void SendBlackLuminance();
+  void SendBlackLuminance(int id);
 
  protected:
   // Where controls are found: the guide window, or the panel alone before
@@ -72,9 +72,12 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   // Sends command to the library under the panel's id.
   // The library's answer: 0, or the code of the error it reported.
   long Send(long command, long data, const ZtString& text);
-  // A typed target (10109); when the library took it, a refusal's note on
-  // the information line goes.
-  void SendTyped(long field, const ZtString& text);
+  // A typed target (10109); when the library took a value the user typed
+  // (typed), a refusal's note on the information line goes. A field's value
+  // sent again by a click on its radio button is no new value: a refusal of
+  // what was typed there just before (the field left by that very click)
+  // stays said.
+  void SendTyped(long field, const ZtString& text, bool typed = true);
   // Shows book page index without asking the library for it.
   void ShowPage(unsigned index);
 

@@ -93,6 +93,11 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       if (GetGuide() && GetGuide()->CanSaveProfile()) {
         ZtwxItem(this, kNameField).Enable(true);
         ZtwxItem(this, kNameField).SetText(ShownProfileName(message.GetStr()), 0);
+      } else if (mSaving && mWritten) {
+        // The file a save wrote, though nothing is left to save (a
+        // finetuning saved into its profile): the field, off, names it, and
+        // the status line keeps what the save said.
+        ZtwxItem(this, kNameField).SetText(ShownProfileName(message.GetStr()), 0);
       } else {
         // No name to edit: the field stays empty and off, and the status
         // line says why (a note inside the field read as a name to keep).
@@ -112,11 +117,12 @@ void wxZtOrvSaveDialog::DoMessage(const ZtMessage& message) {
       return;
     case MCUnsavedWork:
       // A save that left nothing to save (a finetuning saved into its
-      // profile) turns Save off at once, and the name field holds no name
-      // to save under; the status line keeps what the save said.
+      // profile) turns Save off at once; the name field then names the file
+      // saved (the library sends it next), otherwise it holds no name to
+      // save under. The status line keeps what the save said.
       if (!(data & MCCalibrationRecord::kProfileToSave)) {
         ZtwxItem(this, kSaveButton).Enable(false);
-        ZtwxItem(this, kNameField).SetText(ZtString(), 0);
+        if (!mSaving) ZtwxItem(this, kNameField).SetText(ZtString(), 0);
         ZtwxItem(this, kNameField).Enable(false);
       }
       wxZtOrvPanel::DoMessage(message);
@@ -147,6 +153,11 @@ void wxZtOrvSaveDialog::OnButton(wxCommandEvent& event) {
 
 void wxZtOrvSaveDialog::Save() {
   mWritten = false;
+  mSaving = true;
+  const struct SaveEnds {
+    bool& saving;
+    ~SaveEnds() { saving = false; }
+  } ends{mSaving};
   const SavingStatus status(Scope(), mWritten);
   if (GetGuide()) GetGuide()->UpdateUI();
   const wxBusyCursor busy;

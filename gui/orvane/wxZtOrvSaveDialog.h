@@ -33,6 +33,8 @@ class wxZtOrvSaveDialog : public wxZtOrvPanel {
 
   // The library named the file it wrote (10206) during the current save.
   bool mWritten = false;
+  // A save runs: what the library answers inside it.
+  bool mSaving = false;
 
   wxDECLARE_EVENT_TABLE();
 };

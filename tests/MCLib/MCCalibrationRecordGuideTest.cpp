@@ -326,15 +326,50 @@ TEST_F(MCCalibrationRecordGuideTest, ChannelTicksLeaveNoHiddenCorrection) {
   EXPECT_EQ(Fields().back(), "  0");
 }
 
+// Red unticked, Shadows 30 (green and blue raised), red ticked again: the
+// Shadows field shows 30 for three channels of which red holds 0, so the
+// line says what each channel holds there; while the ticked channels agree
+// (and on unticking) nothing is said.
+TEST_F(MCCalibrationRecordGuideTest, TickingAChannelBackSaysWhatEachChannelHolds) {
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditChannel, 0, "0");
+  rig.ClearSent();
+  rig.Send(MCCurvesEditValue, 0, "30");
+  rig.Send(MCCurvesEditValue, 3, "-10");
+  rig.Send(MCCurvesEditChannel, 1, "1");
+  rig.Send(MCCurvesEditChannel, 2, "0");
+  EXPECT_TRUE(rig.TextsOf(ZtInfoBox).empty());
+  rig.Send(MCCurvesEditChannel, 2, "1");
+  rig.ClearSent();
+  rig.Send(MCCurvesEditChannel, 0, "1");
+  EXPECT_EQ(Fields()[0], " 30");
+  EXPECT_EQ(
+      rig.TextsOf(ZtInfoBox),
+      (std::vector<std::string>{
+          "The ticked channels hold different values (Shadows: red 0, green 30, blue 30; Highlights: red 0, "
+          "green -10, blue -10): the field shows the one furthest from 0, and a value typed there sets "
+          "every ticked channel to it."}));
+}
+
 // Item 6: a new calibration replaces the finetuning (the card is the new
-// calibration, the fields read 0), and a calibration that misses its
-// targets says so with what it reached instead of "successful".
+// calibration, the fields read 0) once the user said yes to the question,
+// and a calibration that misses its targets says so with what it reached
+// instead of "successful".
 TEST_F(MCCalibrationRecordGuideTest, ANewCalibrationDropsTheFinetuningAndAMissedTargetIsSaid) {
   ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
   const std::vector<int> calibrated = rig.Card();
   rig.GoTo(MCCurvesPanel);
   rig.Send(MCCurvesEditValue, 0, "30");
+  long asked = 0;
+  rig.Host().Devices().Gui().onMessage = [&asked](const zttest::GuiMessage& m) {
+    if (m.cmd != ZtQuestionDefaultNo) return;
+    ++asked;
+    ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, 1));
+  };
   ASSERT_TRUE(rig.Run());
+  rig.Host().Devices().Gui().onMessage = nullptr;
+  EXPECT_EQ(asked, 1);
   EXPECT_LE(MostApart(rig.Card(), calibrated), 4);
   rig.ClearSent();
   rig.GoTo(MCCurvesPanel);
@@ -666,6 +701,58 @@ TEST_F(MCCalibrationRecordGuideTest, LeavingEditWhitepointWithAnAdjustmentAsksFi
   EXPECT_EQ(rig.SentOf(MCSaveProfilePanel).size(), 1u);
   rig.GoTo(MCFinetunePanel);
   EXPECT_TRUE(GoingTo(MCCurvesPanel, 0).empty());
+}
+
+// A new calibration over a finetuning that no profile holds (P1 active,
+// Shadows 10) asks first, as quitting and activating ask, No the default: No
+// starts nothing and keeps the finetuning in the card, in the record and in
+// the fields, and says so; yes calibrates anew. Without a finetuning, and
+// for a finetuning saved into the active profile, nothing is asked.
+TEST_F(MCCalibrationRecordGuideTest, ANewCalibrationOverAFinetuningAsksFirst) {
+  using R = MCCalibrationRecord;
+  std::vector<std::string> questions;
+  long answer = 0;
+  rig.Host().Devices().Gui().onMessage = [&](const zttest::GuiMessage& m) {
+    if (m.cmd != ZtQuestionDefaultNo) return;
+    questions.push_back(m.text);
+    ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, answer));
+  };
+  ASSERT_TRUE(rig.Calibrate(6500, 2200, 100));
+  SaveAs("P1");
+  EXPECT_TRUE(questions.empty());
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  const std::vector<int> finetuned = rig.Card();
+  rig.GoTo(MCCalibrationPanel);
+  rig.ClearSent();
+  rig.Send(MCAutoStartStop);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(
+      questions[0],
+      "The finetuning is not saved in a profile: a new calibration replaces it (Save Profile keeps it). Do "
+      "you really want to start a new calibration?");
+  EXPECT_TRUE(rig.SentOf(MCAutoStartStopName).empty());
+  EXPECT_EQ(rig.TextsOf(ZtInfoBox),
+            (std::vector<std::string>{"Nothing was calibrated: the display keeps its finetuning."}));
+  for (int beat = 0; beat < 5; ++beat) zttest::GuideHost::Deliver(ZtHeartbeat, 0);
+  EXPECT_EQ(rig.Card(), finetuned);
+  EXPECT_EQ(rig.LastWork() & R::kFinetuning, R::kFinetuning);
+  rig.ClearSent();
+  rig.GoTo(MCCurvesPanel);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{" 10", "  0", "  0", "  0", "  0"}));
+
+  answer = 1;
+  ASSERT_TRUE(rig.Run());
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_GT(MostApart(rig.Card(), finetuned), 100);
+  EXPECT_EQ(rig.LastWork() & R::kFinetuning, 0);
+  // A finetuning saved into the profile is lost by nothing.
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 0, "10");
+  SaveAs("P2");
+  ASSERT_TRUE(rig.Run());
+  EXPECT_EQ(questions.size(), 2u);
+  rig.Host().Devices().Gui().onMessage = nullptr;
 }
 
 // Shadows +30 after a 5000 K calibration on the GUI run's D65 display

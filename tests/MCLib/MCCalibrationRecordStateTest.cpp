@@ -1,9 +1,11 @@
 // The record as a state machine: random sequences of what a user does (type
 // a target, choose one, change page, tick a channel, finetune, Reset,
-// calibrate, save (also over a profile saved before, answering the
-// question), activate, quit and start again, Edit Whitepoint (leaving it
-// answering its question), Lightbox, the profile test's pages, T-AVEC's
-// uniformity), sent as the GUI sends them to the product's guide, on a
+// calibrate (over a finetuning answering the question), save (also over a
+// profile saved before, answering the question), activate, quit and start
+// again, Edit Whitepoint (leaving it answering its question), Lightbox, the
+// profile test's pages, T-AVEC's uniformity, test and report (also over a
+// report saved before, answering the question), a target's field left with
+// a click on its radio button), sent as the GUI sends them to the product's guide, on a
 // display whose profile holds a 'vcgt' or none. After every
 // step the fields the GUI was sent, the record, what the calibration aims
 // at, the stored settings, the card and what quitting would lose must agree
@@ -50,6 +52,7 @@
 #include "ZtModels/ZtTargetLimits.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtRecordingOpener.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtWorkerProcesses.h"
 
@@ -101,21 +104,23 @@ void PrepareCalibration(mcorvanerig::OrvaneRig& rig) {
 // --- Steps -------------------------------------------------------------------------------------
 
 enum class Act {
-  kType,      // a: field (MCTargets::Field), text: what is typed, then Tab
+  kType,      // a: field (MCTargets::Field), text: what is typed, then Tab (b 0) or a click on the field's
+              // radio button (b 1), which sends the field's value again
   kChoose,    // a: 1 kelvin list, 2 tone curve, 3 "Maximum", 4 "Lowest Black"; b: the value
   kPage,      // a: the page's open command; b: the answer (1 yes, 0 no) to a question on leaving
   kTick,      // a: channel, b: 1 ticked
   kFinetune,  // a: point, b: value
   kReset,
-  kCalibrate,
-  kSave,      // a: which profile saved in the sequence to save over (-1 a new name); b: the answer
-  kActivate,  // a: which profile saved in the sequence
+  kCalibrate,  // b: the answer (1 yes, 0 no) to the question over a finetuning no profile holds
+  kSave,       // a: which profile saved in the sequence to save over (-1 a new name); b: the answer
+  kActivate,   // a: which profile saved in the sequence
   kRestart,
   kWhite,     // a: the slider's command (10559, 10547, 10545) or 10549 Reset, 10542 Measure, 10548 Calibrate
   kLightbox,  // a: 0 the page, 1 to 99 the light level in per cent, -1 Save to Profile
   kDisplay,   // a: 1 the display's profile holds a 'vcgt' (colord's Bluish.icc), 0 none (sRGB)
   kUniformity,  // T-AVEC's Uniformity pressed (no instrument answers in full screen here)
   kTavecTest,   // T-AVEC's Start: a whole test run
+  kReport,      // T-AVEC's Save after a test: a 0 a new file, 1 over the last report saved; b: the answer
 };
 
 struct Step {
@@ -171,6 +176,7 @@ std::string ToText(const Step& s) {
   switch (s.act) {
     case Act::kType:
       out << "type " << NameOf(kFields, s.a) << " [" << s.text << "]";
+      if (s.b == 1) out << " click";
       break;
     case Act::kChoose:
       out << "choose " << NameOf(kChoices, s.a) << " " << s.b;
@@ -190,6 +196,7 @@ std::string ToText(const Step& s) {
       break;
     case Act::kCalibrate:
       out << "calibrate";
+      if (s.b == 0) out << " no";
       break;
     case Act::kSave:
       out << "save";
@@ -218,6 +225,10 @@ std::string ToText(const Step& s) {
     case Act::kTavecTest:
       out << "tavec test";
       break;
+    case Act::kReport:
+      out << "report";
+      if (s.a == 1) out << " over " << (s.b ? "yes" : "no");
+      break;
   }
   return out.str();
 }
@@ -227,16 +238,19 @@ Step FromText(const std::string& line) {
   std::string word;
   in >> word;
   Step s{Act::kReset};
+  std::string after;  // what follows the text in brackets
   const auto rest = [&] {
     std::string text;
     std::getline(in, text);
     const size_t open = text.find('['), close = text.rfind(']');
+    if (close != std::string::npos) after = text.substr(close + 1);
     return open == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
   };
   std::string name;
   if (word == "type") {
     in >> name;
-    s = Step{Act::kType, ValueOf(kFields, name), 0, rest()};
+    const std::string text = rest();
+    s = Step{Act::kType, ValueOf(kFields, name), after.find("click") != std::string::npos ? 1 : 0, text};
   } else if (word == "choose") {
     in >> name >> s.b;
     s.act = Act::kChoose;
@@ -249,7 +263,9 @@ Step FromText(const std::string& line) {
     s.act = word == "tick" ? Act::kTick : Act::kFinetune;
     in >> s.a >> s.b;
   } else if (word == "calibrate") {
-    s.act = Act::kCalibrate;
+    std::string answer;
+    in >> answer;
+    s = Step{Act::kCalibrate, 0, answer == "no" ? 0 : 1};
   } else if (word == "save") {
     std::string over, answer;
     s = Step{Act::kSave, -1};
@@ -270,6 +286,10 @@ Step FromText(const std::string& line) {
     s.act = Act::kUniformity;
   } else if (word == "tavec") {
     s.act = Act::kTavecTest;
+  } else if (word == "report") {
+    std::string over, answer;
+    s = Step{Act::kReport, 0};
+    if (in >> over >> answer) s = Step{Act::kReport, 1, answer == "yes" ? 1 : 0};
   } else if (word == "lightbox") {
     s.act = Act::kLightbox;
     in >> name;
@@ -503,6 +523,8 @@ class World {
     ZtApplication::Instance()->GetPreferences()->Clear();
     for (const std::string& path : mSaved) fs::remove(path);
     mSaved.clear();
+    for (const std::string& path : mReports) fs::remove(path);
+    mReports.clear();
     const std::string first = mRig.Host().Home().Path("first.icc");
     fs::copy_file(mFirstWithTable ? kVcgtProfile : zttest::kSRGBProfile, first,
                   fs::copy_options::overwrite_existing);
@@ -560,7 +582,7 @@ class World {
         Take();
         break;
       case Act::kCalibrate:
-        Calibrate();
+        Calibrate(s.b);
         break;
       case Act::kSave:
         Save(static_cast<int>(s.a), s.b);
@@ -586,6 +608,9 @@ class World {
         break;
       case Act::kTavecTest:
         TavecTest();
+        break;
+      case Act::kReport:
+        SaveReport(s.a, s.b);
         break;
     }
     Check();
@@ -695,6 +720,22 @@ class World {
       const std::string& r = mFields.refusals[0];
       if (r.substr(r.find('\t') + 1) != Trimmed(s.text)) Problem("the refusal names another text: " + r);
     }
+    if (s.b == 1) ClickRadio(s.a);
+  }
+  // The field left with a click on its radio button (already chosen): the
+  // GUI sends the value the field shows again, the library's answer to what
+  // was typed. A value the library sent is never refused.
+  void ClickRadio(long field) {
+    if (field != MCTargets::kLuminance && field != MCTargets::kBlackLuminance) return;
+    if (field == MCTargets::kLuminance && mFields.relative.value_or(false)) return;
+    const std::string shown = field == MCTargets::kLuminance ? mFields.luminance : mFields.black.value_or("");
+    if (shown.empty() || shown == "-1") return;
+    mFields.refusals.clear();
+    ModelTakes(field, shown);
+    Send(MCSettingsTyped, field, shown);
+    Take();
+    if (!mFields.refusals.empty())
+      Problem("the value in effect, sent again by a click, was refused: " + mFields.refusals[0]);
   }
   static std::string Trimmed(const std::string& text) {
     std::istringstream in(text);
@@ -773,9 +814,34 @@ class World {
   }
 
   // --- Calibration, profiles, restarts ---
-  void Calibrate() {
+  void Calibrate(long answer) {
     GoTo(MCCalibrationPanel);
-    if (!mRig.Run()) {
+    if (mModel.page != MCCalibrationPanel) return;
+    // A new run over a finetuning no profile holds is asked first, No the
+    // default; nothing else is.
+    const bool question = (ExpectedWork(mModel) & R::kFinetuning) != 0;
+    long asked = 0;
+    mRig.Host().Devices().Gui().onMessage = [&asked, answer](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtQuestionDefaultNo) return;
+      ++asked;
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, answer));
+    };
+    if (question && answer == 0) {
+      const size_t started = mRig.SentOf(MCAutoStartStopName).size();
+      Send(MCAutoStartStop);
+      mRig.Host().Devices().Gui().onMessage = nullptr;
+      if (asked != 1)
+        Problem("a new calibration over a finetuning asked " + std::to_string(asked) + " times");
+      if (mRig.SentOf(MCAutoStartStopName).size() != started) Problem("a calibration started after No");
+      Take();
+      return;
+    }
+    const bool ran = mRig.Run();
+    mRig.Host().Devices().Gui().onMessage = nullptr;
+    if (asked != (question ? 1 : 0))
+      Problem("a new calibration asked " + std::to_string(asked) + " times, " +
+              (question ? "over a finetuning no profile holds" : "with no finetuning to lose"));
+    if (!ran) {
       Problem("the prepared calibration did not end as a valid one");
       return;
     }
@@ -984,6 +1050,48 @@ class World {
     }
     zttest::GuideHost::Deliver(ZtClose, opened.back().data);
     Take();
+  }
+
+  // T-AVEC's Save after a test (the short report, as text): a new file, or
+  // the last report saved (answer: 1 yes, 0 no). A file that exists is
+  // replaced only after a yes, No the default; after No it is byte for byte
+  // what it was and the line says so.
+  void SaveReport(long over, long answer) {
+    if (!mModel.tavecResults || (over == 1 && mReports.empty())) return;
+    if (mModel.page != MCTavecPanel) GoTo(MCTavecPanel);
+    if (mModel.page != MCTavecPanel) return;
+    const std::string path =
+        over == 1 ? mReports.back()
+                  : mRig.Host().Home().Path("report " + std::to_string(mReports.size() + 1) + ".txt");
+    const bool exists = fs::exists(path);
+    const std::string before = exists ? zttest::ReadFile(path) : std::string();
+    long asked = 0;
+    mRig.Host().Devices().Gui().onMessage = [&asked, answer, path](const zttest::GuiMessage& m) {
+      if (m.cmd == ZtSaveFileDialog)
+        ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data, 1, ZtString(path.c_str()), 0));
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      ++asked;
+      ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    const size_t said = mRig.SentOf(ZtInfoBox).size();
+    Send(ZtMntrTestSaveShortReport);
+    mRig.Host().Devices().Gui().onMessage = nullptr;
+    Take();
+    if (asked != (exists ? 1 : 0))
+      Problem("T-AVEC's Save asked " + std::to_string(asked) + " times, " +
+              (exists ? "over a report saved before" : "under a new name"));
+    if (exists && answer == 0) {
+      if (zttest::ReadFile(path) != before) Problem("T-AVEC's Save changed the report after No");
+      const auto lines = mRig.SentOf(ZtInfoBox);
+      if (lines.size() == said || lines.back().text.find("was not saved") == std::string::npos)
+        Problem("T-AVEC's Save said nothing of the report kept");
+      return;
+    }
+    if (zttest::ReadFile(path).empty()) {
+      Problem("T-AVEC's Save wrote no report");
+      return;
+    }
+    if (!exists) mReports.push_back(path);
   }
 
   // T-AVEC's Start: the test runs to its end, one step per heartbeat.
@@ -1227,6 +1335,9 @@ class World {
   size_t mSeen = 0;
   int mNameCount = 0;
   std::vector<std::string> mSaved;
+  std::vector<std::string> mReports;  // T-AVEC's reports saved, in turn
+  // Saved reports are opened by a recording stand-in, not a viewer.
+  zttest::RecordingOpener mOpener{mRig.Host().Home()};
   std::map<long, long> mWhite;
   std::string mProblems;
   std::optional<std::vector<int>> mCard;
@@ -1257,7 +1368,8 @@ Step RandomStep(std::mt19937& random, const Model& m) {
       size_t count = 0;
       while (kTyped[field][count]) ++count;
       const char* text = kTyped[field][std::uniform_int_distribution<size_t>(0, count - 1)(random)];
-      return Step{Act::kType, static_cast<long>(field + 1), 0, text};
+      // Left with Tab, or now and then with a click on its radio button.
+      return Step{Act::kType, static_cast<long>(field + 1), roll < 8 ? 1 : 0, text};
     }
     const long choice = std::uniform_int_distribution<long>(1, 4)(random);
     const long kelvins[] = {5000, 5500, 6500, 9500};
@@ -1274,6 +1386,9 @@ Step RandomStep(std::mt19937& random, const Model& m) {
     return Step{Act::kFinetune, std::uniform_int_distribution<long>(0, 4)(random), Pick(random, values)};
   }
   if (m.page == MCTavecPanel && roll < 20) return Step{roll < 8 ? Act::kTavecTest : Act::kUniformity};
+  // Its report saved under a new name, or over the last one (Yes or No).
+  if (m.page == MCTavecPanel && m.tavecResults && roll < 30)
+    return Step{Act::kReport, roll < 24 ? 0 : 1, roll % 2};
   if (m.page == MCFinetunePanel && roll < 45) {
     if (roll < 5) return Step{Act::kWhite, MCFinetuneRevert};
     if (roll < 12) return Step{Act::kWhite, MCFinetuneMeasure};
@@ -1283,7 +1398,8 @@ Step RandomStep(std::mt19937& random, const Model& m) {
     return Step{Act::kWhite, Pick(random, controls), Pick(random, values)};
   }
   const int other = percent(random);
-  if (other < 10) return Step(Act::kCalibrate);
+  // Over a finetuning no profile holds the question is answered Yes or No.
+  if (other < 10) return Step(Act::kCalibrate, 0, (ExpectedWork(m) & R::kFinetuning) ? other % 2 : 1);
   if (other < 20 && (ExpectedWork(m) & R::kProfileToSave)) {
     // Under a new name, or over a profile saved before (answering Yes or No).
     if (m.profiles.empty() || other < 14) return Step(Act::kSave, -1);
@@ -1503,6 +1619,15 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // test's results dropped on leaving its page.
       {"page tavec", "uniformity", "page test", "page tavec", "restart"},
       {"page tavec", "tavec test", "page test", "page tavec", "uniformity", "page settings", "page tavec"},
+      // A finetuning dropped by a new calibration without a question.
+      {"calibrate", "save", "page finetuning", "finetune 0 10", "calibrate no", "page finetuning",
+       "calibrate"},
+      // A report replaced without a question.
+      {"page tavec", "tavec test", "report", "report over no", "page settings", "page tavec",
+       "report over yes"},
+      // A refused value left with a click on its radio button.
+      {"type luminance [0] click", "type black [12] click", "type luminance [20.5] click",
+       "type black [x] click"},
   };
   for (const auto& lines : kept) {
     const std::vector<Step> steps = Parsed(lines);

@@ -278,6 +278,41 @@ TEST_F(MCGuideSWOPMeasPanelTest, TheSaveDialogProposesTheDatedReportName) {
   EXPECT_EQ(zttest::ReadFile(chosen).rfind("%PDF-", 0), 0u);
 }
 
+// A report saved before is replaced only after a yes to the one question,
+// No the default: a No, or a box closed without an answer, keeps the
+// earlier file byte for byte, opens nothing and says so; a yes writes the
+// report.
+TEST_F(MCGuideSWOPMeasPanelTest, AnExistingReportIsReplacedOnlyAfterAYes) {
+  const zttest::RecordingOpener opener(mHost.Home());
+  MeasuredStrip();
+  const std::string path = folder.Path("report.txt");
+  size_t opened = 0;
+  for (const long answer : {-1L, 0L, 1L}) {
+    SCOPED_TRACE(answer);
+    zttest::WriteFile(path, "earlier");
+    std::vector<std::string> asked;
+    mHost.Devices().Gui().onMessage = [&asked, answer](const Message& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      asked.push_back(m.text);
+      if (answer >= 0) ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    mHost.ClearSent();
+    Send(MCMeasureChartSave, 0, path);
+    mHost.Devices().Gui().onMessage = nullptr;
+    EXPECT_EQ(asked, std::vector<std::string>{"This file already exists! Do you want to overwrite it?"});
+    if (answer == 1) {
+      EXPECT_NE(zttest::ReadFile(path).find("Helmsway GRACoL-Test Report"), std::string::npos);
+      EXPECT_EQ(opener.Launches().size(), ++opened);
+    } else {
+      EXPECT_EQ(zttest::ReadFile(path), "earlier");
+      EXPECT_EQ(opener.Launches().size(), opened);
+      const std::vector<Message> said = SentOf(ZtInfoBox);
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back().text, "The report was not saved: " + path + " holds an earlier file.");
+    }
+  }
+}
+
 // The PDF and HTML reports: outside tools read them; the report opens.
 TEST_F(MCGuideSWOPMeasPanelTest, ReportsAsPDFAndHTMLAreReadableAndOpened) {
   const std::string missing = zttest::MissingTool({"pdftotext", "qpdf", "tidy"});

@@ -661,7 +661,9 @@ TEST_F(MCGuideSaveProfileTest, NoCalibrationUpdatesTheCurrentProfile) {
   EXPECT_EQ(read.description, "updated");
   EXPECT_TRUE(read.vcgt);
   EXPECT_EQ(ui.SentOf(MCSavedFullProfileName).size(), 1u);
-  EXPECT_TRUE(ui.SentOf(MCProfileName).empty());
+  // The name field names the file saved, as after a new profile's save.
+  ASSERT_EQ(ui.SentOf(MCProfileName).size(), 1u);
+  EXPECT_EQ(ui.SentOf(MCProfileName)[0].text, "updated");
 }
 
 TEST_F(MCGuideSaveProfileTest, MissingCalibrationPageIsUndefProc) {

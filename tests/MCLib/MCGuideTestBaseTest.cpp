@@ -1145,6 +1145,38 @@ TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   EXPECT_FALSE(fs::exists(unknown));
 }
 
+// Test Profile's report saved to a file that exists (a report saved before)
+// replaces it only after a yes to the one question, No the default: a No,
+// or a box closed without an answer, keeps the earlier file byte for byte
+// and says so; a yes writes the report.
+TEST_F(ReportFileTest, AnExistingReportIsReplacedOnlyAfterAYes) {
+  Measured(MCGuideColorimeter);
+  const std::string path = folder.Path("report.txt");
+  for (const long answer : {-1L, 0L, 1L}) {
+    SCOPED_TRACE(answer);
+    zttest::WriteFile(path, "earlier");
+    std::vector<std::string> asked;
+    mHost.Devices().Gui().onMessage = [&asked, answer](const zttest::GuiMessage& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      asked.push_back(m.text);
+      if (answer >= 0) ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    mHost.ClearSent();
+    Send(MCTestSaveReport, 0, path);
+    mHost.Devices().Gui().onMessage = nullptr;
+    EXPECT_EQ(asked, std::vector<std::string>{"This file already exists! Do you want to overwrite it?"});
+    const std::string now = zttest::ReadFile(path);
+    if (answer == 1) {
+      EXPECT_NE(now.find("Gray Balance:"), std::string::npos);
+    } else {
+      EXPECT_EQ(now, "earlier");
+      const auto said = mHost.SentOf(ZtInfoBox);
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back().text, "The report was not saved: " + path + " holds an earlier file.");
+    }
+  }
+}
+
 // The PDF report through the PDF writer itself, for the guide types with and
 // without graphics: qpdf finds the file sound, pdfinfo reads its pages, and
 // pdftotext holds every text the report wrote, in the report's order.

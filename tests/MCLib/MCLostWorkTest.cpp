@@ -23,12 +23,12 @@ class MCLostWorkTest : public zttest::QuietTest {
   ~MCLostWorkTest() override { ZtLanguage::Delete(); }
 };
 
-// Every set of the four kinds of work, on either occasion: their sentences
+// Every set of the four kinds of work, on each occasion: their sentences
 // in the table's order, one blank apart, and the closing question; nothing
 // when nothing would be lost (a profile to save alone loses nothing).
 TEST_F(MCLostWorkTest, EveryKindOfWorkLostIsSaidInOrderBeforeTheQuestion) {
   const long kinds[] = {R::kCalibration, R::kFinetuning, R::kWhiteAdjustment, R::kLightBoxLevel};
-  for (const Occasion occasion : {MCLostWork::kQuitting, MCLostWork::kActivating}) {
+  for (const Occasion occasion : {MCLostWork::kQuitting, MCLostWork::kActivating, MCLostWork::kCalibrating}) {
     for (long set = 0; set < 16; ++set) {
       long work = R::kProfileToSave;
       for (int k = 0; k < 4; ++k)
@@ -44,6 +44,15 @@ TEST_F(MCLostWorkTest, EveryKindOfWorkLostIsSaidInOrderBeforeTheQuestion) {
           << occasion << " " << work;
     }
   }
+  // A new calibration over a finetuning asks as quitting asks.
+  EXPECT_EQ(
+      zttest::Bytes(
+          MCLostWork::Question(R::kFinetuning & MCLostWork::kLostAtCalibration, MCLostWork::kCalibrating)),
+      "The finetuning is not saved in a profile: a new calibration replaces it (Save Profile keeps it). Do "
+      "you really want to start a new calibration?");
+  EXPECT_EQ(zttest::Bytes(MCLostWork::Question(R::kCalibration & MCLostWork::kLostAtCalibration,
+                                               MCLostWork::kCalibrating)),
+            "");
   EXPECT_EQ(zttest::Bytes(MCLostWork::Question(R::kCalibration | R::kLightBoxLevel, MCLostWork::kQuitting)),
             "The calibration profile is not saved! The light-box level is not saved in the profile (Save to "
             "Profile keeps it). Do you really want to quit the program?");

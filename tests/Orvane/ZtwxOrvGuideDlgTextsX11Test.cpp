@@ -374,8 +374,10 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
     }
   }
   expected.insert("77");
-  // What quitting or activating would lose, as the record's sentences say it.
-  for (const MCLostWork::Occasion occasion : {MCLostWork::kQuitting, MCLostWork::kActivating}) {
+  // What quitting, activating or a new calibration would lose, as the
+  // record's sentences say it.
+  for (const MCLostWork::Occasion occasion :
+       {MCLostWork::kQuitting, MCLostWork::kActivating, MCLostWork::kCalibrating}) {
     MCLostWork::ForEachSentence(occasion, [&](const MCLostWork::Sentence& sentence) {
       expected.insert(sentence.key);
       EXPECT_EQ(Lookup(sentence.key), sentence.english) << sentence.key;

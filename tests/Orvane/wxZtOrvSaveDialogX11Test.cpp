@@ -101,6 +101,27 @@ TEST(wxZtOrvSaveDialogTest, NothingLeftToSaveTurnsSaveOffAtOnce) {
   EXPECT_EQ(zttest::Label(f.guide.window, 10172), "ICC-Profile saved successfully!");
 }
 
+// A finetuning saved into its profile leaves nothing to save: Save goes
+// off, and the name field, off too, names the file saved, as after a
+// calibration's save; the status line keeps what the save said.
+TEST(wxZtOrvSaveDialogTest, AfterAFinetuningsSaveTheNameFieldNamesTheFileSaved) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.guide.Deliver(MCUnsavedWork, MCCalibrationRecord::kFinetuning | MCCalibrationRecord::kProfileToSave);
+  f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kSavePage, 0, 0, 0);
+  f.guide.Deliver(MCProfileName, 0, "P1");
+  f.guide.library.Push(MCUnsavedWork, 0, "", zttest::TestGuide::kId);
+  f.guide.library.Push(ZtInfoBox, 7, "ICC-Profile saved successfully!", zttest::TestGuide::kId);
+  f.guide.library.Push(MCSavedFullProfileName, 0, "/home/user/icc/P1.icc", zttest::TestGuide::kId);
+  f.guide.library.Push(MCProfileName, 0, "P1", zttest::TestGuide::kId);
+  f.guide.library.AnswerOn(MCSaveProfile);
+  zttest::TestGuide::Fire(f.page, 10134);
+  EXPECT_EQ(zttest::Label(f.page, 10133), "P1.icc");
+  EXPECT_FALSE(f.page->FindWindow(10133)->IsEnabled());
+  EXPECT_FALSE(f.page->FindWindow(10134)->IsEnabled());
+  EXPECT_EQ(zttest::Label(f.guide.window, 10172), "ICC-Profile saved successfully!");
+}
+
 TEST(wxZtOrvSaveDialogTest, TheWhitePointSwitchesTheAdaptationAndTypeAndAdaptationFollowTheLibrary) {
   ZT_REQUIRE_GUI();
   Fixture f;

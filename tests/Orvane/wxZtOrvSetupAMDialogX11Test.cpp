@@ -18,6 +18,7 @@
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtModels/ZtTargetLimits.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiTestEnv.h"
@@ -391,6 +392,63 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusalAsTheFocusGoesToANavigationEntryComesInAB
     EXPECT_FALSE(none.Wait());
   }
   EXPECT_EQ(am.Info(), "\"abc\" is not a number.");
+}
+
+// The field left with a click on its own radio button ("Custom (cd/m²)",
+// already chosen, whose click the toolkit reports all the same): the click
+// takes the focus, so the library refuses what was typed, and then sends
+// the field's value in effect again. The refusal stays on the information
+// line and is told to screen readers, as after Tab (its words were taken
+// back by the click's resend of the value in effect, and nothing was said).
+TEST(wxZtOrvSetupAMDialogTest, ARefusalStaysSaidWhenTheFieldIsLeftWithAClick) {
+  ZT_REQUIRE_GUI();
+  const struct {
+    int radio;
+    int field;
+    long typedField;
+    const char* typed;
+    long command;
+    long inEffect;
+    const char* shown;
+    const char* words;
+  } cases[] = {
+      {10081, 10082, MCTargets::kLuminance, "0", MCSettingsLuminance, 100, "100",
+       "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2."},
+      {10084, 10085, MCTargets::kBlackLuminance, "12", MCSettingsBlackLuminance, 0, "0.5",
+       "%1 cd/m2 is refused: the black must be from 0 to 10 cd/m2."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AdvancedMode am;
+    ZtwxOrvGuideDlg* window = am.guide.window;
+    ASSERT_TRUE(zttest::ShowSettled(window));
+    ASSERT_TRUE(zttest::ActivateForKeys(window));
+    window->DoChangeSelection(ZtwxOrvGuideDlg::kAdvancedModePage, 0, 0, 0);
+    am.Choose(c.radio);
+    const auto focusOn = [&](wxWindow* target) {
+      return zttest::RunEventsUntil([&] {
+        if (zttest::FocusedWindow(window) != target) target->SetFocus();
+        return zttest::FocusedWindow(window) == target;
+      });
+    };
+    ASSERT_TRUE(focusOn(am.Field(c.field)));
+    am.TypeKeys(c.field, c.typed);
+    am.guide.library.Clear();
+    am.Refuse(c.typedField, c.words, c.typed, c.command, c.inEffect, c.shown);
+    // The click: the focus first, then the radio button's own event.
+    ASSERT_TRUE(focusOn(am.page->FindWindow(c.radio)));
+    zttest::TestGuide::Fire(am.page, c.radio, wxEVT_RADIOBUTTON);
+    std::string said = c.words;
+    said.replace(said.find("%1"), 2, c.typed);
+    const Sent sent = am.guide.Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], M(MCSettingsTyped, 42, c.typedField, c.typed));
+    EXPECT_EQ(am.Info(), said);
+    EXPECT_TRUE(zttest::RunEventsUntil([&] {
+      const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(window);
+      return announcer && announcer->Told().ToStdString(wxConvUTF8).find(said) != std::string::npos;
+    }));
+  }
 }
 
 // Typing changes the field's text with each key: on the way to 2000 it

@@ -443,6 +443,42 @@ TEST_F(AnalyzeReportTest, ACancelledDialogOrAnUnknownTypeWritesNothing) {
   window->Delete();
 }
 
+// A report saved before (a T-AVEC report where the certification's is saved
+// now) is replaced only after a yes to the one question, No the default: a
+// No, or a box closed without an answer, keeps the earlier file byte for
+// byte, opens nothing and says so; a yes writes the report.
+TEST_F(AnalyzeReportTest, AnExistingReportIsReplacedOnlyAfterAYes) {
+  auto* window = Open();
+  const std::string path = host.Home().Path("tavec-report.txt");
+  for (const long answer : {-1L, 0L, 1L}) {
+    SCOPED_TRACE(answer);
+    zttest::WriteFile(path, "earlier");
+    std::vector<std::string> asked;
+    host.AnswerWith([&asked, answer, path](const zttest::GuiMessage& m) {
+      if (m.cmd == ZtSaveFileDialog) MeasWindowHost::Deliver(ZtAnswer, m.data, 1, path);
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      asked.push_back(m.text);
+      if (answer >= 0) MeasWindowHost::Deliver(ZtAnswer, m.data2, answer);
+    });
+    host.ClearSent();
+    Send(window, ZtMntrTestSaveShortReport);
+    host.AnswerWith(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"This file already exists! Do you want to overwrite it?"});
+    const std::string now = zttest::ReadFile(path);
+    if (answer == 1) {
+      EXPECT_NE(now, "earlier");
+      EXPECT_EQ(Launches().size(), 1u);
+    } else {
+      EXPECT_EQ(now, "earlier");
+      EXPECT_TRUE(Launches().empty());
+      const auto said = host.SentOf(ZtInfoBox);
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back().text, "The report was not saved: " + path + " holds an earlier file.");
+    }
+  }
+  window->Delete();
+}
+
 // The full list (8013 with any other data) holds the gamut volume, its page
 // and the ISO gamut test after the profile test; the quick list (data 1)
 // leaves out the ISO test only, so its report has no soft-proof section.
