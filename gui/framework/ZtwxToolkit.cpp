@@ -237,6 +237,14 @@ std::string AccessibleDescription(wxWindow* window) {
   return description ? description : "";
 }
 
+bool MakeLabel(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  if (!accessible) return false;
+  atk_object_set_role(accessible, ATK_ROLE_LABEL);
+  return true;
+}
+
 bool MakeNotification(wxWindow* window) {
   GtkWidget* widget = WidgetOf(window);
   AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;

@@ -83,6 +83,10 @@ bool SetAccessibleDescription(wxWindow* window, const wxString& description);
 // The window's accessible description ("" when it has none).
 std::string AccessibleDescription(wxWindow* window);
 
+// Makes the window's accessible object a label's, which a screen reader
+// reads by its name as the keyboard comes to it (a value the program draws
+// itself); false as MakeNotification.
+bool MakeLabel(wxWindow* window);
 // Makes the window's accessible object a notification, which a screen
 // reader speaks, by its name, whenever the object is shown; false for no
 // window or one without an accessible object.
