@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -158,7 +159,7 @@ TEST(OrvaneWalkHeardTest, MeasurementsAreToldOnceAndTheirValuesReachedWithTab) {
   const Told difference = ToldOf(w.facts.Get("told_spot_difference"));
   EXPECT_EQ(difference.kind, "focus");
   EXPECT_NE(difference.name.find("dE (76)"), std::string::npos) << w.facts.Get("told_spot_difference");
-  EXPECT_EQ(zttest::NumbersIn(difference.name).size(), 2u) << w.facts.Get("told_spot_difference");
+  EXPECT_EQ(zttest::NumbersIn(difference.name).size(), 1u) << w.facts.Get("told_spot_difference");
 
   // The readings, told together in one notification, once.
   std::vector<std::string> readings;
@@ -166,9 +167,16 @@ TEST(OrvaneWalkHeardTest, MeasurementsAreToldOnceAndTheirValuesReachedWithTab) {
     if (told.find("XYZ: ") != std::string::npos) readings.push_back(told);
   ASSERT_EQ(readings.size(), 1u) << w.facts.Get("told_wpedit");
   const std::string measured = readings[0].substr(readings[0].find("XYZ: "));
-  for (const char* caption : {"Luminance: ", "Temperature: "})
-    EXPECT_NE(measured.find(caption), std::string::npos) << measured;
-  EXPECT_EQ(zttest::NumbersIn(measured).size(), 5u) << measured;
+  // Each caption followed by its figures.
+  const struct {
+    const char* caption;
+    size_t figures;
+  } captions[] = {{"XYZ: ", 3}, {"Luminance: ", 1}, {"Temperature: ", 1}};
+  for (const auto& r : captions) {
+    const size_t at = measured.find(r.caption);
+    ASSERT_NE(at, std::string::npos) << measured;
+    EXPECT_EQ(zttest::NumbersIn(measured.substr(at + std::strlen(r.caption))).size(), r.figures) << measured;
+  }
   const Told xyz = ToldOf(w.facts.Get("told_wpedit_xyz"));
   EXPECT_EQ(xyz.kind, "focus");
   EXPECT_EQ(xyz.role, "label");
