@@ -329,6 +329,17 @@ void TellEnablingOfInnerControls() {
   installed = true;
 }
 
+bool RelateAsLabel(wxWindow* label, wxWindow* control) {
+  GtkWidget* from = WidgetOf(label);
+  GtkWidget* to = ReadWidgetOf(control);
+  AtkObject* labelling = from ? gtk_widget_get_accessible(from) : nullptr;
+  AtkObject* labelled = to ? gtk_widget_get_accessible(to) : nullptr;
+  if (!labelling || !labelled) return false;
+  atk_object_add_relationship(labelled, ATK_RELATION_LABELLED_BY, labelling);
+  atk_object_add_relationship(labelling, ATK_RELATION_LABEL_FOR, labelled);
+  return true;
+}
+
 int RelateAsGroup(const std::vector<wxWindow*>& members) {
   std::vector<AtkObject*> accessibles;
   for (wxWindow* member : members) {

@@ -126,6 +126,11 @@ std::vector<std::string> AccessibleLabels(wxWindow* window);
 // labels watched.
 int KeepLabelsToWordlessControlsAndNameLists(wxWindow* window);
 
+// Tells assistive technologies that label (a radio button beside a list
+// it chooses) labels control, so that a reader says its words before the
+// control's name and value; false when either has no accessible object.
+bool RelateAsLabel(wxWindow* label, wxWindow* control);
+
 // Tells assistive technologies that the windows are members of one group
 // (each a member of each, itself too), as a screen reader asks of radio
 // buttons; how many of them have an accessible object to tell it of.
