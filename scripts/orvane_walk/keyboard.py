@@ -95,7 +95,9 @@ class KeyboardWalk(PageWalk):
                     return
                 found.append(acc)
                 return
-            if depth >= 3 and role in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PANEL) and acc.childCount == 0:
+            # A pane or a picture is an unnamed panel the keyboard passes by.
+            if depth >= 3 and acc.childCount == 0 and (role == pyatspi.ROLE_LABEL or
+                                                       (role == pyatspi.ROLE_PANEL and acc.name)):
                 state = acc.getState()
                 if state.contains(pyatspi.STATE_FOCUSABLE) and state.contains(pyatspi.STATE_SENSITIVE):
                     found.append(acc)
