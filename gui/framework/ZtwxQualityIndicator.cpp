@@ -1,18 +1,22 @@
 #include "framework/ZtwxQualityIndicator.h"
 
+#include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/pen.h>
 
 #include "framework/ZtwxColorPane.h"
 
-wxBEGIN_EVENT_TABLE(ZtwxQualityIndicator, wxWindow)
-  EVT_PAINT(ZtwxQualityIndicator::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ZtwxQualityIndicator, wxWindow) EVT_PAINT(ZtwxQualityIndicator::OnPaint)
+    EVT_SET_FOCUS(ZtwxQualityIndicator::OnFocus) EVT_KILL_FOCUS(ZtwxQualityIndicator::OnFocus)
+        wxEND_EVENT_TABLE()
 
-ZtwxQualityIndicator::ZtwxQualityIndicator(wxWindow* parent, wxWindowID id, const wxString& foregroundFile,
-                                           const wxString& backgroundFile, const wxPoint& position,
-                                           const wxSize& size, long style, const wxString& name)
+            ZtwxQualityIndicator::ZtwxQualityIndicator(wxWindow* parent, wxWindowID id,
+                                                       const wxString& foregroundFile,
+                                                       const wxString& backgroundFile,
+                                                       const wxPoint& position, const wxSize& size,
+                                                       long style, const wxString& name)
     : wxWindow(parent, id, position, size, style, name), mX(position.x), mY(position.y) {
   setBackgroundBmpStr(backgroundFile);
   setForegroundBmpStr(foregroundFile);
@@ -69,6 +73,15 @@ int ZtwxQualityIndicator::MarkerX() const {
   return x;
 }
 
+void ZtwxQualityIndicator::SetReachable(bool reachable) {
+  mReachable = reachable;
+}
+
+void ZtwxQualityIndicator::OnFocus(wxFocusEvent& event) {
+  Refresh(true);
+  event.Skip();
+}
+
 void ZtwxQualityIndicator::OnPaint(wxPaintEvent& event) {
   {
     wxPaintDC dc(this);
@@ -76,6 +89,12 @@ void ZtwxQualityIndicator::OnPaint(wxPaintEvent& event) {
     ZtwxCrispDC(dc);
     if (mBackground.IsOk()) dc.DrawBitmap(mBackground, 0, 0, true);
     if (mForeground.IsOk()) dc.DrawBitmap(mForeground, MarkerX(), mY, true);
+    if (mReachable && HasFocus()) {
+      // The keyboard is here: a dotted frame, as the toolkit draws a focus.
+      dc.SetPen(wxPen(GetForegroundColour(), 1, wxPENSTYLE_DOT));
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(wxRect(GetClientSize()));
+    }
   }
   event.Skip();
 }

@@ -13,8 +13,14 @@ class ZtwxQualityIndicator : public wxWindow {
                        const wxSize& size = wxDefaultSize, long style = 0,
                        const wxString& name = "staticBitmap");
   // A picture: the keyboard passes it by (Tab goes on to the next
-  // control) and a click does not take the focus from a control.
-  bool AcceptsFocus() const override { return false; }
+  // control) and a click does not take the focus from a control, unless it
+  // was made reachable.
+  bool AcceptsFocus() const override { return mReachable; }
+
+  // Has Tab stop on the gauge, which then shows a focus frame, so that a
+  // screen reader reads the name the program gives it (where its marker
+  // stands and what that means).
+  void SetReachable(bool reachable);
 
   // An empty name keeps the bitmap; a file that cannot be read leaves none.
   void setBackgroundBmpStr(const wxString& name);
@@ -33,6 +39,7 @@ class ZtwxQualityIndicator : public wxWindow {
   int MarkerX() const;
 
   void OnPaint(wxPaintEvent& event);
+  void OnFocus(wxFocusEvent& event);
 
  private:
   static wxBitmap LoadBitmap(const wxString& name);
@@ -43,6 +50,7 @@ class ZtwxQualityIndicator : public wxWindow {
   wxBitmap mBackground;
   int mValue = 0;
   int mMaximum = 100;
+  bool mReachable = false;
 
   wxDECLARE_EVENT_TABLE();
 };

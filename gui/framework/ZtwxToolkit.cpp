@@ -237,6 +237,14 @@ std::string AccessibleDescription(wxWindow* window) {
   return description ? description : "";
 }
 
+bool MakeLabel(wxWindow* window) {
+  GtkWidget* widget = WidgetOf(window);
+  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  if (!accessible) return false;
+  atk_object_set_role(accessible, ATK_ROLE_LABEL);
+  return true;
+}
+
 bool MakeNotification(wxWindow* window) {
   GtkWidget* widget = WidgetOf(window);
   AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
@@ -319,6 +327,17 @@ void TellEnablingOfInnerControls() {
   if (changed == 0) return;
   g_signal_add_emission_hook(changed, 0, TellEnablingByHolder, nullptr, nullptr);
   installed = true;
+}
+
+bool RelateAsLabel(wxWindow* label, wxWindow* control) {
+  GtkWidget* from = WidgetOf(label);
+  GtkWidget* to = ReadWidgetOf(control);
+  AtkObject* labelling = from ? gtk_widget_get_accessible(from) : nullptr;
+  AtkObject* labelled = to ? gtk_widget_get_accessible(to) : nullptr;
+  if (!labelling || !labelled) return false;
+  atk_object_add_relationship(labelled, ATK_RELATION_LABELLED_BY, labelling);
+  atk_object_add_relationship(labelling, ATK_RELATION_LABEL_FOR, labelled);
+  return true;
 }
 
 int RelateAsGroup(const std::vector<wxWindow*>& members) {

@@ -83,6 +83,10 @@ bool SetAccessibleDescription(wxWindow* window, const wxString& description);
 // The window's accessible description ("" when it has none).
 std::string AccessibleDescription(wxWindow* window);
 
+// Makes the window's accessible object a label's, which a screen reader
+// reads by its name as the keyboard comes to it (a value the program draws
+// itself); false as MakeNotification.
+bool MakeLabel(wxWindow* window);
 // Makes the window's accessible object a notification, which a screen
 // reader speaks, by its name, whenever the object is shown; false for no
 // window or one without an accessible object.
@@ -121,6 +125,11 @@ std::vector<std::string> AccessibleLabels(wxWindow* window);
 // emptied list), but for one the program named itself. The number of
 // labels watched.
 int KeepLabelsToWordlessControlsAndNameLists(wxWindow* window);
+
+// Tells assistive technologies that label (a radio button beside a list
+// it chooses) labels control, so that a reader says its words before the
+// control's name and value; false when either has no accessible object.
+bool RelateAsLabel(wxWindow* label, wxWindow* control);
 
 // Tells assistive technologies that the windows are members of one group
 // (each a member of each, itself too), as a screen reader asks of radio

@@ -21,8 +21,35 @@ void ZtwxOrvQuality::Attach(wxWindow* page, int id, unsigned long marker) {
   mIndicator->setValue(kCentre);
 }
 
+void ZtwxOrvQuality::Name(const wxString& name, Meaning meaning) {
+  mName = name;
+  mMeaning = meaning;
+  if (!mIndicator) return;
+  mIndicator->SetReachable(true);
+  Rename("not measured yet");
+}
+
+wxString ZtwxOrvQuality::Position(int quality) {
+  if (quality == 0) return "in the middle";
+  if (quality >= kCentre) return "at the right end";
+  if (quality <= -kCentre) return "at the left end";
+  return wxString::Format("%d %% %s of the middle", quality > 0 ? quality : -quality,
+                          quality > 0 ? "right" : "left");
+}
+
+void ZtwxOrvQuality::Rename(const wxString& state) {
+  const wxString spoken = mName + ": " + state;
+  // A quality that says the same words again renames nothing: a reader
+  // says a name change of the control it is on.
+  if (spoken == mSpoken) return;
+  mSpoken = spoken;
+  ZtwxSetAccessibleName(mIndicator.get(), spoken);
+}
+
 void ZtwxOrvQuality::Show(int quality) {
-  if (mIndicator) mIndicator->setValue(quality + kCentre);
+  if (!mIndicator) return;
+  mIndicator->setValue(quality + kCentre);
+  if (mMeaning) Rename(Position(quality) + ", " + mMeaning(quality));
 }
 
 void ZtwxOrvQuality::ShowChanged(int quality) {

@@ -6,6 +6,8 @@
 
 #include <wx/weakref.h>
 
+#include <wx/string.h>
+
 #include "ZtCore/ZtString.h"
 
 class ZtMessage;
@@ -37,6 +39,17 @@ class ZtwxOrvQuality {
   // pixels down, the centre shown.
   void Attach(wxWindow* page, int id, unsigned long marker);
 
+  // What a quality stands for, in the page's words ("6 steps too high").
+  using Meaning = wxString (*)(int quality);
+  // Has Tab stop on the indicator and names it for screen readers by its
+  // name, where its marker stands and what that means ("Red: 12 % right of
+  // the middle, 6 steps too high"); "not measured yet" until the first
+  // quality. The name follows every quality shown.
+  void Name(const wxString& name, Meaning meaning);
+  // Where the marker stands for a quality: "in the middle", "12 % left of
+  // the middle", "at the right end".
+  static wxString Position(int quality);
+
   // Every quality is painted.
   void Show(int quality);
   // A quality equal to the last one shown is not painted again (the first
@@ -46,8 +59,13 @@ class ZtwxOrvQuality {
   ZtwxQualityIndicator* Indicator() const { return mIndicator.get(); }
 
  private:
+  void Rename(const wxString& state);
+
   wxWeakRef<ZtwxQualityIndicator> mIndicator;
   int mLast = 0;
+  wxString mName;
+  Meaning mMeaning = nullptr;
+  wxString mSpoken;
 };
 
 // The measurement pane of a page (frame grey 128, 5 wide, a rectangle), made

@@ -15,6 +15,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxCommObject.h"
 #include "framework/ZtwxData.h"
 #include "framework/ZtwxGraphPane.h"
@@ -144,12 +145,25 @@ void wxZtGamutPanel::UpdateUI() {
   bool anyTicked = false;
   for (int slot = 0; slot < kSlots; ++slot) anyTicked = anyTicked || Ticked(SlotControl(slot, kSlotCheck));
   if (!anyTicked) {
-    ZtwxItem(this, kLightness).Enable(false);
+    EnableLightness(false);
     ZtwxItem(this, kProjection).Enable(false);
     return;
   }
   ZtwxItem(this, kProjection).Enable(true);
-  ZtwxItem(this, kLightness).Enable(!Ticked(kProjection));
+  EnableLightness(!Ticked(kProjection));
+}
+
+void wxZtGamutPanel::EnableLightness(bool enable) {
+  wxWindow* slider = FindWindow(kLightness);
+  if (!slider || slider->IsEnabled() == enable) return;
+  ZtwxItem(this, kLightness).Enable(enable);
+  // The keyboard is on the box that changed it, and a reader says nothing
+  // of another control's state: the change is told.
+  const ZtString state = enable ? ZtLanguage::TextAddingKey("ControlEnabledStr", "enabled")
+                                : ZtLanguage::TextAddingKey("ControlDisabledStr", "disabled");
+  ZtwxAnnouncer::Say(
+      this,
+      ZtStringTowxString(ZtLanguage::TextAddingKey("GamutLightnessName", "Lightness (L*)") + " " + state));
 }
 
 // --- Messages from the library --------------------------------------------------------------
@@ -407,7 +421,7 @@ void wxZtGamutPanel::OnDialogEvent(wxCommandEvent& event) {
   if (id == kProjection) {
     const bool projection = Ticked(kProjection);
     SendToLibrary(ZtGamutViewLightness, projection ? -1 : ZtwxItem(this, kLightness).GetValue(), ZtString());
-    ZtwxItem(this, kLightness).Enable(!projection);
+    EnableLightness(!projection);
     return;
   }
   const int slot = (id - kFirstSlotControl) / 4;

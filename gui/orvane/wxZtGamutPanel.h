@@ -55,6 +55,8 @@ class wxZtGamutPanel : public wxZtOrvPanel {
   static ZtString ColorPreferenceKey(int slot);
 
  private:
+  // Enables or disables the L* slider; a change is told to screen readers.
+  void EnableLightness(bool enable);
   bool Ticked(int id);
   void SetTicked(int id, bool ticked);
   // The colour the dialog stored for the slot; black before it did.

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+#include "OrvLayoutShared.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
@@ -10,8 +14,10 @@
 #include "ZtModels/ZtTargetLimits.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxReading.h"
 #include "wxOrvSpotcolorDialog.h"
 
 namespace {
@@ -24,6 +30,18 @@ constexpr const char* kWhite = "255 255 255";
 // How long the white patch stands before its measurement, so that the
 // display has settled.
 constexpr long kWhiteSettleMs = 1000;
+
+// The measured values with the captions of their column and row.
+constexpr struct {
+  int reading;
+  int column;
+  int row;
+} kMeasuredReadings[] = {
+    {10248, 10245, 10247}, {10249, 10246, 10247}, {10251, 10245, 10250}, {10252, 10246, 10250}};
+// The differences, in the order the group shows them; the library sends
+// ΔE2000 (8) last.
+constexpr int kDifferences[] = {10255, 10256, 10257, 10258};
+constexpr long kLastDifference = 8;
 
 const long kLab = static_cast<long>(ZtSpace::Lab);
 const long kRGB = static_cast<long>(ZtSpace::RGB);
@@ -59,6 +77,13 @@ bool IsLabColour(const ZtString& text) {
   return ZtTargetLimits::WhiteOf(-3, ZtVector(3, ZtSpace::Lab, lab[0], lab[1], lab[2])).GetDim() == 3;
 }
 
+// A group's title as shown (translated), the untranslated one without the
+// group.
+wxString GroupTitle(wxSizer* group, const char* untranslated) {
+  auto* box = dynamic_cast<wxStaticBoxSizer*>(group);
+  return box && box->GetStaticBox() ? box->GetStaticBox()->GetLabelText() : wxString(untranslated);
+}
+
 ZtString Formatted(const char* format, const double (&v)[3]) {
   return ZtString(ZtFormat(format, v[0], v[1], v[2]).c_str());
 }
@@ -76,6 +101,11 @@ wxZtOrvColorDeltaDlg::wxZtOrvColorDeltaDlg(wxWindow* parent, long commId)
   wxOrvSpotcolorDialog(this, true, true);
   ZtwxItem(this, kRGBField).SetText(kWhite, 0);
   ZtwxItem(this, kLabField).SetText("100.0 0.0 0.0", 0);
+  for (const auto& measured : kMeasuredReadings) {
+    if (auto* reading = dynamic_cast<ZtwxReading*>(FindWindow(measured.reading)))
+      reading->SetCaption(ZtStringTowxString(ZtwxItem(this, measured.column).GetText() + " " +
+                                             ZtwxItem(this, measured.row).GetText()));
+  }
   for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_TEXT, wxEVT_SLIDER, wxEVT_BUTTON})
     Bind(type, &wxZtOrvColorDeltaDlg::OnDialogEvent, this);
   CallApp(ZtMessage(ZtColorDeltaMeasuring, 0, 0, ZtString(), 0));
@@ -115,6 +145,8 @@ void wxZtOrvColorDeltaDlg::DoMessage(const ZtMessage& message) {
       break;
     case ZtColorDeltaWhiteBase:
       ZtwxItem(this, kWhiteField).SetText(message.GetStr(), 0);
+      // Only a measured white comes as XYZ (the starting one is "D50").
+      if (data == kXYZ) TellWhite();
       break;
     case ZtColorDeltaDifference: {
       int label = 0;
@@ -135,6 +167,7 @@ void wxZtOrvColorDeltaDlg::DoMessage(const ZtMessage& message) {
           break;  // 0 is the library's summary
       }
       if (label != 0) ZtwxItem(this, label).SetText(message.GetStr(), 0);
+      if (data == kLastDifference && mTellDifferences) TellDifferences();
       break;
     }
     case ZtMntrTestLabStr:
@@ -175,7 +208,33 @@ void wxZtOrvColorDeltaDlg::ShowMeasured(const ZtMessage& message, int lab, ZtwxC
     pane->SetCenterColor(message.GetStr());
   } else if (space == kXYZ) {
     ZtwxItem(this, xyz).SetText(message.GetStr(), 0);
+    // A measurement sends its XYZ after its Lab, then the differences.
+    TellMeasured(lab, xyz);
   }
+}
+
+void wxZtOrvColorDeltaDlg::TellWhite() {
+  const wxString caption = GroupTitle(OrvWhiteXYZSizer, "White XYZ");
+  ZtwxAnnouncer::Say(
+      this, ZtwxReading::SpokenName(caption, ZtStringTowxString(ZtwxItem(this, kWhiteField).GetText())));
+}
+
+void wxZtOrvColorDeltaDlg::TellMeasured(int lab, int xyz) {
+  for (int id : {lab, xyz}) {
+    if (auto* reading = dynamic_cast<ZtwxReading*>(FindWindow(id))) ZtwxAnnouncer::Say(this, reading->Said());
+  }
+  mTellDifferences = true;
+}
+
+void wxZtOrvColorDeltaDlg::TellDifferences() {
+  mTellDifferences = false;
+  wxString said;
+  for (int id : kDifferences) {
+    if (auto* difference = dynamic_cast<ZtwxReading*>(FindWindow(id)))
+      said += (said.empty() ? "" : ", ") + difference->Value();
+  }
+  const wxString caption = GroupTitle(orvSpotcolorColorDeltaSizer, "Color Difference");
+  ZtwxAnnouncer::Say(this, ZtwxReading::SpokenName(caption, said));
 }
 
 void wxZtOrvColorDeltaDlg::OnDialogEvent(wxCommandEvent& event) {

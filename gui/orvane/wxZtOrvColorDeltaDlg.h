@@ -30,6 +30,12 @@ class wxZtOrvColorDeltaDlg : public wxZtOrvPanel {
   void ShowRGB(const ZtString& text);
   void ShowLab(const ZtString& text);
   void ShowMeasured(const ZtMessage& message, int lab, ZtwxColorPane* pane, int xyz);
+  // A measurement's values told to screen readers once, whole: the white;
+  // a reference's or a sample's Lab and XYZ, then the differences the
+  // library sends after them.
+  void TellWhite();
+  void TellMeasured(int lab, int xyz);
+  void TellDifferences();
   void TypedRGB();
   void MeasureWhite();
   // The colour the large patch shows as "r g b": what the instrument in
@@ -46,6 +52,9 @@ class wxZtOrvColorDeltaDlg : public wxZtOrvPanel {
   ZtwxOrvRangeNote mRangeNote;
   // While the page writes a control's text itself.
   bool mOwnWrite = false;
+  // A reference or sample was measured: its differences are told as they
+  // come.
+  bool mTellDifferences = false;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxToolkit.h"
 #include "wxOrvSetupAMDialog.h"
 #include "wxZtOrvSetupEMDialog.h"
 
@@ -35,6 +36,9 @@ wxBEGIN_EVENT_TABLE(wxZtOrvSetupAMDialog, wxZtOrvPanel) EVT_CHOICE(wxID_ANY, wxZ
     : wxZtOrvPanel(parent, refId) {
   wxOrvSetupAMDialog(this, false, true);
   ZtwxOrvSetModeToggleTexts(this);
+  // The predefined temperatures' list is named by the entry it shows; the
+  // radio button beside it says what the figure is.
+  ZtwxToolkit::RelateAsLabel(FindWindow(10070), FindWindow(10071));
   // A typed target is sent when the user leaves its field or presses
   // Return in it.
   for (int id : kTypedTargetFields) {

@@ -5,7 +5,6 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxFullMoniMeasureDlg.h"
 #include "ZtwxOrvGuideDlg.h"
-#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
 #include "wxOrvProfilePanels.h"
@@ -115,8 +114,9 @@ void wxZtOrvTestTAVECDialog::Result(long criterion, const ZtString& text) {
   }
   ZtwxItem(Scope(), 10172).SetText("Measuring finished.", "Measuring finished.");
   Layout();
-  // The verdict, then why (ShowReasons), told together to screen readers.
-  ZtwxAnnouncer::Say(this, ZtStringTowxString(verdict.GetText()));
+  // The reasons that follow say the verdict on the information line: that
+  // line is what screen readers are told of it, once (ShowReasons).
+  mVerdictToTell = true;
 }
 
 // After the verdict the information line says why the display has not
@@ -126,6 +126,10 @@ void wxZtOrvTestTAVECDialog::ShowReasons(const ZtString& reasons) {
       .SetText(reasons.isEmpty() ? ZtString("The display has passed the certification.")
                                  : "Not passed: " + reasons.replace('\n', ' '),
                0);
+  // Reasons sent again for the same verdict (as the report is saved) are
+  // not told again.
+  if (!mVerdictToTell) return;
+  mVerdictToTell = false;
   if (ZtwxOrvGuideDlg* guide = GetGuide()) guide->SayInformation();
 }
 

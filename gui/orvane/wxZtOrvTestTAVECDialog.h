@@ -27,6 +27,9 @@ class wxZtOrvTestTAVECDialog : public wxZtOrvPanel {
   void ShowReasons(const ZtString& reasons);
   void OpenFullScreenMeasuring(long commId, const ZtString& display);
 
+  // A verdict shown whose reasons screen readers have not been told yet.
+  bool mVerdictToTell = false;
+
   wxDECLARE_EVENT_TABLE();
 };
 

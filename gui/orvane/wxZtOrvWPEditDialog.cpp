@@ -8,8 +8,10 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxItem.h"
+#include "framework/ZtwxReading.h"
 #include "wxOrvWPEditDialog.h"
 
 namespace {
@@ -27,6 +29,11 @@ constexpr int kLuminanceNote = 10286;
 constexpr int kNoteWidth = 250;
 // "Last Measurement": XYZ, colour temperature, luminance.
 constexpr int kMeasuredFields[] = {10206, 10210, 10208};
+// The readings with their captions, in the order the group shows them.
+constexpr struct {
+  int caption;
+  int reading;
+} kReadings[] = {{10205, 10206}, {10207, 10208}, {10209, 10210}};
 
 ZtString Decimal(long value) {
   return ZtString(ZtFormat("%ld", value).c_str());
@@ -118,6 +125,10 @@ wxZtOrvWPEditDialog::wxZtOrvWPEditDialog(wxWindow* parent, long commId) : wxZtOr
           "and Color Tone sliders move the white.",
           "dWPEditLuminanceNote");
   if (auto* note = dynamic_cast<wxStaticText*>(FindWindow(kLuminanceNote))) note->Wrap(kNoteWidth);
+  for (const auto& row : kReadings) {
+    if (auto* reading = dynamic_cast<ZtwxReading*>(FindWindow(row.reading)))
+      reading->SetCaption(ZtStringTowxString(ZtwxItem(this, row.caption).GetText()));
+  }
   for (const wxEventTypeTag<wxCommandEvent>& type :
        {wxEVT_BUTTON, wxEVT_SLIDER, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})
     Bind(type, &wxZtOrvWPEditDialog::OnDialog, this);
@@ -147,11 +158,20 @@ void wxZtOrvWPEditDialog::DoMessage(const ZtMessage& message) {
     case MCFinetuneMeasureData: {
       const long slot = message.GetData();
       if (slot >= 0 && slot < 3) ZtwxItem(scope, kMeasuredFields[slot]).SetText(message.GetStr(), 0);
+      // The luminance comes last of a measurement: the readings are told.
+      if (slot == 2) TellMeasurement();
       break;
     }
     default:
       if (!ShowReportedValue(scope, message)) wxZtOrvPanel::DoMessage(message);
       break;
+  }
+}
+
+void wxZtOrvWPEditDialog::TellMeasurement() {
+  for (const auto& row : kReadings) {
+    if (auto* reading = dynamic_cast<ZtwxReading*>(Scope()->FindWindow(row.reading)))
+      ZtwxAnnouncer::Say(this, reading->Said());
   }
 }
 

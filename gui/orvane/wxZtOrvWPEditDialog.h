@@ -38,6 +38,10 @@ class wxZtOrvWPEditDialog : public wxZtOrvPanel {
   wxZtOrvWPEditFloaterDialog* Floater() const { return mFloater.get(); }
 
  private:
+  // Tells screen readers the readings of the measurement just shown, each
+  // with its caption, once.
+  void TellMeasurement();
+
   wxWeakRef<wxZtOrvWPEditFloaterDialog> mFloater;
 };
 

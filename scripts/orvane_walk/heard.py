@@ -1,6 +1,7 @@
 """What a screen reader is told while the user works (told.py, a process of
 its own, records it; readers.py starts it): fields, spin controls and a slider reached with Tab,
-the colour calculator's refusal and Activate's line (--reader-told); a
+the colour calculator's refusal, Spot Color's and Edit Whitepoint's measurements and their readings,
+the White-Point page's markers and Activate's line (--reader-told); a
 calibration's result, Save Profile's and a report saved under a name with a
 folder part (--reader-results); and the information line whole on every
 page and method (--info-line)."""
@@ -50,6 +51,9 @@ class HeardWalk(PageWalk):
         self.told_calculator_refusal()
         self.told_finetuning()
         self.told_spot_color()
+        self.told_spot_white()
+        self.told_edit_white_point()
+        self.told_white_point()
         self.told_lightness()
         self.told_activate()
         self.told.stop()
@@ -101,6 +105,59 @@ class HeardWalk(PageWalk):
 
         for line in self.tab_through(measure, 30, "Measure button"):
             self.log.note("told_spot", line)
+
+    def told_spot_white(self):
+        """Spot Color's Measure White XYZ, where the Tab above left the
+        keyboard, pressed with Space: the white measured, told once, whole;
+        then Tab on to the first difference, read with its value."""
+        mark = len(self.told.lines())
+        self.desktop.keys("space")
+        self.log.note("told_spot_white", "|".join(self.told.notifications(mark, "the white measured")))
+        field = self.bus.following(self.controls.find(pyatspi.ROLE_PANEL, "White XYZ"), pyatspi.ROLE_TEXT, 1)[0]
+        self.log.note("spot_white_field", " ".join(field.queryText().getText(0, -1).split()))
+
+        def difference(heard):
+            return "dE (" in heard[-1].split("\t")[2]
+
+        self.log.note("told_spot_difference", self.tab_through(difference, 10, "a difference")[-1])
+
+    def told_edit_white_point(self):
+        """Edit Whitepoint's Measure: the readings told once, whole; then Tab
+        from Measure round to the XYZ reading, read with its caption."""
+        self.controls.go_to("Edit Whitepoint")
+        page = self.controls.page_of("Last Measurement")
+        measure = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Measure", root=page)
+        mark = len(self.told.lines())
+        self.desktop.click(measure, "Measure")
+        self.log.note("told_wpedit", "|".join(self.told.notifications(mark, "the white measured")))
+
+        def xyz(heard):
+            return heard[-1].split("\t")[2].startswith("XYZ:")
+
+        self.log.note("told_wpedit_xyz", self.tab_through(xyz, 80, "the XYZ reading")[-1])
+
+    def told_white_point(self):
+        """The White-Point page started: Tab from its Start round to the four
+        markers, each read by its name, where it stands and what that means;
+        then the page stopped."""
+        self.controls.go_to("White-Point")
+        start = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Start")
+        page = start.parent
+        self.desktop.click(start, "the White-Point page's Start")
+        self.wait.until("the white point run to begin", lambda: start.name != "Start", self.args.step_timeout)
+        self.wait.until("the markers measured",
+                        lambda: any(p.name.startswith("Red: ") and "not measured" not in p.name
+                                    for p in self.bus.find_all(page, pyatspi.ROLE_PANEL)),
+                        self.args.step_timeout)
+
+        def red_marker(heard):
+            return heard[-1].split("\t")[2].startswith("Red: ")
+
+        self.log.note("told_marker", self.tab_through(red_marker, 80, "the red marker")[-1])
+        for line in self.tab_through(lambda heard: len(heard) == 3, 3, "three markers"):
+            self.log.note("told_marker", line)
+        self.desktop.click(start, "the White-Point page's Stop")
+        self.wait.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
 
     def told_lightness(self):
         """a*b*-Gamut: the reader reviews the page while its L* slider is off,

@@ -76,7 +76,8 @@ class KeyboardWalk(PageWalk):
         """The controls of the page shown a user operates from the keyboard:
         the sensitive ones of those roles on the page; of a radio group the
         selected button, of the lists those with items (GTK leaves an empty
-        list's button insensitive)."""
+        list's button insensitive); and the values a reader reads there (a
+        measured reading, a marker) that take the keyboard."""
         found = []
 
         def visit(acc, depth):
@@ -93,6 +94,13 @@ class KeyboardWalk(PageWalk):
                                                               for i in range(acc.childCount)):
                     return
                 found.append(acc)
+                return
+            # A pane or a picture is an unnamed panel the keyboard passes by.
+            if depth >= 3 and acc.childCount == 0 and (role == pyatspi.ROLE_LABEL or
+                                                       (role == pyatspi.ROLE_PANEL and acc.name)):
+                state = acc.getState()
+                if state.contains(pyatspi.STATE_FOCUSABLE) and state.contains(pyatspi.STATE_SENSITIVE):
+                    found.append(acc)
                 return
             for i in range(acc.childCount):
                 visit(acc.getChildAtIndex(i), depth + 1)

@@ -217,8 +217,10 @@ OPTIONS = (
            walk=(START_PAGE, ("About and a file chooser with a screen reader", "reader.reader_about"))),
     Option("--reader-told", "without a calibration, with a recorder of what a screen reader is told "
            "(told.py): Tab through the calculator's fields, type a temperature it refuses, Tab to "
-           "Finetuning's and Spot Color's controls and to the a*b*-Gamut L* slider once a gamut shows, "
-           "Activate on Select Profile; note what was told each time, close", FLAG,
+           "Finetuning's and Spot Color's controls, measure Spot Color's white and Tab to a difference, "
+           "measure on Edit Whitepoint and Tab to its XYZ, start the White-Point page and Tab to its "
+           "markers, Tab to the a*b*-Gamut L* slider once a gamut shows, Activate on Select Profile; "
+           "note what was told each time, close", FLAG,
            walk=(START_PAGE, ("what a screen reader is told", "heard.reader_told"))),
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "
            "told; save the profile, note what was told; run the profile test and save its report as "

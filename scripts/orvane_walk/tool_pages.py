@@ -11,6 +11,13 @@ import pyatspi
 from .helpers import PageWalk
 
 
+def reading(acc):
+    """A reading's value: a reader reads its caption before it ("XYZ: 96.4
+    100.0 82.5")."""
+    name = acc.name or ""
+    return (name.split(":", 1)[1] if ":" in name else name).strip()
+
+
 class ToolPagesWalk(PageWalk):
     """The Tools column's pages."""
 
@@ -58,7 +65,7 @@ class ToolPagesWalk(PageWalk):
             before = shown[slot].name
             self.desktop.click(button, "the %s's Measure" % slot)
             self.wait.until("the %s measured" % slot, lambda: shown[slot].name != before, self.args.step_timeout)
-            self.log.note("spot_" + slot, "%s\t%s" % (patch, self.wait.settled(lambda: shown[slot].name,
+            self.log.note("spot_" + slot, "%s\t%s" % (patch, self.wait.settled(lambda: reading(shown[slot]),
                                                                                self.args.step_timeout)))
         de2000 = next(l for l in self.bus.on_page(page, self.bus.find_all(page, pyatspi.ROLE_LABEL))
                       if l.name.endswith("dE (2000)"))
@@ -85,15 +92,15 @@ class ToolPagesWalk(PageWalk):
 
         def measured():
             self.desktop.click(measure, "Measure")
-            self.wait.until("a measured white", lambda: xyz.name.strip() and self.bus.sensitive(calibrate),
+            self.wait.until("a measured white", lambda: reading(xyz) and self.bus.sensitive(calibrate),
                             self.args.step_timeout)
-            return self.wait.settled(lambda: xyz.name.strip(), self.args.step_timeout)
+            return self.wait.settled(lambda: reading(xyz), self.args.step_timeout)
 
         warmer()
         self.log.note("wpedit_measured", measured())
         self.desktop.click(reset, "Reset")
         self.wait.until("Reset disabled", lambda: not self.bus.sensitive(reset), self.args.step_timeout)
-        self.log.note("wpedit_after_reset", self.wait.settled(lambda: xyz.name.strip(), self.args.step_timeout))
+        self.log.note("wpedit_after_reset", self.wait.settled(lambda: reading(xyz), self.args.step_timeout))
         warmer()
         self.log.note("wpedit_calibrate_from", measured())
         self.desktop.click(calibrate, "Calibrate")
@@ -202,11 +209,11 @@ class ToolPagesWalk(PageWalk):
         percentage = self.bus.following(luminance, pyatspi.ROLE_LABEL, 2)[1]
 
         def measured():
-            before = xyz.name.strip()
+            before = reading(xyz)
             self.desktop.click(measure, "Measure")
-            self.wait.until("a new white measured", lambda: xyz.name.strip() not in ("", before),
+            self.wait.until("a new white measured", lambda: reading(xyz) not in ("", before),
                             self.args.step_timeout)
-            return self.wait.settled(lambda: xyz.name.strip(), self.args.step_timeout)
+            return self.wait.settled(lambda: reading(xyz), self.args.step_timeout)
 
         self.log.note("wpedit_luminance_start", measured())
         # The slider runs from -10 % (Home) to +10 % (End) in steps of 1 %.

@@ -116,6 +116,33 @@ inline wxRect XWindowRect(const std::string& window) {
                 number("Height:"));
 }
 
+// Shows the guide's book page index, puts the keyboard on the last button
+// of the Profiling column (Tab goes from there into the page), then presses
+// Tab until the keyboard leaves the page: the page's controls it stopped
+// at, in turn.
+inline std::vector<wxWindow*> TabStopsOfPage(TestGuide& guide, unsigned index) {
+  constexpr int kLastProfilingButton = 10154;
+  std::vector<wxWindow*> reached;
+  ZtwxOrvGuideDlg* window = guide.window;
+  window->DoChangeSelection(index, 0, 0, 0);
+  if (!ShowSettled(window) || !ActivateForKeys(window)) return reached;
+  wxWindow* page = window->Book()->GetPage(index);
+  wxWindow* start = window->FindWindow(kLastProfilingButton);
+  if (!start || !RunEventsUntil([&] {
+        if (!page->IsShownOnScreen()) return false;
+        if (FocusedWindow(window) != start) start->SetFocus();
+        return FocusedWindow(window) == start;
+      }))
+    return reached;
+  wxWindow* focus = start;
+  for (int presses = 0; presses < 60; ++presses) {
+    focus = FocusAfterKey(window, "Tab", focus);
+    if (!focus || !page->IsDescendant(focus)) break;
+    reached.push_back(focus);
+  }
+  return reached;
+}
+
 }  // namespace zttest
 
 #endif

@@ -23,6 +23,7 @@
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
+#include "framework/ZtwxQualityIndicator.h"
 #include "support/ZtGuiTestEnv.h"
 
 namespace ztwxorvguidedlgkeys_test {
@@ -52,8 +53,10 @@ std::string Describe(const std::vector<wxWindow*>& windows) {
 }
 
 // Whether a window is a control a user operates: labels, group boxes,
-// lines, pictures, gauges, panes and the book itself are not.
+// lines, pictures, gauges, panes and the book itself are not; a quality
+// indicator a reader reads (a marker the user adjusts the display by) is.
 bool Operated(wxWindow* window) {
+  if (auto* indicator = dynamic_cast<ZtwxQualityIndicator*>(window)) return indicator->AcceptsFocus();
   return dynamic_cast<wxControl*>(window) && !dynamic_cast<wxStaticText*>(window) &&
          !dynamic_cast<wxStaticBox*>(window) && !dynamic_cast<wxStaticLine*>(window) &&
          !dynamic_cast<wxStaticBitmap*>(window) && !dynamic_cast<wxGauge*>(window) &&

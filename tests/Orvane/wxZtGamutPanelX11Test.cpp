@@ -10,12 +10,14 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxCommObject.h"
 #include "framework/ZtwxGraphPane.h"
 #include "support/ZtGuiTestEnv.h"
@@ -288,6 +290,45 @@ TEST(wxZtGamutPanelTest, LightnessFromTheLibraryAndTheControlsItEnables) {
   EXPECT_FALSE(f.Enabled(10278));
   EXPECT_FALSE(f.Enabled(10279));
   EXPECT_EQ(f.Calls(), (Sent{M(ZtGamutViewProfileSet, kViewId, 2)}));
+}
+
+// Each change of the L* slider's state is told to screen readers as it
+// happens (the keyboard is on the box that changed it, and a reader says
+// nothing of another control's state): a gamut shown enables it, Gamut
+// Projection ticked disables it, untick enables it, the last gamut hidden
+// disables it. A change that leaves it as it was tells nothing.
+TEST(wxZtGamutPanelTest, TheLightnessSlidersEnablingIsTold) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.Adopt();
+  const auto told = [&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.page);
+    return announcer ? announcer->TellCount() : 0;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* said;  // nullptr: nothing told
+  } cases[] = {
+      {"a gamut shown", [&] { f.guide.Deliver(ZtGamutViewProfileData, 2, "P\t1\t2\t3\tend", kViewId); },
+       "Lightness (L*) enabled"},
+      {"projection ticked", [&] { zttest::SetCheck(f.page, 10279, true); }, "Lightness (L*) disabled"},
+      {"projection ticked again", [&] { zttest::SetCheck(f.page, 10279, true); }, nullptr},
+      {"projection unticked", [&] { zttest::SetCheck(f.page, 10279, false); }, "Lightness (L*) enabled"},
+      {"the gamut hidden", [&] { zttest::SetCheck(f.page, 10288, false); }, "Lightness (L*) disabled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zttest::RunEventsUntil([] { return false; }, 200);
+    const int before = told();
+    c.change();
+    if (c.said) {
+      ASSERT_TRUE(zttest::RunEventsUntil([&] { return told() > before; }));
+      EXPECT_EQ(ZtwxAnnouncer::Of(f.page)->Told().ToStdString(), c.said);
+    }
+    zttest::RunEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(told(), before + (c.said ? 1 : 0));
+  }
 }
 
 // The choices show no profile until one is chosen or the library names one.

@@ -9,10 +9,12 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxItem.h"
 #include "framework/ZtwxLink.h"
 #include "support/ZtGuiTestEnv.h"
@@ -691,6 +694,88 @@ TEST(wxZtOrvColorDeltaDlgTest, TheLandedLibrarysConversionsShowInThePage) {
   AppDeInit();
   ZtUnLoadAPP(library);
   std::filesystem::current_path(previous);
+}
+
+// What a measurement shows is told to screen readers once, whole: the
+// white measured; a sample's (or reference's) Lab and XYZ with the
+// differences the library sends after them. The starting white ("D50")
+// and differences that follow a typed white are not measurements: nothing
+// is told of them.
+TEST(wxZtOrvColorDeltaDlgTest, AMeasurementIsToldOnceWhole) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const auto told = [&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.page);
+    return announcer ? announcer->TellCount() : 0;
+  };
+  const auto differences = [&] {
+    f.Deliver(ZtColorDeltaDifference, 0, "Reference: ...");
+    f.Deliver(ZtColorDeltaDifference, 1, " 3.10dE (Raw)");
+    f.Deliver(ZtColorDeltaDifference, 2, " 2.50dE (76)");
+    f.Deliver(ZtColorDeltaDifference, 7, " 1.20dE (94)");
+    f.Deliver(ZtColorDeltaDifference, 8, " 1.10dE (2000)");
+  };
+  const struct {
+    const char* what;
+    std::function<void()> deliver;
+    const char* said;  // nullptr: nothing told
+  } cases[] = {
+      {"starting white", [&] { f.Deliver(ZtColorDeltaWhiteBase, 0, "D50"); }, nullptr},
+      {"measured white", [&] { f.Deliver(ZtColorDeltaWhiteBase, kXYZ, "95.0 100.0 108.9 "); },
+       "White XYZ: 95.0 100.0 108.9"},
+      {"typed white's differences", differences, nullptr},
+      {"measured sample",
+       [&] {
+         f.Deliver(ZtColorDeltaSampleColor, kLab, "50.0 20.0 -30.0 ");
+         f.Deliver(ZtColorDeltaSampleColor, kRGB, "120 110 170 ");
+         f.Deliver(ZtColorDeltaSampleColor, kXYZ, "19.5 18.4 40.2 ");
+         differences();
+       },
+       "Sample Lab: 50.0 20.0 -30.0 Sample XYZ: 19.5 18.4 40.2 Color Difference: 2.50dE (76), 1.10dE (2000), "
+       "1.20dE (94), 3.10dE (Raw)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zttest::RunEventsUntil([] { return false; }, 200);
+    const int before = told();
+    c.deliver();
+    if (c.said) {
+      ASSERT_TRUE(zttest::RunEventsUntil([&] { return told() > before; }));
+      EXPECT_EQ(ZtwxAnnouncer::Of(f.page)->Told().ToStdString(), c.said);
+    }
+    zttest::RunEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(told(), before + (c.said ? 1 : 0));
+  }
+}
+
+// The measured values and the differences are reached with Tab, each read
+// with its captions and value.
+TEST(wxZtOrvColorDeltaDlgTest, TheValuesAreReachedWithTabAndReadWithTheirCaptions) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  f.Deliver(ZtColorDeltaSampleColor, kXYZ, "19.5 18.4 40.2 ");
+  const struct {
+    int id;
+    const char* name;
+  } values[] = {{10255, "0.0 dE (76)"},
+                {10256, "0.0 dE (2000)"},
+                {10257, "0.0 dE (94)"},
+                {10258, "0.0 dE (Raw)"},
+                {10248, "Reference XYZ: 96.4 100.0 82.5"},
+                {10249, "Sample XYZ: 19.5 18.4 40.2"},
+                {10251, "Reference Lab: 100.0 0.0 0.0"},
+                {10252, "Sample Lab: 100.0 0.0 0.0"}};
+  std::vector<int> expected;
+  for (const auto& v : values) {
+    EXPECT_EQ(zttest::AccessibleName(f.page->FindWindow(v.id)), v.name);
+    expected.push_back(v.id);
+  }
+  std::vector<int> reached;
+  for (wxWindow* window : zttest::TabStopsOfPage(f.guide, ZtwxOrvGuideDlg::kSpotColorPage)) {
+    if (std::find(expected.begin(), expected.end(), window->GetId()) != expected.end())
+      reached.push_back(window->GetId());
+  }
+  EXPECT_EQ(reached, expected);
 }
 
 }  // namespace wxztorvcolordeltadlg_test

@@ -687,6 +687,9 @@ TEST(wxZtOrvSetupAMDialogTest, AfterAnXYWhiteThePredefinedListShowsItsColourTemp
   EXPECT_NE(shown, "6500");
   EXPECT_EQ(am.Text(10073), shown);
   EXPECT_EQ(zttest::AccessibleName(predefined), shown);
+  // A reader says the list's label, the radio button beside it, before the
+  // entry: "Predefined (K) 6504", never the figure alone.
+  EXPECT_EQ(zttest::AccessibleLabels(predefined), (std::vector<std::string>{"Predefined (K)"}));
   am.guide.library.Clear();
   am.Choose(10070);
   EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsKelvin, 42, std::stol(shown))}));

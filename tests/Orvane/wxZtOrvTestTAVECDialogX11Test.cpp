@@ -10,6 +10,7 @@
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtwxFullMoniMeasureDlg.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxBook.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -87,12 +88,42 @@ TEST(wxZtOrvTestTAVECDialogTest, TheInformationLineSaysWhatThePageDoesAndWhyTheD
                   "Gray Balance: 705 of the 765 tone values kept (92.2 %), more than 720 (94.1 %) asked.\n"
                   "Profile Quality: maximum 6.5 dE76 (limit 6.0).");
   EXPECT_EQ(zttest::Label(f.page, 10047), "Failed!");
-  EXPECT_EQ(zttest::Label(f.guide.window, 10172),
-            "Not passed: Gray Balance: 705 of the 765 tone values kept (92.2 %), more than 720 (94.1 %) asked. "
-            "Profile Quality: maximum 6.5 dE76 (limit 6.0).");
+  EXPECT_EQ(
+      zttest::Label(f.guide.window, 10172),
+      "Not passed: Gray Balance: 705 of the 765 tone values kept (92.2 %), more than 720 (94.1 %) asked. "
+      "Profile Quality: maximum 6.5 dE76 (limit 6.0).");
   f.guide.Deliver(ZtMntrTestQuality, 0, "1.00");
   f.guide.Deliver(ZtMntrTestVerdictReasons, 0, "");
   EXPECT_EQ(zttest::Label(f.guide.window, 10172), "The display has passed the certification.");
+}
+
+// A screen reader is told the verdict once, in the words of the
+// information line (which says whether the display passed and why not): a
+// second sending of the reasons for the same verdict (the report saved)
+// tells nothing again.
+TEST(wxZtOrvTestTAVECDialogTest, TheVerdictIsToldOnceAsTheInformationLineSaysIt) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const auto told = [&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.page);
+    return announcer ? announcer->TellCount() : 0;
+  };
+  const struct {
+    const char* quality;
+    const char* reasons;
+  } cases[] = {{"0.00", "Gray Balance: average chroma 3.10 (limit 3.00)."}, {"1.00", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quality);
+    zttest::RunEventsUntil([] { return false; }, 200);
+    const int before = told();
+    f.guide.Deliver(ZtMntrTestQuality, 0, c.quality);
+    f.guide.Deliver(ZtMntrTestVerdictReasons, 0, c.reasons);
+    ASSERT_TRUE(zttest::RunEventsUntil([&] { return told() > before; }));
+    EXPECT_EQ(ZtwxAnnouncer::Of(f.page)->Told().ToStdString(), zttest::Label(f.guide.window, 10172));
+    f.guide.Deliver(ZtMntrTestVerdictReasons, 0, c.reasons);
+    zttest::RunEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(told(), before + 1);
+  }
 }
 
 TEST(wxZtOrvTestTAVECDialogTest, OtherResultsOnlyEnableSave) {

@@ -9,6 +9,7 @@
 
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "support/ZtGuiTestEnv.h"
 #include "wxOrvWPEditDialog.h"
 
@@ -231,6 +232,45 @@ TEST(wxZtOrvWPEditDialogTest, ThePageSaysWhyTheLuminanceFallsBesideTheReadout) {
   EXPECT_LE(shown.GetRight(), readout.x) << where;
   EXPECT_LT(readout.x - shown.GetRight(), 40) << where;
   EXPECT_TRUE(f.page->GetScreenRect().Contains(shown)) << where;
+}
+
+// A measurement's readings: each is reached with Tab and read with its
+// caption, and what the measurement showed is told to screen readers once,
+// whole, when the last reading (the luminance) arrives.
+TEST(wxZtOrvWPEditDialogTest, AMeasurementsReadingsAreToldOnceAndReachedWithTab) {
+  ZT_REQUIRE_GUI();
+  Fixture f;
+  const int readings[] = {10206, 10208, 10210};
+  for (int id : readings) EXPECT_TRUE(f.page->FindWindow(id)->CanAcceptFocusFromKeyboard()) << id;
+  const auto told = [&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.page);
+    return announcer ? announcer->TellCount() : 0;
+  };
+  zttest::RunEventsUntil([] { return false; }, 200);
+  const int before = told();
+  f.guide.Deliver(MCFinetuneMeasureData, 0, "114.0 120.0 130.6 ");
+  f.guide.Deliver(MCFinetuneMeasureData, 1, " 6502 K");
+  zttest::RunEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(told(), before) << "told before the measurement was whole";
+  f.guide.Deliver(MCFinetuneMeasureData, 2, "  120 Cd/m2");
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return told() > before; }));
+  EXPECT_EQ(ZtwxAnnouncer::Of(f.page)->Told().ToStdString(),
+            "XYZ: 114.0 120.0 130.6 Luminance: 120 Cd/m2 Temperature: 6502 K");
+  zttest::RunEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(told(), before + 1);
+  EXPECT_EQ(zttest::AccessibleName(f.page->FindWindow(10206)), "XYZ: 114.0 120.0 130.6");
+  EXPECT_EQ(zttest::AccessibleName(f.page->FindWindow(10208)), "Luminance: 120 Cd/m2");
+  EXPECT_EQ(zttest::AccessibleName(f.page->FindWindow(10210)), "Temperature: 6502 K");
+  // Taken back with the corrections: the captions alone.
+  f.guide.Deliver(ZtEnableControl, MCFinetuneApply, "0");
+  EXPECT_EQ(zttest::AccessibleName(f.page->FindWindow(10206)), "XYZ:");
+
+  std::vector<int> reached;
+  for (wxWindow* window : zttest::TabStopsOfPage(f.guide, ZtwxOrvGuideDlg::kEditWhitepointPage)) {
+    if (std::find(std::begin(readings), std::end(readings), window->GetId()) != std::end(readings))
+      reached.push_back(window->GetId());
+  }
+  EXPECT_EQ(reached, (std::vector<int>{10206, 10208, 10210}));
 }
 
 }  // namespace wxztorvwpeditdialog_test

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,6 +140,68 @@ TEST(OrvaneWalkHeardTest, SpotColorsControlsAreToldByTheirNames) {
   }
   for (const char* control : {"text: RGB", "text: Lab", "push button: Measure White XYZ"})
     EXPECT_NE(std::find(said.begin(), said.end(), control), said.end()) << control;
+}
+
+// The measurements, as a reader hears them: Spot Color's white measured
+// (Space on Measure White XYZ) and Edit Whitepoint's Measure are each told
+// once, whole, as the page shows them; Tab then reaches the values, each
+// read with its caption and value.
+TEST(OrvaneWalkHeardTest, MeasurementsAreToldOnceAndTheirValuesReachedWithTab) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string white = w.facts.Get("spot_white_field");
+  ASSERT_EQ(zttest::NumbersIn(white).size(), 3u) << white;
+  const std::string toldWhite = w.facts.Get("told_spot_white");
+  const std::string said = "White XYZ: " + white;
+  ASSERT_NE(toldWhite.find(said), std::string::npos) << toldWhite;
+  EXPECT_EQ(toldWhite.find(said, toldWhite.find(said) + 1), std::string::npos) << toldWhite;
+  const Told difference = ToldOf(w.facts.Get("told_spot_difference"));
+  EXPECT_EQ(difference.kind, "focus");
+  EXPECT_NE(difference.name.find("dE (76)"), std::string::npos) << w.facts.Get("told_spot_difference");
+  EXPECT_EQ(zttest::NumbersIn(difference.name).size(), 1u) << w.facts.Get("told_spot_difference");
+
+  // The readings, told together in one notification, once.
+  std::vector<std::string> readings;
+  for (const std::string& told : Split(w.facts.Get("told_wpedit"), '|'))
+    if (told.find("XYZ: ") != std::string::npos) readings.push_back(told);
+  ASSERT_EQ(readings.size(), 1u) << w.facts.Get("told_wpedit");
+  const std::string measured = readings[0].substr(readings[0].find("XYZ: "));
+  // Each caption followed by its figures.
+  const struct {
+    const char* caption;
+    size_t figures;
+  } captions[] = {{"XYZ: ", 3}, {"Luminance: ", 1}, {"Temperature: ", 1}};
+  for (const auto& r : captions) {
+    const size_t at = measured.find(r.caption);
+    ASSERT_NE(at, std::string::npos) << measured;
+    EXPECT_EQ(zttest::NumbersIn(measured.substr(at + std::strlen(r.caption))).size(), r.figures) << measured;
+  }
+  const Told xyz = ToldOf(w.facts.Get("told_wpedit_xyz"));
+  EXPECT_EQ(xyz.kind, "focus");
+  EXPECT_EQ(xyz.role, "label");
+  EXPECT_EQ(measured.rfind(xyz.name, 0), 0u) << xyz.name << " / " << measured;
+}
+
+// The White-Point page started: Tab reaches its four markers, each read by
+// its name, where it stands and what that means.
+TEST(OrvaneWalkHeardTest, TheWhitePointPagesMarkersAreReadByNamePositionAndMeaning) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::vector<std::string> markers = w.facts.All("told_marker");
+  ASSERT_EQ(markers.size(), 4u);
+  const char* names[] = {"Red: ", "Green: ", "Blue: ", "Luminance: "};
+  for (size_t i = 0; i < markers.size(); ++i) {
+    const Told told = ToldOf(markers[i]);
+    EXPECT_EQ(told.kind, "focus") << markers[i];
+    EXPECT_EQ(told.name.rfind(names[i], 0), 0u) << markers[i];
+    EXPECT_TRUE(told.name.find("of the middle, ") != std::string::npos ||
+                told.name.find("in the middle, ") != std::string::npos ||
+                told.name.find(" end, ") != std::string::npos)
+        << markers[i];
+    EXPECT_EQ(told.name.find("not measured"), std::string::npos) << markers[i];
+  }
 }
 
 // a*b*-Gamut's L* slider is off until a gamut shows; a reader who read the

@@ -1709,11 +1709,12 @@ TEST(OrvaneWalkOwnTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisc
   } else {
     EXPECT_EQ(info, "The display has passed the certification.");
   }
+  // A reader is told the verdict once, as the information line says it.
   const std::string told = facts.Get("told_tavec");
-  const std::string said = verdict + " " + info;
-  ASSERT_GE(told.size(), said.size()) << told;
-  EXPECT_EQ(told.substr(told.size() - said.size()), said) << told;
-  EXPECT_EQ(told.find(verdict), told.size() - said.size()) << told;
+  ASSERT_GE(told.size(), info.size()) << told;
+  EXPECT_EQ(told.substr(told.size() - info.size()), info) << told;
+  EXPECT_EQ(told.find(info), told.size() - info.size()) << told;
+  EXPECT_EQ(told.find(verdict), std::string::npos) << told;
   EXPECT_EQ(facts.Get("tavec_alerts_after"), facts.Get("tavec_alerts_before"));
   for (const std::string& alert : facts.All("alert"))
     EXPECT_EQ(alert.find("disconnected"), std::string::npos) << alert;

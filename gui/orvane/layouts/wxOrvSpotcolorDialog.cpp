@@ -11,6 +11,7 @@
 
 #include "OrvLayoutShared.h"
 #include "framework/ZtwxBook.h"
+#include "framework/ZtwxReading.h"
 #include "wxOrvLayoutParts.h"
 
 namespace {
@@ -108,9 +109,12 @@ wxSizer* ValuesGroup(wxWindow* parent) {
   const auto text = [&](int id, const char* label) {
     grid->Add(new wxStaticText(parent, id, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   };
-  // A value fills its column, which keeps room for the widest.
-  const auto value = [&](int id, const char* label) {
-    grid->Add(new wxStaticText(parent, id, label), 0, wxEXPAND | wxALL, 5);
+  // A value fills its column, which keeps room for the widest; the
+  // keyboard reaches it, read with its column's and its row's captions.
+  const auto value = [&](int id, const char* label, const char* caption) {
+    auto* reading = new ZtwxReading(parent, id, label);
+    reading->SetCaption(caption);
+    grid->Add(reading, 0, wxEXPAND | wxALL, 5);
   };
   grid->Add(5, 5, 0, 0, 0);
   text(10245, "Reference");
@@ -119,11 +123,11 @@ wxSizer* ValuesGroup(wxWindow* parent) {
   // Before a measurement both slots hold white, Lab 100 0 0 below: its XYZ
   // is that of D50, the white Lab values are relative to until one is
   // measured, as the library writes it.
-  value(10248, "96.4 100.0 82.5 ");
-  value(10249, "96.4 100.0 82.5 ");
+  value(10248, "96.4 100.0 82.5 ", "Reference XYZ");
+  value(10249, "96.4 100.0 82.5 ", "Sample XYZ");
   text(10250, "Lab");
-  value(10251, "100.0 0.0 0.0");
-  value(10252, "100.0 0.0 0.0");
+  value(10251, "100.0 0.0 0.0", "Reference Lab");
+  value(10252, "100.0 0.0 0.0", "Sample Lab");
   grid->Add(20, 20, 0, 0, 0);
   grid->Add(new wxButton(parent, 10253, "Measure"), 0, wxALL, 5);
   grid->Add(new wxButton(parent, 10254, "Measure"), 0, wxALL, 5);
@@ -142,8 +146,9 @@ wxSizer* DifferenceGroup(wxWindow* parent) {
     const char* text;
   } cells[] = {
       {10255, "0.0 dE (76)"}, {10256, "0.0 dE (2000)"}, {10257, "0.0 dE (94)"}, {10258, "0.0 dE (Raw)"}};
+  // Each difference says its formula itself; the keyboard reaches it.
   for (const auto& cell : cells)
-    grid->Add(new wxStaticText(parent, cell.id, cell.text), 0, wxEXPAND | wxALL, 5);
+    grid->Add(new ZtwxReading(parent, cell.id, cell.text), 0, wxEXPAND | wxALL, 5);
   // The library writes "%5.2fdE (76)"; the widest formula of each column.
   KeepRoomFor(grid, parent->FindWindow(10255), {"000.00dE (94)", "000.00dE (2000)"});
   group->Add(grid, 1, wxEXPAND, 0);

@@ -10,6 +10,7 @@
 
 wxStaticBoxSizer* dWPEditFloaterPanel = nullptr;
 
+#include "framework/ZtwxReading.h"
 #include "wxOrvLayoutParts.h"
 
 namespace {
@@ -68,14 +69,15 @@ wxSizer* MeasurementGroup(wxWindow* parent) {
     const char* text;
     int value;
     int width;
-  } rows[] = {{10205, "XYZ:", 10206, 120},
-              {10207, "Luminance:", 10208, -1},
-              {10209, "Temperature:", 10210, -1}};
+  } rows[] = {
+      {10205, "XYZ:", 10206, 120}, {10207, "Luminance:", 10208, -1}, {10209, "Temperature:", 10210, -1}};
   for (const auto& row : rows) {
     grid->Add(new wxStaticText(parent, row.label, row.text, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
               0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    grid->Add(new wxStaticText(parent, row.value, wxString(), wxDefaultPosition, wxSize(row.width, -1)), 0,
-              wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // A reading the keyboard reaches, read with its row's caption.
+    auto* value = new ZtwxReading(parent, row.value, wxString(), wxDefaultPosition, wxSize(row.width, -1));
+    value->SetCaption(row.text);
+    grid->Add(value, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   }
   group->Add(grid, 0, wxEXPAND, 0);
   return group;
