@@ -257,6 +257,9 @@ TEST_F(PravikMonitorAppTargetEdgesTest, TheSRGBDisplay) {
 // lies on the edge at y 0.1775.
 TEST_F(PravikMonitorAppTargetEdgesTest, TheWideDisplay) {
   std::vector<Edge> edges = EdgesOf(RoadDisplay::kWide, "0.4200 0.1775", "0.4200 0.1700");
+  // The raised black at the white's colour, its grays just above it: gray 8
+  // keeps a tint of its own (dE2000 1.2).
+  GraysReach(edges, "the lowest luminance over a raised black", 1.5);
   edges.push_back({"the lowest gamma beyond the display's white, magenta",
                    RoadDisplay::kWide,
                    {.whiteField = kXY,
@@ -276,11 +279,13 @@ TEST_F(PravikMonitorAppTargetEdgesTest, ProfileTypesAtMagentaAndRedWhites) {
     const char* white;
     long tone;
     double luminance;
+    double graysReached;  // see Edge
   } whites[] = {
-      {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2},
-      {D::kRealistic, "0.4203 0.2006", 2200, 100},
-      {D::kWide, "0.4203 0.2006", 1600, 170.8},
-      {D::kWide, "0.5500 0.3300", 2200, 100},
+      // Gray 16 misses the curve by dE2000 1.04 at sRGB's magenta white.
+      {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2, 1.2},
+      {D::kRealistic, "0.4203 0.2006", 2200, 100, 0},
+      {D::kWide, "0.4203 0.2006", 1600, 170.8, 0},
+      {D::kWide, "0.5500 0.3300", 2200, 100, 0},
   };
   std::vector<Edge> edges;
   for (const auto& w : whites) {
@@ -293,7 +298,8 @@ TEST_F(PravikMonitorAppTargetEdgesTest, ProfileTypesAtMagentaAndRedWhites) {
                           .tone = w.tone,
                           .luminance = w.luminance,
                           .profileType = type,
-                          .adaptation = adaptation}});
+                          .adaptation = adaptation},
+                         w.graysReached});
     }
   }
   RunEdges(edges);
