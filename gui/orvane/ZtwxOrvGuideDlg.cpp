@@ -461,7 +461,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   }
   WidenCalculatorFields();
   DoTranslation();
-  if (mNavigation) mNavigation->NameTriggers();
+  NameNavigationButtons();
   if (top) {
     SetSizer(top, true);
     top->SetSizeHints(this);
@@ -539,6 +539,7 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
   if (mBook) {
     if (raise != 0) Show();
     if (page < mBook->GetPageCount()) {
+      if (static_cast<int>(page) != mCurrentPage && mFittedWhenShown) SayPageInstructionLater();
       wxWindow* focus = wxWindow::FindFocus();
       mBook->ChangeSelection(page);
       mCurrentPage = static_cast<int>(page);
@@ -1130,6 +1131,7 @@ void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
   ZtwxItem line(this, 10172);
   const ZtString before = line.GetText();
   line.SetText(text, static_cast<int>(data));
+  if (IsPageHelp(data)) mPageInstruction = line.GetText();
   UpdateUI();
   // What the library says is told to screen readers too as it appears (a
   // status sent again while the line shows it is not told again), but for
@@ -1205,7 +1207,31 @@ void ZtwxOrvGuideDlg::MeasuredValue(long kind, const ZtString& text) {
 }
 
 void ZtwxOrvGuideDlg::SetInformationText(const ZtString& text, const ZtString& key) {
-  ZtwxItem(this, 10172).SetText(text, key);
+  ZtwxItem line(this, 10172);
+  line.SetText(text, key);
+  mPageInstruction = line.GetText();
+}
+
+void ZtwxOrvGuideDlg::SayPageInstructionLater() {
+  if (mPageInstructionQueued) return;
+  mPageInstructionQueued = true;
+  CallAfter(&ZtwxOrvGuideDlg::SayPageInstruction);
+}
+
+void ZtwxOrvGuideDlg::SayPageInstruction() {
+  mPageInstructionQueued = false;
+  // A device message can have followed the page's help on the line (the
+  // Calibration page's): the help is told all the same, the message was
+  // told as it came.
+  const ZtString instruction =
+      mPageInstruction.isEmpty() ? ZtwxItem(this, 10172).GetText() : mPageInstruction;
+  mPageInstruction = ZtString();
+  ZtwxAnnouncer::Say(this, WxText(instruction));
+}
+
+void ZtwxOrvGuideDlg::NameNavigationButtons() {
+  if (mNavigation)
+    mNavigation->NameTriggers(WxText(ZtLanguage::TextAddingKey("NavigationButtonName", "%1 page")));
 }
 
 void ZtwxOrvGuideDlg::Highlight(int triggerId) {
@@ -1336,6 +1362,8 @@ void ZtwxOrvGuideDlg::OnButton(wxCommandEvent& event) {
   // a refusal's box must paint too.
   if (IsNavigationEntry(id)) TakeTypedTarget();
   wxWindow* clicked = FindWindow(id);
+  // The page clicked to sets its own help text.
+  if (IsNavigationEntry(id)) mPageInstruction = ZtString();
   ++mUpdateDepth;
   {
     const ScopedFreeze clickedFrozen(clicked);

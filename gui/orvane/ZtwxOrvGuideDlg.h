@@ -160,6 +160,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // (what a run, a button or the library did, a refusal), which a reader
   // speaks whole wherever the keyboard is.
   void SayInformation();
+  // Names each navigation entry's button after its label as a page ("Start
+  // page"), apart from the page's own buttons ("Start"); again when a label
+  // changes.
+  void NameNavigationButtons();
   ZtString mDisplayName;
   ZtString mDisplaySerial;
   ZtString mSavedProfilePath;
@@ -187,6 +191,11 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void KeepFocusOnThePageShown(wxWindow* focus);
   void WidenForOneRowOfPoints(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
+  // A page opened: its instruction (the help text it set, else what the
+  // information line shows) is told to screen readers once the page's
+  // messages are in, as a sighted user reads it on opening the page.
+  void SayPageInstructionLater();
+  void SayPageInstruction();
   void ShowLibraryPage(long command);
   // Whether the library's message of that command shows a page.
   static bool IsPageCommand(long command);
@@ -230,6 +239,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtString mInfoBeforeRefusal;
   ZtString mLastRefusal;
   int mCurrentPage = -1;
+  // The help text a page set last (empty once told), and whether its telling
+  // is queued.
+  ZtString mPageInstruction;
+  bool mPageInstructionQueued = false;
   long mCurrentPanelCommand = 0;
   // The library sent the shown page's command again during the last page
   // change: it kept that page.

@@ -133,9 +133,12 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
   EXPECT_GT(labelled, 5);
   // Controls whose words stand beside them, by the words a user sees.
   const std::pair<int, const char*> cases[] = {
-      // Navigation buttons, once said with the entry above.
-      {10140, "Start"},
-      {10142, "Settings"},
+      // Navigation buttons, once said with the entry above, named as the
+      // pages they show: told apart from a page's own "Start".
+      {10140, "Start page"},
+      {10142, "Settings page"},
+      {10150, "Calibration page"},
+      {10158, "Test Profile page"},
       // Easy Mode's check box, once said as "0".
       {10299, "Load the calibration at every login"},
       // The Calibration and Brightness / Contrast pages' Start, once said

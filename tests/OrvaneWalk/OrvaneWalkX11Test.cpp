@@ -1942,7 +1942,8 @@ const EveryPageWalk& EveryPageWalked() {
 
 // Every page, mode and the About window visited as a user does: the program
 // writes no toolkit critical and no debug line on standard error, every
-// navigation button bears its entry's name, the About window is titled and
+// navigation button bears its entry's name as a page's ("Start page"), the
+// About window is titled and
 // tied to the guide window, and the guide window paints behind any box. At
 // the start the guide window shows with no window of the program over it
 // (no splash stands over it to take the user's first click) and the first
@@ -1976,7 +1977,8 @@ TEST(OrvaneWalkEveryPageTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   for (const std::string& entry : names) {
     const size_t tab = entry.find('\t');
     ASSERT_NE(tab, std::string::npos) << entry;
-    EXPECT_EQ(entry.substr(tab + 1), entry.substr(0, tab));
+    // Named as the page it shows, apart from a page's own "Start".
+    EXPECT_EQ(entry.substr(tab + 1), entry.substr(0, tab) + " page");
   }
   EXPECT_EQ(facts.Get("about_title"), "\"About Orvane\"");
   EXPECT_NE(facts.Get("about_transient_for").find(facts.Get("guide_window_id")), std::string::npos)
