@@ -1131,7 +1131,6 @@ void ZtwxOrvGuideDlg::InformationMessage(const ZtMessage& message) {
   ZtwxItem line(this, 10172);
   const ZtString before = line.GetText();
   line.SetText(text, static_cast<int>(data));
-  if (IsPageHelp(data)) mPageInstruction = line.GetText();
   UpdateUI();
   // What the library says is told to screen readers too as it appears (a
   // status sent again while the line shows it is not told again), but for
@@ -1207,9 +1206,7 @@ void ZtwxOrvGuideDlg::MeasuredValue(long kind, const ZtString& text) {
 }
 
 void ZtwxOrvGuideDlg::SetInformationText(const ZtString& text, const ZtString& key) {
-  ZtwxItem line(this, 10172);
-  line.SetText(text, key);
-  mPageInstruction = line.GetText();
+  ZtwxItem(this, 10172).SetText(text, key);
 }
 
 void ZtwxOrvGuideDlg::SayPageInstructionLater() {
@@ -1220,13 +1217,9 @@ void ZtwxOrvGuideDlg::SayPageInstructionLater() {
 
 void ZtwxOrvGuideDlg::SayPageInstruction() {
   mPageInstructionQueued = false;
-  // A device message can have followed the page's help on the line (the
-  // Calibration page's): the help is told all the same, the message was
-  // told as it came.
-  const ZtString instruction =
-      mPageInstruction.isEmpty() ? ZtwxItem(this, 10172).GetText() : mPageInstruction;
-  mPageInstruction = ZtString();
-  ZtwxAnnouncer::Say(this, WxText(instruction));
+  // The line as the page's messages left it: its help, or what the library
+  // said since (the Calibration page's instrument), which was told too.
+  SayInformation();
 }
 
 void ZtwxOrvGuideDlg::NameNavigationButtons() {
@@ -1362,8 +1355,6 @@ void ZtwxOrvGuideDlg::OnButton(wxCommandEvent& event) {
   // a refusal's box must paint too.
   if (IsNavigationEntry(id)) TakeTypedTarget();
   wxWindow* clicked = FindWindow(id);
-  // The page clicked to sets its own help text.
-  if (IsNavigationEntry(id)) mPageInstruction = ZtString();
   ++mUpdateDepth;
   {
     const ScopedFreeze clickedFrozen(clicked);

@@ -191,9 +191,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void KeepFocusOnThePageShown(wxWindow* focus);
   void WidenForOneRowOfPoints(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
-  // A page opened: its instruction (the help text it set, else what the
-  // information line shows) is told to screen readers once the page's
-  // messages are in, as a sighted user reads it on opening the page.
+  // A page opened: its instruction, what the information line shows once
+  // the page's messages are in, is told to screen readers, as a sighted
+  // user reads it on opening the page.
   void SayPageInstructionLater();
   void SayPageInstruction();
   void ShowLibraryPage(long command);
@@ -239,9 +239,7 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtString mInfoBeforeRefusal;
   ZtString mLastRefusal;
   int mCurrentPage = -1;
-  // The help text a page set last (empty once told), and whether its telling
-  // is queued.
-  ZtString mPageInstruction;
+  // Whether the telling of a page's instruction is queued.
   bool mPageInstructionQueued = false;
   long mCurrentPanelCommand = 0;
   // The library sent the shown page's command again during the last page

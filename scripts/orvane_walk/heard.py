@@ -274,7 +274,10 @@ class HeardWalk(PageWalk):
         """Every navigation entry and mode of the method shown, then the
         Calibration page of every method the display allows: on each, whether
         the information line shows its whole text ("info_line": the page, 1
-        or 0, the first and last character's boxes and the line's)."""
+        or 0, the first and last character's boxes and the line's), and what
+        a screen reader was told as the page opened ("page_told": the page,
+        the information line's words, the notifications told)."""
+        self.told.start()
         seen = set()
         for _ in range(3):
             pending = [l for _c, l, _t, _b in self.controls.nav_entries() if l not in seen]
@@ -282,9 +285,13 @@ class HeardWalk(PageWalk):
                 break
             for label in pending:
                 seen.add(label)
+                mark = len(self.told.lines())
                 self.controls.go_to(label)
                 self.controls.page_settled()
                 self.note_info_line(" ".join(label.split()))
+                # The walk starts on the Start page: no page opens there.
+                if " ".join(label.split()) != "Start":
+                    self.note_page_told(" ".join(label.split()), mark)
                 modes = {"Settings": ["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"],
                          "Test Profile": ["Test Profile", "T-AVEC", "SWOP"],
                          "Brightness / Contrast": ["Brightness", "Contrast"]}.get(" ".join(label.split()), [])
@@ -292,9 +299,11 @@ class HeardWalk(PageWalk):
                     toggle = next(iter(self.bus.find_all(self.program.frame, pyatspi.ROLE_TOGGLE_BUTTON, mode)), None)
                     if toggle is None or not self.bus.sensitive(toggle):
                         continue
+                    mark = len(self.told.lines())
                     self.desktop.click(toggle, "the mode '%s'" % mode)
                     self.controls.page_settled()
                     self.note_info_line(" ".join(label.split()) + " / " + mode)
+                    self.note_page_told(" ".join(label.split()) + " / " + mode, mark)
         self.controls.go_to("Start")
         methods = [r.name for r in self.bus.find_all(self.program.frame, pyatspi.ROLE_RADIO_BUTTON)
                    if not self.bus.in_navigation(r) and self.bus.sensitive(r)]
@@ -307,10 +316,20 @@ class HeardWalk(PageWalk):
             button = self.calibration_entry()
             if button is None:
                 continue
+            mark = len(self.told.lines())
             self.desktop.click(button, "the Calibration entry")
             self.controls.page_settled()
             self.note_info_line(method + ": Calibration")
+            self.note_page_told(method + ": Calibration", mark)
         self.controls.go_to("Start")
+        self.told.stop()
+
+    def note_page_told(self, where, mark):
+        """What a reader was told since mark, as the page opened, beside the
+        information line's words once they stay put."""
+        info = self.controls.settled_info_words()
+        told = self.told.notifications(mark, "the page's instruction")
+        self.log.note("page_told", "%s\t%s\t%s" % (where, info, "|".join(told)))
 
     def calibration_entry(self):
         """The Calibration entry's button, whose label the Profiling method

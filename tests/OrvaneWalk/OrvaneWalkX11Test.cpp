@@ -2209,8 +2209,9 @@ bool ReadBefore(const Box& a, const Box& b) {
 // On every page and mode the every-page walk visits, Tab from the
 // navigation enters the page and stops at each control a user operates
 // there (what the accessibility bus shows on the page: of a radio group the
-// selected button, lists with items) once, in reading order, and goes on to
-// the Tools column's first button after the page.
+// selected button, lists with items, the targets a page shows) once, in
+// reading order, and goes on to the Tools column's first button after the
+// page.
 TEST(OrvaneWalkEveryPageTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
@@ -2242,7 +2243,7 @@ TEST(OrvaneWalkEveryPageTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
             << stops[b].control << " is read before " << stops[a].control;
       }
     }
-    EXPECT_EQ(Fields(after[i]).back().rfind("push button:Test Profile@", 0), 0u) << after[i];
+    EXPECT_EQ(Fields(after[i]).back().rfind("push button:Test Profile page@", 0), 0u) << after[i];
   }
   for (const std::string& visited : walk.facts.All("visited")) {
     if (visited == "About") continue;
