@@ -246,17 +246,6 @@ bool MakeNotification(wxWindow* window) {
   return true;
 }
 
-bool MakeTextReachable(wxWindow* window) {
-  GtkWidget* widget = WidgetOf(window);
-  if (!widget || !GTK_IS_LABEL(widget)) return false;
-  // A label takes the keyboard only where its text can be selected; one
-  // that selected its text as it takes the keyboard would be read by its
-  // selection alone.
-  g_object_set(gtk_widget_get_settings(widget), "gtk-label-select-on-focus", FALSE, nullptr);
-  gtk_label_set_selectable(GTK_LABEL(widget), TRUE);
-  return true;
-}
-
 namespace {
 
 gboolean SelectIfStillFocused(gpointer data) {

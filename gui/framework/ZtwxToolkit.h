@@ -87,10 +87,6 @@ std::string AccessibleDescription(wxWindow* window);
 // reader speaks, by its name, whenever the object is shown; false for no
 // window or one without an accessible object.
 bool MakeNotification(wxWindow* window);
-// Makes a static text take the keyboard (Tab stops at it) without
-// selecting its text as it does, so that a screen reader reads it, with its
-// label, as a user reaches it; false for a window that is no static text.
-bool MakeTextReachable(wxWindow* window);
 
 // From now on a field whose text the toolkit selects as the keyboard comes
 // to it (Tab, a mnemonic, the program moving the focus; not a click, which

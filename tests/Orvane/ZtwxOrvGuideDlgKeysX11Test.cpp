@@ -51,8 +51,9 @@ std::string Describe(const std::vector<wxWindow*>& windows) {
   return text;
 }
 
-// Whether a window is a control a user operates: labels, group boxes,
-// lines, pictures, gauges, panes and the book itself are not.
+// Whether a window is a control a user operates (or reads from the
+// keyboard, a target a page shows): labels, group boxes, lines, pictures,
+// gauges, panes and the book itself are not.
 bool Operated(wxWindow* window) {
   return dynamic_cast<wxControl*>(window) && !dynamic_cast<wxStaticText*>(window) &&
          !dynamic_cast<wxStaticBox*>(window) && !dynamic_cast<wxStaticLine*>(window) &&
