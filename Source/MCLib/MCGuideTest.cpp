@@ -9,6 +9,7 @@
 #include "MCLib/MCGuideTestBase.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessage.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtAppClasses/ZtReplaceQuestion.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorDifference.h"
@@ -180,6 +181,9 @@ void MCGuideTest::SaveReport(const ZtString& path) {
   const WriterPtr writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer);
   writer->WriteToFile(file);
+  // What was written and where, said on the information line (and so to
+  // screen readers): the file chooser that named it has gone.
+  SendToGUI(ZtInfoBox, 0, ZtString("The profile test's report was saved as ") + file.GetFullName() + ".");
   ZtSystem::LaunchFile(file);
 }
 
@@ -370,6 +374,27 @@ void MCGuideTest::DoStatus() {
         grayOver, grayOver == 1 ? "gray" : "grays", kGrayLimit, rgb[0] / 2.55, worst);
   }
   SendToGUI(MCTestSetMoreText, 1, differences);
+  // The run's figures and what they mean, in one sentence on the
+  // information line, which screen readers are told as it appears.
+  ZtString result = ZtString("The profile test of ") + GetProfileToTest().GetName() + " has ended: ";
+  result += v.targetGamma > 0 ? NumberText("gamma %.1f", v.gamma)
+                              : ZtString("tone curve ") + ZtToneCurves::Name(v.targetGamma).c_str();
+  result += NumberText(", white %.0f K", v.whiteKelvin) + NumberText(", %.0f cd/m\xc2\xb2", W[1]);
+  result += NumberText("; the profile differs from the display by dE %.1f on average", avg76) +
+            NumberText(" and %.1f at most", max76) + NumberText(" (dE94 %.1f", avg94) +
+            NumberText(" and %.1f).", max94);
+  if (grayOver > 0) {
+    const double worst = delta76.Delta(v.adapted.GetColVector(worstGray), v.model.GetColVector(worstGray));
+    result += line.printf(
+        " It misses %d %s by more than dE %.1f, gray %.0f %% by %.1f: it does not describe the "
+        "display as it was measured.",
+        grayOver, grayOver == 1 ? "gray" : "grays", kGrayLimit, mTestColors.GetColVector(worstGray)[0] / 2.55,
+        worst);
+  } else {
+    result += line.printf(
+        " No gray differs by more than dE %.1f: it describes the display as it was measured.", kGrayLimit);
+  }
+  SendToGUI(ZtInfoBox, 0, result);
 
   // 9. The metric table.
   ZtString metric("\n");

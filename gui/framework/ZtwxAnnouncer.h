@@ -35,6 +35,14 @@ class ZtwxAnnouncer : public wxStaticText {
   int TellCount() const { return mTellCount; }
 
  private:
+#ifdef __WXGTK__
+  // No label of another control: the toolkit otherwise makes a text the
+  // label of the next control that takes the keyboard, and a window opened
+  // over this one (About) would be named by what was said last.
+  bool GTKWidgetNeedsMnemonic() const override {
+    return false;
+  }
+#endif
   explicit ZtwxAnnouncer(wxWindow* top);
   void Add(const wxString& text);
   void Tell();

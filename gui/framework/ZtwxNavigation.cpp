@@ -1,6 +1,7 @@
 #include "framework/ZtwxNavigation.h"
 
 #include <wx/arrstr.h>
+#include <wx/control.h>
 #include <wx/font.h>
 #include <wx/window.h>
 
@@ -59,11 +60,18 @@ void ZtwxNavigation::SetText(int triggerId) {
   mParent->Layout();
 }
 
-void ZtwxNavigation::NameTriggers() {
+void ZtwxNavigation::NameTriggers(const wxString& form) {
   if (!mParent) return;
   for (int i = 0; i < mCount; ++i) {
     wxWindow* button = mParent->FindWindow(mEntries[i].triggerId);
     const wxWindow* label = mEntries[i].labelId != 0 ? mParent->FindWindow(mEntries[i].labelId) : nullptr;
-    if (button) ZtwxNameAfterLabel(button, label);
+    if (!button || !label) continue;
+    wxString words = wxControl::RemoveMnemonics(label->GetLabel());
+    words.Replace("\n", " ");
+    while (words.Replace("  ", " ") > 0) {
+    }
+    wxString name = form;
+    name.Replace("%1", words.Strip(wxString::both));
+    ZtwxSetAccessibleName(button, name);
   }
 }

@@ -2,6 +2,7 @@
 #define GUI_FRAMEWORK_ZTWXNAVIGATION_H
 
 #include <wx/colour.h>
+#include <wx/string.h>
 
 class wxWindow;
 class wxZtOrvPanel;
@@ -34,8 +35,10 @@ class ZtwxNavigation {
   // window was laid out with; again after the labels' texts change.
   void KeepRoomForHighlight();
   // Each entry's button, a picture without words, takes its label's text
-  // (line ends as blanks) as its name for assistive technologies.
-  void NameTriggers();
+  // (line ends as blanks) as its name for assistive technologies, put into
+  // form where "%1" stands ("%1 page": the Calibration entry's button is
+  // told apart from the Calibration page's own Start).
+  void NameTriggers(const wxString& form = "%1");
 
  private:
   wxWindow* mParent;

@@ -119,9 +119,10 @@ bool NamedByProgram(GtkWidget* widget) {
 
 // Whether a label may be the label a reader says for the widget: not for a
 // button, box or radio (a choice's inner button aside), whose own words name
-// it, nor for a widget the program named itself.
+// it, nor for a widget the program named itself, nor for a window (one
+// opened over the label's window is named by its own title).
 bool MayLabel(GtkWidget* target) {
-  if (NamedByProgram(target)) return false;
+  if (NamedByProgram(target) || gtk_widget_is_toplevel(target)) return false;
   return !GTK_IS_BUTTON(target) || gtk_widget_get_ancestor(target, GTK_TYPE_COMBO_BOX) != nullptr;
 }
 

@@ -67,6 +67,9 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvAboutDialog, ZtwxDialog) EVT_BUTTON(10123, ZtwxOrvAbo
   // The picture closes the window for the mouse; the keyboard starts on the
   // Close button, which says what it does (the picture has no words).
   picture->SetCanFocus(false);
+  // A reader reviewing the window says what the picture is and does.
+  ZtwxSetAccessibleName(picture, ZtStringTowxString(ZtLanguage::TextAddingKey(
+                                     "AboutPictureName", "Product picture (a click closes the window)")));
   SetBackgroundColour(kBackground);
   wxOrvAboutDialog(this, true, true);
   ZtLanguage* language = ZtLanguage::Instance();

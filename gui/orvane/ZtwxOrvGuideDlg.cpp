@@ -461,7 +461,7 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
   }
   WidenCalculatorFields();
   DoTranslation();
-  if (mNavigation) mNavigation->NameTriggers();
+  NameNavigationButtons();
   if (top) {
     SetSizer(top, true);
     top->SetSizeHints(this);
@@ -539,6 +539,7 @@ void ZtwxOrvGuideDlg::DoChangeSelection(unsigned page, long command, long target
   if (mBook) {
     if (raise != 0) Show();
     if (page < mBook->GetPageCount()) {
+      if (static_cast<int>(page) != mCurrentPage && mFittedWhenShown) SayPageInstructionLater();
       wxWindow* focus = wxWindow::FindFocus();
       mBook->ChangeSelection(page);
       mCurrentPage = static_cast<int>(page);
@@ -1206,6 +1207,24 @@ void ZtwxOrvGuideDlg::MeasuredValue(long kind, const ZtString& text) {
 
 void ZtwxOrvGuideDlg::SetInformationText(const ZtString& text, const ZtString& key) {
   ZtwxItem(this, 10172).SetText(text, key);
+}
+
+void ZtwxOrvGuideDlg::SayPageInstructionLater() {
+  if (mPageInstructionQueued) return;
+  mPageInstructionQueued = true;
+  CallAfter(&ZtwxOrvGuideDlg::SayPageInstruction);
+}
+
+void ZtwxOrvGuideDlg::SayPageInstruction() {
+  mPageInstructionQueued = false;
+  // The line as the page's messages left it: its help, or what the library
+  // said since (the Calibration page's instrument), which was told too.
+  SayInformation();
+}
+
+void ZtwxOrvGuideDlg::NameNavigationButtons() {
+  if (mNavigation)
+    mNavigation->NameTriggers(WxText(ZtLanguage::TextAddingKey("NavigationButtonName", "%1 page")));
 }
 
 void ZtwxOrvGuideDlg::Highlight(int triggerId) {

@@ -160,6 +160,10 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // (what a run, a button or the library did, a refusal), which a reader
   // speaks whole wherever the keyboard is.
   void SayInformation();
+  // Names each navigation entry's button after its label as a page ("Start
+  // page"), apart from the page's own buttons ("Start"); again when a label
+  // changes.
+  void NameNavigationButtons();
   ZtString mDisplayName;
   ZtString mDisplaySerial;
   ZtString mSavedProfilePath;
@@ -187,6 +191,11 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   void KeepFocusOnThePageShown(wxWindow* focus);
   void WidenForOneRowOfPoints(int display);
   void SetInformationText(const ZtString& text, const ZtString& key);
+  // A page opened: its instruction, what the information line shows once
+  // the page's messages are in, is told to screen readers, as a sighted
+  // user reads it on opening the page.
+  void SayPageInstructionLater();
+  void SayPageInstruction();
   void ShowLibraryPage(long command);
   // Whether the library's message of that command shows a page.
   static bool IsPageCommand(long command);
@@ -230,6 +239,8 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtString mInfoBeforeRefusal;
   ZtString mLastRefusal;
   int mCurrentPage = -1;
+  // Whether the telling of a page's instruction is queued.
+  bool mPageInstructionQueued = false;
   long mCurrentPanelCommand = 0;
   // The library sent the shown page's command again during the last page
   // change: it kept that page.

@@ -269,8 +269,7 @@ void wxZtOrvStartDialog::SetNavigationItems(int method) {
                                               : ZtLanguage::Instance()->GetString(21, "Calibration");
   ZtwxItem(Scope(), 10151).SetText(label, 0);
   // The entry's button is named by its label, which the method changes.
-  if (wxWindow* button = Scope() ? Scope()->FindWindow(10150) : nullptr)
-    ZtwxNameAfterLabel(button, Scope()->FindWindow(10151));
+  if (guide) guide->NameNavigationButtons();
   ShowItems(10158, 10157, true);
   ShowItems(10160, 10159, true);
   ShowItems(10162, 10161, true);

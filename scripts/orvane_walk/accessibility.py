@@ -132,6 +132,13 @@ now (controls.py waits for them)."""
             raise WalkError("no %d controls after '%s'" % (count, acc.name))
         return found
 
+    @staticmethod
+    def shown_text(acc):
+        """What a label or a read-only field (a target a page shows) shows."""
+        if acc.getRole() == pyatspi.ROLE_TEXT:
+            return acc.queryText().getText(0, -1)
+        return acc.name or ""
+
     def listen_as_screen_reader(self):
         """Asks for the events a screen reader listens to: the program's
         bridge then reports them, and each event's object is read."""

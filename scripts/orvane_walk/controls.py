@@ -46,8 +46,10 @@ class Controls:
         for button in self.bus.find_all(text.parent, pyatspi.ROLE_PUSH_BUTTON):
             if button.parent != text.parent:
                 continue
-            # A navigation button is unnamed or named like its label.
-            if button.name and " ".join(button.name.split()) != " ".join(label.split()):
+            # A navigation button is unnamed or named after its label as a
+            # page ("Calibration page").
+            words = " ".join(label.split())
+            if button.name and " ".join(button.name.split()) not in (words, words + " page"):
                 continue
             b = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             if abs(b.y + b.height / 2 - mid) > b.height / 2:

@@ -74,7 +74,8 @@ class KeyboardWalk(PageWalk):
 
     def page_keyboard_controls(self, top):
         """The controls of the page shown a user operates from the keyboard:
-        the sensitive ones of those roles on the page; of a radio group the
+        the sensitive ones of those roles on the page and the texts that take
+        the keyboard; of a radio group the
         selected button, of the lists those with items (GTK leaves an empty
         list's button insensitive); and the values a reader reads there (a
         measured reading, a marker) that take the keyboard."""
@@ -84,7 +85,9 @@ class KeyboardWalk(PageWalk):
             if acc is None or not self.bus.showing(acc):
                 return
             role = acc.getRole()
-            if depth >= 3 and role in self.KEYBOARD_ROLES:
+            # A text that takes the keyboard (a target shown) is read there.
+            reachable_text = role == pyatspi.ROLE_LABEL and acc.getState().contains(pyatspi.STATE_FOCUSABLE)
+            if depth >= 3 and (role in self.KEYBOARD_ROLES or reachable_text):
                 state = acc.getState()
                 if not state.contains(pyatspi.STATE_SENSITIVE):
                     return

@@ -217,20 +217,23 @@ OPTIONS = (
            walk=(START_PAGE, ("About and a file chooser with a screen reader", "reader.reader_about"))),
     Option("--reader-told", "without a calibration, with a recorder of what a screen reader is told "
            "(told.py): Tab through the calculator's fields, type a temperature it refuses, Tab to "
-           "Finetuning's and Spot Color's controls, measure Spot Color's white and Tab to a difference, "
-           "measure on Edit Whitepoint and Tab to its XYZ, start the White-Point page and Tab to its "
-           "markers, Tab to the a*b*-Gamut L* slider once a gamut shows, Activate on Select Profile; "
-           "note what was told each time, close", FLAG,
+           "Finetuning's controls, Easy Mode's preferences, the Calibration page's targets, Spot Color's "
+           "controls, measure Spot Color's white and Tab to a difference, measure on Edit Whitepoint and "
+           "Tab to its XYZ, start the White-Point page and Tab to its markers, Tab to the a*b*-Gamut L* "
+           "slider once a gamut shows, Activate on Select Profile; note what was told each time, close",
+           FLAG,
            walk=(START_PAGE, ("what a screen reader is told", "heard.reader_told"))),
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "
-           "told; save the profile, note what was told; run the profile test and save its report as "
-           "reports/plain typed into the chooser's name field with one Return; close", FLAG,
+           "told; open Save Profile and save the profile, note what was told; run the profile test and save "
+           "its report as reports/plain typed into the chooser's name field with one Return, note what was "
+           "told; open About, note how it was told, close it; close", FLAG,
            walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard.reader_results_calibration"),
                  ("save profile, heard", "heard.reader_results_save"),
-                 ("a report named with a folder", "heard.reader_results_report"))),
+                 ("a report named with a folder", "heard.reader_results_report"),
+                 ("About after the results, heard", "heard.reader_results_about"))),
     Option("--info-line", "without a calibration: on every navigation entry and mode, and on the Calibration "
            "page of every method the display allows, note whether the information line shows its whole "
-           "text; close", FLAG,
+           "text and what a screen reader was told as the page opened; close", FLAG,
            walk=(START_PAGE, ("every page's information line", "heard.info_line_whole"))),
     Option("--uniformity", "without a calibration: choose the Factory method, open T-AVEC on Test Profile, "
            "note its verdict, measure the uniformity at every place of the measuring window and note the "

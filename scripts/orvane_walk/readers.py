@@ -134,13 +134,16 @@ class ToldRecorder:
         return self.wait.until("a focus told", lambda: next(iter(self.since(mark, ("focus", "caret"))), None),
                                self.args.step_timeout)
 
-    def notifications(self, mark, what):
-        """The notifications told after mark, once one was (none after a
-        step's deadline): a reader's words of a result, listened to a while
-        longer for a second telling."""
+    def notifications(self, mark, what, holding=None):
+        """The notifications told after mark, once one was (one holding the
+        words holding, when given; none after a step's deadline): a reader's
+        words of a result, listened to a while longer for a second
+        telling."""
+        def told():
+            return [l for l in self.since(mark, ("notification",)) if holding is None or holding in l]
+
         try:
-            self.wait.until("a notification of %s" % what, lambda: self.since(mark, ("notification",)),
-                            self.args.step_timeout)
+            self.wait.until("a notification of %s" % what, told, self.args.step_timeout)
         except WalkError:
             self.log.say("no notification of %s" % what)
         time.sleep(QUIET_S)

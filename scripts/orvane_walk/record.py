@@ -36,8 +36,8 @@ class RecordWalk(PageWalk):
                                                                    "Information")), None),
                                self.args.step_timeout)
         label = self.bus.on_page(info.parent, self.bus.find_all(info.parent, pyatspi.ROLE_LABEL, caption))[0]
-        value = self.bus.following(label, pyatspi.ROLE_LABEL, 1)[0]
-        return self.wait.settled(lambda: value.name.strip(), self.args.step_timeout)
+        value = self.bus.following(label, pyatspi.ROLE_TEXT, 1)[0]
+        return self.wait.settled(lambda: self.bus.shown_text(value).strip(), self.args.step_timeout)
 
     def black_field(self):
         neutral = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m²)")

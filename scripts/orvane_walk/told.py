@@ -18,9 +18,11 @@ bridge) meets them:
       An object with the role notification, alert or info bar inside a
       window was shown: a reader says its name, or the words of its labels.
   window <role> <title> <words>
-      A window became the active one; of an alert or a dialog a reader also
-      reads the labels that label no control (a dialog's only when they
-      hold three words or more).
+      A window became the active one, said by its labels, then its title
+      where they do not hold it (a window labelled by another window's text
+      is said by that text); of an alert or a dialog a reader also reads
+      the labels that label no control (a dialog's only when they hold three
+      words or more).
 
 A reader keeps what it heard of an object: its states are those the
 program told (the bridge's cache, which the program's state events keep
@@ -196,7 +198,7 @@ class Told:
         if role in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
             least = 3 if role == pyatspi.ROLE_DIALOG else 1
             words = " ".join(l.name for l in self.labels(acc, least))
-        self.write("window", acc.getRoleName(), acc.name, words)
+        self.write("window", acc.getRoleName(), self.said_name(acc), words)
 
     def heard(self, event):
         try:

@@ -110,8 +110,9 @@ class ToolPagesWalk(PageWalk):
                                self.args.step_timeout)
         white_point = self.bus.on_page(info.parent,
                                        self.bus.find_all(info.parent, pyatspi.ROLE_LABEL, "White-Point"))[0]
-        value = self.bus.following(white_point, pyatspi.ROLE_LABEL, 1)[0]
-        self.log.note("calibration_white_point", self.wait.settled(lambda: value.name.strip(), self.args.step_timeout))
+        value = self.bus.following(white_point, pyatspi.ROLE_TEXT, 1)[0]
+        self.log.note("calibration_white_point",
+                      self.wait.settled(lambda: self.bus.shown_text(value).strip(), self.args.step_timeout))
 
     def lightbox_ambient(self):
         """The Lightbox page's ambient reading with the Virtual Device."""

@@ -52,7 +52,7 @@ class Walk:
                                                 self.profiles)
         self.every_page = EveryPageWalk(helpers, self.keyboard, self.window_fit, self.profiles)
         self.reader = ReaderWalk(helpers, self.every_page, self.profiles, self.settings)
-        self.heard = HeardWalk(helpers, self.calibration, self.profiles)
+        self.heard = HeardWalk(helpers, self.calibration, self.profiles, self.every_page)
 
     def action(self, method):
         """The bound method a step names ("calibration.start_page")."""

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -740,6 +741,56 @@ TEST_F(EvaluationTest, GraysTheProfileMissesAreSaidInWords) {
   }
 }
 
+// The run's result is said in one sentence on the information line (which
+// screen readers are told as it appears): the profile tested, the tone,
+// white and luminance the page shows, the differences, and whether the
+// profile describes the display (a gray missed by more than dE 1 says
+// which and by how much).
+TEST_F(EvaluationTest, TheResultIsSaidInOneSentenceWithItsVerdict) {
+  guide->GetSettings().SetCurveParam(2.2);
+  guide->GetSettings().SetLuminance(120);
+  const struct {
+    const char* name;
+    double darker;  // the 10 % gray measured this much darker
+    const char* verdict;
+  } cases[] = {
+      {"as its profile", 1.0,
+       "No gray differs by more than dE 1.0: it describes the display as it was measured."},
+      {"the 10 % gray 30 % dark", 0.7, "It misses 1 gray by more than dE 1.0, gray 10 % by "},
+  };
+  for (const auto& c : cases) {
+    Evaluate(MCGuideColorimeter, [&](ZtMatrix& xyz) {
+      for (int k = 0; k < 3; ++k) xyz(k, 3) *= c.darker;
+    });
+    const std::vector<Message> said = SentOf(ZtInfoBox);
+    ASSERT_EQ(said.size(), 1u) << c.name;
+    EXPECT_EQ(said[0].data, 0) << c.name;
+    const std::string& text = said[0].text;
+    // The page's own figures: gamma, Kelvin and cd/m2 of its summary.
+    double shown[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(Field(MCTestSetMoreText, 0).c_str(), "Gamma %lf Kelvin %lf cd/m\xc2\xb2 %lf",
+                          &shown[0], &shown[1], &shown[2]),
+              3)
+        << Field(MCTestSetMoreText, 0);
+    std::ostringstream figures;
+    figures << std::fixed << std::setprecision(1) << "The profile test of display.icc has ended: gamma "
+            << shown[0] << std::setprecision(0) << ", white " << shown[1] << " K, " << shown[2]
+            << " cd/m\xc2\xb2; ";
+    EXPECT_EQ(text.rfind(figures.str(), 0), 0u) << c.name << "\n" << text;
+    std::ostringstream differences;
+    differences << std::fixed << std::setprecision(1) << "the profile differs from the display by dE "
+                << std::stod(Field(MCTestData, 1)) << " on average and " << std::stod(Field(MCTestData, 0))
+                << " at most (dE94 " << std::stod(Field(MCTestData, 9)) << " and "
+                << std::stod(Field(MCTestData, 8)) << ").";
+    EXPECT_NE(text.find(differences.str()), std::string::npos) << c.name << "\n" << text;
+    EXPECT_NE(text.find(c.verdict), std::string::npos) << c.name << "\n" << text;
+    if (c.darker < 1.0) {
+      EXPECT_NE(text.find("it does not describe the display as it was measured."), std::string::npos) << text;
+    }
+    guide->DeletePanels();
+  }
+}
+
 TEST_F(EvaluationTest, GamutQualityNeedsBothTransforms) {
   Probe<MCGuideTest>& page = Show<Probe<MCGuideTest>>(MCGuideColorimeter, true);
   page.SetMeasured(DisplayOfTheProfile(page.GetTestColors()));
@@ -1116,8 +1167,12 @@ TEST_F(ReportFileTest, NoTableTextTouchesItsCellsBorders) {
 TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   Measured(MCGuideColorimeter);
   const std::string html = folder.Path("report.html");
+  mHost.ClearSent();
   Send(MCTestSaveReport, 0, html);
   ASSERT_TRUE(fs::exists(html));
+  // What was written and where, on the information line.
+  ASSERT_FALSE(SentOf(ZtInfoBox).empty());
+  EXPECT_EQ(SentOf(ZtInfoBox).back().text, "The profile test's report was saved as " + html + ".");
   EXPECT_NE(Launches().find(html), std::string::npos);
   const std::string text = zttest::ReadFile(html);
   EXPECT_NE(text.find("Monitor Calibration Report"), std::string::npos);
@@ -1141,8 +1196,11 @@ TEST_F(ReportFileTest, ReportFilesByTypeAreWrittenCheckedAndOpened) {
   EXPECT_NE(zttest::ReadFile(txt).find("Gray Balance:"), std::string::npos);
 
   const std::string unknown = folder.Path("report.xyz");
+  mHost.ClearSent();
   EXPECT_ZT_ERROR(Send(MCTestSaveReport, 0, unknown), ZtErr::GeneralErr);
   EXPECT_FALSE(fs::exists(unknown));
+  // Nothing written: nothing said to be.
+  for (const Message& m : SentOf(ZtInfoBox)) EXPECT_EQ(m.text.find("report was saved"), std::string::npos);
 }
 
 // Test Profile's report saved to a file that exists (a report saved before)

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "ZtAppClasses/ZtCommObject.h"
-#include "ZtAppClasses/ZtMessageCodes.h"
 #include "Orvane/ZtOrvPageTestKit.h"
 #include "Orvane/ZtOrvTestGuide.h"
+#include "ZtAppClasses/ZtCommObject.h"
+#include "ZtAppClasses/ZtMessageCodes.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "support/ZtGuiTestEnv.h"
 
 namespace ztwxorvaboutdialog_test {
@@ -122,6 +123,38 @@ TEST(ZtwxOrvAboutDialogTest, TheFocusStartsOnCloseAndEscapeCloses) {
   zttest::PressKey("Escape");
   EXPECT_TRUE(zttest::RunEventsUntil([&] { return !open; }));
   EXPECT_TRUE(guide->IsEnabled());
+  guide->Destroy();
+  Gone(guide);
+}
+
+// A window opened over the guide is named by its own title, whatever the
+// guide told a screen reader last: the toolkit makes a text the label of the
+// next control that takes the keyboard, and the guide's notification, its
+// last text, labels no window opened after it. The picture, a button without
+// words, is named.
+TEST(ZtwxOrvAboutDialogTest, ItIsNamedByItsTitleNotByTheGuidesLastNotification) {
+  ZT_REQUIRE_GUI();
+  const PictureFolder folder(true);
+  const zttest::ScopedStringTables tables("AppName = \n{\n  eng = \"Orvane\"\n}\n");
+  auto* guide = new wxFrame(nullptr, wxID_ANY, "Told guide");
+  new wxButton(guide, wxID_ANY, "Go");
+  ASSERT_TRUE(zttest::ShowSettled(guide));
+  ZtwxAnnouncer::Say(guide, "Uniformity measured at 9 places.");
+  ASSERT_TRUE(zttest::RunEventsUntil([&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(guide);
+    return announcer && announcer->TellCount() == 1;
+  }));
+  bool open = false;
+  auto* about = new ZtwxOrvAboutDialog(guide, 0, &open);
+  ASSERT_TRUE(zttest::ShowSettled(about));
+  // The toolkit orders the keyboard's way through the guide, and gives its
+  // texts their controls, while it idles: a while of idling, then no label.
+  zttest::RunEventsUntil([] { return false; }, 500);
+  EXPECT_EQ(zttest::AccessibleLabels(about), std::vector<std::string>());
+  EXPECT_EQ(zttest::AccessibleName(about), "About Orvane");
+  EXPECT_EQ(zttest::AccessibleName(about->FindWindow(10123)), "Product picture (a click closes the window)");
+  about->Destroy();
+  Gone(about);
   guide->Destroy();
   Gone(guide);
 }

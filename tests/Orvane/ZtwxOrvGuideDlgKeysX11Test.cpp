@@ -52,9 +52,10 @@ std::string Describe(const std::vector<wxWindow*>& windows) {
   return text;
 }
 
-// Whether a window is a control a user operates: labels, group boxes,
-// lines, pictures, gauges, panes and the book itself are not; a quality
-// indicator a reader reads (a marker the user adjusts the display by) is.
+// Whether a window is a control a user operates (or reads from the
+// keyboard, a target a page shows): labels, group boxes, lines, pictures,
+// gauges, panes and the book itself are not; a quality indicator a reader
+// reads (a marker the user adjusts the display by) is.
 bool Operated(wxWindow* window) {
   if (auto* indicator = dynamic_cast<ZtwxQualityIndicator*>(window)) return indicator->AcceptsFocus();
   return dynamic_cast<wxControl*>(window) && !dynamic_cast<wxStaticText*>(window) &&

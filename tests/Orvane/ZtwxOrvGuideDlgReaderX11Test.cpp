@@ -24,6 +24,7 @@
 #include "Orvane/ZtOrvTestGuide.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtwxOrvGuideDlg.h"
+#include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxItem.h"
 #include "support/ZtGuiTestEnv.h"
@@ -133,9 +134,12 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
   EXPECT_GT(labelled, 5);
   // Controls whose words stand beside them, by the words a user sees.
   const std::pair<int, const char*> cases[] = {
-      // Navigation buttons, once said with the entry above.
-      {10140, "Start"},
-      {10142, "Settings"},
+      // Navigation buttons, once said with the entry above, named as the
+      // pages they show: told apart from a page's own "Start".
+      {10140, "Start page"},
+      {10142, "Settings page"},
+      {10150, "Calibration page"},
+      {10158, "Test Profile page"},
       // Easy Mode's check box, once said as "0".
       {10299, "Load the calibration at every login"},
       // The Calibration and Brightness / Contrast pages' Start, once said
@@ -158,6 +162,70 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
       {10291, "Rendering intent of gamut 3"},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(Spoken(guide.window->FindWindow(id)), name) << id;
+}
+
+// The targets a page shows, Easy Mode's preferences and the Calibration
+// page's "Information", take the keyboard (Tab stops at them) and are
+// labelled by their captions: a reader says "Gamma 2.2" as Tab reaches them,
+// as it does a field.
+TEST(ZtwxOrvGuideDlgReaderTest, TheTargetsAPageShowsAreReachedWithTabAndSaidWithTheirCaptions) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  zttest::TestGuide guide;
+  guide.window->Show();
+  ZtwxBook* book = guide.window->Book();
+  ASSERT_NE(book, nullptr);
+  const struct {
+    unsigned page;
+    std::vector<std::pair<int, int>> values;  // the value's window and its caption's
+  } pages[] = {
+      {ZtwxOrvGuideDlg::kEasyModePage, {{10059, 10058}, {10061, 10060}, {10063, 10062}, {10065, 10064}}},
+      {ZtwxOrvGuideDlg::kCalibrationPage, {{10026, 10025}, {10028, 10027}, {10030, 10029}, {10032, 10031}}},
+  };
+  for (const auto& page : pages) {
+    book->SetSelection(page.page);
+    // The toolkit gives texts their controls as it orders the keyboard's
+    // way through the page, while it idles.
+    zttest::RunEventsUntil([] { return false; }, 200);
+    for (const auto& [id, captionId] : page.values) {
+      wxWindow* value = guide.window->FindWindow(id);
+      wxWindow* caption = guide.window->FindWindow(captionId);
+      ASSERT_NE(value, nullptr) << id;
+      ASSERT_NE(caption, nullptr) << captionId;
+      EXPECT_TRUE(value->CanAcceptFocusFromKeyboard()) << id;
+      EXPECT_EQ(zttest::AccessibleLabels(value), std::vector<std::string>{OneLine(caption->GetLabel())})
+          << id;
+    }
+  }
+}
+
+// A page opened is told to screen readers by its instruction: what the
+// information line shows once the page's messages are in, told once as a
+// notification; the page sent again while it shows is not told again.
+TEST(ZtwxOrvGuideDlgReaderTest, APageOpenedIsToldByItsInstruction) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  zttest::TestGuide guide;
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  int told = 0;
+  const auto tellings = [&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(guide.window);
+    return announcer ? announcer->TellCount() : 0;
+  };
+  for (const long page : {MCSaveProfilePanel, MCTestPanel, MCSelectProfilePanel}) {
+    SCOPED_TRACE(page);
+    guide.Deliver(page, 0, "");
+    ASSERT_TRUE(zttest::RunEventsUntil([&] { return tellings() > told; }));
+    told = tellings();
+    const std::string line = OneLine(ZtStringTowxString(ZtwxItem(guide.window, 10172).GetText()));
+    EXPECT_NE(line, "");
+    EXPECT_EQ(ZtwxAnnouncer::Of(guide.window)->Told().utf8_string(), line);
+    guide.Deliver(page, 0, "");
+    zttest::RunEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(tellings(), told);
+  }
 }
 
 // A list is named by the entry it shows; emptied, it bears no entry's name

@@ -3,11 +3,13 @@
 // this program's Xvfb with openbox, the session and accessibility buses):
 // scripts/orvane_walk/told.py listens on the accessibility bus as a reader
 // does and writes what a reader says, by the rules of Orca 43 as the
-// program's toolkit meets them. Fields, spin controls and a slider reached
-// with Tab are told by their names, then their text or value, and by their
-// states as they are; every result the information line or a box shows
-// is told once, whole, as it appears. And the information line shows its
-// whole text on a screen of 1024 x 768.
+// program's toolkit meets them. Fields, spin controls, a slider and the
+// targets a page shows reached with Tab are told by their names, then their
+// text or value, and by their states as they are; every result the
+// information line or a box shows (Test Profile's, a report saved) is told
+// once, whole, as it appears, and a page's instruction as it opens; About
+// is told by its own title. And the information line shows its whole text
+// on a screen of 1024 x 768.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,35 @@ TEST(OrvaneWalkHeardTest, FieldsAndSpinControlsAreToldByTheirNamesAsTabReachesTh
   }
   // A spin control's value is said after its name.
   EXPECT_EQ(ToldOf(w.facts.All("told_finetuning")[0]).content, "0");
+}
+
+// The targets a page shows, reached with Tab from the navigation: Easy
+// Mode's four preferences and the Calibration page's four "Information"
+// rows are each told by their caption, then their value, as a field is.
+TEST(OrvaneWalkHeardTest, TheTargetsAPageShowsAreToldAsTabReachesThem) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const struct {
+    const char* fact;
+    std::vector<std::string> captions;
+  } pages[] = {{"told_easy_mode", {"White-Point", "Gamma", "Luminance", "Black Luminance"}},
+               {"told_calibration_targets", {"Gamma", "White-Point", "Luminance", "Blackpoint"}}};
+  for (const auto& page : pages) {
+    std::vector<Told> values;
+    for (const std::string& line : w.facts.All(page.fact)) {
+      const Told told = ToldOf(line);
+      if (told.role == "text") values.push_back(told);
+    }
+    ASSERT_EQ(values.size(), page.captions.size()) << page.fact << ": " << w.facts.Get(page.fact);
+    for (size_t i = 0; i < values.size(); ++i) {
+      const Told& told = values[i];
+      EXPECT_EQ(told.kind, "focus") << page.fact << ": " << told.name;
+      EXPECT_EQ(told.name.rfind(page.captions[i], 0), 0u) << page.fact << ": " << told.name;
+      EXPECT_NE(told.content, "") << page.fact << ": " << told.name;
+      EXPECT_NE(told.content, ".") << page.fact << ": " << told.name;
+    }
+  }
 }
 
 // Spot Color's controls reached with Tab: its fields by their names, its
@@ -278,6 +309,54 @@ TEST(OrvaneWalkResultsHeardTest, TheCalibrationsAndTheSavesResultsAreToldWhole) 
   EXPECT_EQ(w.facts.Get("told_save"), "ICC-Profile saved successfully! " + save);
 }
 
+// Save Profile opened: its instruction, as the information line shows it,
+// is told as the page opens.
+TEST(OrvaneWalkResultsHeardTest, APagesInstructionIsToldAsItOpens) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string info = w.facts.Get("save_page_info");
+  EXPECT_NE(info, "");
+  const std::vector<std::string> told = Split(w.facts.Get("told_save_page"), '|');
+  EXPECT_EQ(std::count(told.begin(), told.end(), info), 1) << w.facts.Get("told_save_page");
+}
+
+// Test Profile's result, its figures and its verdict, is told once, whole,
+// last, as the information line shows it; the report saved says what was
+// written and where, told as the line shows it.
+TEST(OrvaneWalkResultsHeardTest, TheProfileTestsResultAndTheSavedReportAreToldWhole) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string result = w.facts.Get("test_info");
+  EXPECT_EQ(result.rfind("The profile test of Walk Profile.icc has ended: gamma ", 0), 0u) << result;
+  EXPECT_NE(result.find("; the profile differs from the display by dE "), std::string::npos) << result;
+  EXPECT_NE(result.find("it describes the display as it was measured."), std::string::npos) << result;
+  const std::vector<std::string> told = Split(w.facts.Get("told_test"), '|');
+  EXPECT_EQ(std::count(told.begin(), told.end(), result), 1) << w.facts.Get("told_test");
+  EXPECT_EQ(told.back(), result) << w.facts.Get("told_test");
+
+  const std::string saved = "The profile test's report was saved as " + w.walk.Home() + "/reports/plain.pdf.";
+  EXPECT_EQ(w.facts.Get("report_info"), saved);
+  EXPECT_EQ(w.facts.Get("told_report"), saved);
+}
+
+// About, opened after results were told, is told by its own title (not by
+// the guide's last notification), and its picture is named as its Close is.
+TEST(OrvaneWalkResultsHeardTest, AboutIsToldByItsOwnTitleAfterTheResults) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const Told about = ToldOf(w.facts.Get("told_about"));
+  EXPECT_EQ(about.kind, "window");
+  EXPECT_EQ(about.name, "About Orvane") << w.facts.Get("told_about");
+  const std::vector<std::string> buttons = Split(w.facts.Get("about_buttons"), '|');
+  EXPECT_EQ(buttons.size(), 2u) << w.facts.Get("about_buttons");
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Close"), buttons.end())
+      << w.facts.Get("about_buttons");
+  for (const std::string& name : buttons) EXPECT_NE(name, "") << w.facts.Get("about_buttons");
+}
+
 // The profile test's report: the chooser proposes the one form of a dated
 // name, and "reports/plain" typed into its name field (a folder of the home
 // it opens in, no extension) saves reports/plain.pdf on the first Return.
@@ -298,7 +377,8 @@ TEST(OrvaneWalkResultsHeardTest, AReportNamedWithAFolderIsSavedOnTheFirstReturn)
 
 // A screen of 1024 x 768: on every page and settings mode, and on the
 // Calibration page of every method, the information line shows its whole
-// text (the line grows for it, as far as the screen allows).
+// text (the line grows for it, as far as the screen allows), and a screen
+// reader is told it as the page opens.
 TEST(OrvaneWalkInfoLineTest, OnA1024By768ScreenTheInformationLineIsWholeOnEveryPage) {
   ZT_REQUIRE_HEARD_WALK();
   std::unique_ptr<HeardWalk> w;
@@ -319,6 +399,22 @@ TEST(OrvaneWalkInfoLineTest, OnA1024By768ScreenTheInformationLineIsWholeOnEveryP
   for (const char* page : {"Calibration", "Edit Whitepoint", "Settings / Advanced Mode",
                            "Software calibration on CRT displays: Calibration", "Profiling: Calibration"})
     EXPECT_NE(std::find(pages.begin(), pages.end(), page), pages.end()) << page;
+  // Each page opened (and mode) is told by its instruction: what the
+  // information line shows is among what a reader was told as it opened.
+  std::vector<std::string> told;
+  for (const std::string& line : w->facts.All("page_told")) {
+    const std::vector<std::string> f = Split(line, '\t');
+    ASSERT_EQ(f.size(), 3u) << line;
+    told.push_back(f[0]);
+    EXPECT_NE(f[1], "") << line;
+    // Told whole, alone or after what the library said as the page opened
+    // ("Measuring device connected!").
+    EXPECT_NE(("|" + f[2] + "|").find(f[1] + "|"), std::string::npos) << line;
+  }
+  for (const char* page :
+       {"Settings", "Calibration", "Save Profile", "Test Profile", "Settings / Reference Mode",
+        "Select Profile", "Edit Whitepoint", "Settings / Advanced Mode", "Profiling: Calibration"})
+    EXPECT_NE(std::find(told.begin(), told.end(), page), told.end()) << page;
 }
 
 }  // namespace orvanewalkheard_test

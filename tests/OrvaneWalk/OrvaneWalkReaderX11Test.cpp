@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -106,9 +105,10 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
     EXPECT_FALSE(f[2].empty() && f[3].empty()) << control;
   }
   // Within a page, push buttons that do different things bear different
-  // names (a navigation entry's button aside, named by its entry: the
-  // Calibration page's Start beside the Start entry); the Profiling
-  // method's entry is named as its label reads.
+  // names: a navigation entry's button is named as the page it shows
+  // ("Calibration page"), apart from the page's own "Start"; the Profiling
+  // method's entry is named as its label reads. Each name that push buttons
+  // of a page share is listed with their number.
   // The push buttons of each visit of a page, by the page; the last
   // visit's is kept.
   std::map<std::string, std::vector<std::string>> buttons;
@@ -120,21 +120,18 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
     visiting = f[0];
     if (f[1] == "push button") buttons[f[0]].push_back(f[2]);
   }
-  const std::set<std::string> entries = {"Start", "Settings", "Gamma", "White-Point", "Calibration",
-                                         "Profiling", "Finetuning", "Save Profile", "Test Profile",
-                                         "a*b*-Gamut", "Select Profile", "Edit Whitepoint",
-                                         "Spot Color / Color Differences", "Lightbox", "Brightness / Contrast",
-                                         "Colorspace Simulation"};
   for (const auto& [page, names] : buttons) {
-    std::set<std::string> seen;
-    for (const std::string& name : names) {
-      if (!seen.insert(name).second) {
-        EXPECT_EQ(entries.count(name), 1u) << page << ": two buttons '" << name << "'";
-      }
+    std::map<std::string, int> count;
+    for (const std::string& name : names) ++count[name];
+    std::vector<std::string> shared;
+    for (const auto& [name, n] : count) {
+      if (n > 1) shared.push_back(std::to_string(n) + " push buttons named '" + name + "'");
     }
+    EXPECT_EQ(shared, std::vector<std::string>()) << page;
+    EXPECT_EQ(count.count("Start page"), 1u) << page;
     if (page.rfind("Profiling: ", 0) == 0) {
-      EXPECT_EQ(seen.count("Calibration"), 0u) << page;
-      EXPECT_EQ(seen.count("Profiling"), 1u) << page;
+      EXPECT_EQ(count.count("Calibration page"), 0u) << page;
+      EXPECT_EQ(count.count("Profiling page"), 1u) << page;
     }
   }
   const std::vector<std::string>& spot = buttons["Spot Color / Color Differences"];

@@ -1943,7 +1943,8 @@ const EveryPageWalk& EveryPageWalked() {
 
 // Every page, mode and the About window visited as a user does: the program
 // writes no toolkit critical and no debug line on standard error, every
-// navigation button bears its entry's name, the About window is titled and
+// navigation button bears its entry's name as a page's ("Start page"), the
+// About window is titled and
 // tied to the guide window, and the guide window paints behind any box. At
 // the start the guide window shows with no window of the program over it
 // (no splash stands over it to take the user's first click) and the first
@@ -1977,7 +1978,8 @@ TEST(OrvaneWalkEveryPageTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   for (const std::string& entry : names) {
     const size_t tab = entry.find('\t');
     ASSERT_NE(tab, std::string::npos) << entry;
-    EXPECT_EQ(entry.substr(tab + 1), entry.substr(0, tab));
+    // Named as the page it shows, apart from a page's own "Start".
+    EXPECT_EQ(entry.substr(tab + 1), entry.substr(0, tab) + " page");
   }
   EXPECT_EQ(facts.Get("about_title"), "\"About Orvane\"");
   EXPECT_NE(facts.Get("about_transient_for").find(facts.Get("guide_window_id")), std::string::npos)
@@ -2208,8 +2210,9 @@ bool ReadBefore(const Box& a, const Box& b) {
 // On every page and mode the every-page walk visits, Tab from the
 // navigation enters the page and stops at each control a user operates
 // there (what the accessibility bus shows on the page: of a radio group the
-// selected button, lists with items) once, in reading order, and goes on to
-// the Tools column's first button after the page.
+// selected button, lists with items, the targets a page shows) once, in
+// reading order, and goes on to the Tools column's first button after the
+// page.
 TEST(OrvaneWalkEveryPageTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
   ZT_REQUIRE_WALK();
   const EveryPageWalk& walk = EveryPageWalked();
@@ -2241,7 +2244,7 @@ TEST(OrvaneWalkEveryPageTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
             << stops[b].control << " is read before " << stops[a].control;
       }
     }
-    EXPECT_EQ(Fields(after[i]).back().rfind("push button:Test Profile@", 0), 0u) << after[i];
+    EXPECT_EQ(Fields(after[i]).back().rfind("push button:Test Profile page@", 0), 0u) << after[i];
   }
   for (const std::string& visited : walk.facts.All("visited")) {
     if (visited == "About") continue;

@@ -8,6 +8,7 @@
 
 #include "OrvLayoutShared.h"
 #include "OrvMeasureLayout.h"
+#include "framework/ZtwxValueText.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ wxSizer* InformationGroup(wxWindow* parent) {
   for (const auto& row : rows) {
     grid->Add(new wxStaticText(parent, row.id, row.caption, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
               0, wxEXPAND | wxALL, kBorder);
-    grid->Add(new wxStaticText(parent, row.id + 1, "text"), 0, wxEXPAND | wxALL, kBorder);
+    // The target's value, reached with Tab and read with its caption.
+    grid->Add(new ZtwxValueText(parent, row.id + 1, "text", "0.3127 0.3290 (D65)"), 0, wxEXPAND | wxALL, kBorder);
   }
   group->Add(grid, 1, wxEXPAND, 0);
   return group;

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "OrvLayoutShared.h"
+#include "framework/ZtwxValueText.h"
 
 wxSizer* OrvPreferencesGroup(wxWindow* parent, const int (&valueIds)[4]) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, "Preferences");
@@ -21,7 +22,8 @@ wxSizer* OrvPreferencesGroup(wxWindow* parent, const int (&valueIds)[4]) {
   for (int row = 0; row < 4; ++row) {
     grid->Add(new wxStaticText(parent, captions[row].id, captions[row].text), 0,
               wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    grid->Add(new wxStaticText(parent, valueIds[row], "."), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // The preference's value, reached with Tab and read with its caption.
+    grid->Add(new ZtwxValueText(parent, valueIds[row], ".", "0.3127 0.3290 (D65)"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   }
   group->Add(grid, 1, wxEXPAND, 0);
   return group;
