@@ -15,14 +15,14 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtDate.h"
-#include "ZtEval/ZtDeviceTestGSDF.h"
-#include "ZtEval/ZtDeviceTestMgr.h"
-#include "ZtIO/ZtFile.h"
-#include "ZtIO/ZtFileLocation.h"
-#include "ZtSystem/ZtMonitorMgr.h"
-#include "ZtSystem/ZtSystem.h"
 #include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtDocWriters/ZtHTMLWriter.h"
+#include "ZtEval/ZtDeviceTestGSDF.h"
+#include "ZtEval/ZtDeviceTestMgr.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
+#include "ZtSystem/ZtMonitorMgr.h"
+#include "ZtSystem/ZtSystem.h"
 
 namespace {
 
@@ -285,10 +285,9 @@ void ZtAppDicomMntrTestWindow::WriteShadeTable() {
   try {
     ZtFileSpec spec;
     spec.SetFullName(path);
-    ZtFile out(spec, kZtWriteAccess);
-    out.Open(kZtWriteAccess);
-    out.WriteString(text);
-    out.Close();
+    // Beside and renamed: a table that cannot be written whole leaves an
+    // earlier one of the same name as it was.
+    ZtFileReplacement::WriteWholeFile(spec, text.c_str(), static_cast<unsigned long>(text.length()));
   } catch (const ZtError& e) {
     // The report itself is still good: a table that cannot be written
     // must not stop the measurement's last step.
