@@ -55,6 +55,24 @@ while [ $# -gt 0 ]; do
 done
 set -- "${POSITIONAL[@]+"${POSITIONAL[@]}"}"
 
+# A name with a control character (a tab, a line break, an escape ...) can be
+# neither typed into the name field nor shown: refused here, before anything
+# is built, in words. Every other name goes to the driver, which refuses what
+# Save Profile would refuse, in Save Profile's words, before the run.
+refuse_control_characters() {
+  local LC_ALL=C
+  case "$1" in
+    *[[:cntrl:]]*) ;;
+    *) return 0 ;;
+  esac
+  local code
+  code=$(printf '%s' "${1//[![:cntrl:]]/}" | od -An -tx1 -N1 | tr -d ' \n')
+  echo "run.sh: the profile name holds a control character (U+00${code^^}), which a file name cannot show and" \
+    "the name field cannot take: give the name without it." >&2
+  exit 2
+}
+refuse_control_characters "$PROFILE_NAME"
+
 echo "== Checking the Debian packages the build needs"
 bash scripts/install-deps.sh
 

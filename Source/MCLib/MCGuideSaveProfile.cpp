@@ -104,6 +104,19 @@ constexpr size_t kLongestFileName = 255;
 // separator, and those the other systems' file names refuse.
 constexpr const char* kRefusedCharacters = "/\\:\"|";
 
+// The characters to take off the end of a name (the file name before its
+// extension) whose file name has fileBytes bytes for it to fit: a character
+// takes one to four bytes.
+long CharactersOver(const std::string& name, size_t fileBytes) {
+  const long length = static_cast<long>(name.size());
+  const long count = ZtUTF8::CharacterCount(name.data(), length);
+  for (long keep = count; keep >= 0; --keep) {
+    const size_t cut = static_cast<size_t>(length - ZtUTF8::BytesOfCharacters(name.data(), length, keep));
+    if (fileBytes - cut <= kLongestFileName) return count - keep;
+  }
+  return count;
+}
+
 [[noreturn]] void RefuseName(const std::string& why) {
   // A name refused is the user's to change, no fault of the program's: the
   // refusal goes to the user, not into the error log.
@@ -149,12 +162,13 @@ ZtString MCProfileFileName(const ZtString& typed) {
   ZtFileSpec file;
   file.SetFullName(ToZt(name));
   if (file.GetType() != kZtFileTypeICC) file.SetType(kZtFileTypeICC);
-  const size_t bytes = std::string(file.GetName().c_str()).size();
-  if (bytes > kLongestFileName) {
+  const std::string fileName = file.GetName().c_str();
+  if (fileName.size() > kLongestFileName) {
+    const long over = CharactersOver(fileName.substr(0, fileName.rfind('.')), fileName.size());
     RefuseName(
         ZtFormat("The profile name is too long: its file name would have %zu bytes, and a file name "
-                 "holds at most %zu. Shorten the name by %zu characters or more.",
-                 bytes, kLongestFileName, bytes - kLongestFileName));
+                 "holds at most %zu. Shorten the name by %ld %s or more.",
+                 fileName.size(), kLongestFileName, over, over == 1 ? "character" : "characters"));
   }
   return ToZt(name);
 }

@@ -2,16 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Platform/ZtMacTools.h"
+#include "ZtCore/ZtError.h"
 #include "ZtCore/ZtUTF8.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
 
 namespace {
 
@@ -115,17 +114,15 @@ std::string ZtAutostartEntry::Install(const std::string& given) {
   if (path.empty()) return "there is no configuration folder for the autostart entry";
   std::error_code error;
   fs::create_directories(fs::path(path).parent_path(), error);
-  // Written beside and renamed, so that a login never reads half an entry.
-  const std::string part = path + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << EntryText(loader);
-    if (!out.flush()) return "the autostart entry cannot be written: " + std::string(std::strerror(errno));
-  }
-  fs::rename(part, path, error);
-  if (error) {
-    fs::remove(part, error);
-    return "the autostart entry cannot be written: " + error.message();
+  // Written beside, flushed to disk and renamed, so that a login never
+  // reads half an entry and a write that fails leaves the earlier one.
+  const std::string text = EntryText(loader);
+  try {
+    ZtFileSpec file;
+    file.SetFullName(ZtString(path.c_str()));
+    ZtFileReplacement::WriteWholeFile(file, text.data(), static_cast<unsigned long>(text.size()));
+  } catch (const ZtError& failed) {
+    return "the autostart entry cannot be written: " + std::string(failed.what());
   }
   return std::string();
 }

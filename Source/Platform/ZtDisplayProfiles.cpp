@@ -14,6 +14,7 @@
 #include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtSystem/ZtEDID.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -102,9 +103,16 @@ std::string ProfileOfAtom(int index) {
   std::error_code error;
   fs::create_directories(user, error);
   const std::string copy = user + "/Display-" + Fingerprint(bytes) + ".icc";
-  std::ofstream out(copy, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return out ? copy : std::string();
+  // Beside and renamed: a copy that cannot be written whole leaves no part
+  // of a profile, nor changes a file of that name.
+  try {
+    ZtFileSpec file;
+    file.SetFullName(ZtString(copy.c_str()));
+    ZtFileReplacement::WriteWholeFile(file, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  } catch (const ZtError&) {
+    return std::string();
+  }
+  return copy;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "ZtDocWriters/ZtHTMLWriter.h"
 #include "ZtEval/ZtDeviceTestGSDF.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
-#include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -286,10 +286,9 @@ void ZtAppDicomMntrTestWindow::WriteShadeTable() {
   try {
     ZtFileSpec spec;
     spec.SetFullName(path);
-    ZtFile out(spec, kZtWriteAccess);
-    out.Open(kZtWriteAccess);
-    out.WriteString(text);
-    out.Close();
+    // Beside and renamed: a table that cannot be written whole leaves an
+    // earlier one of the same name as it was.
+    ZtFileReplacement::WriteWholeFile(spec, text.c_str(), static_cast<unsigned long>(text.length()));
   } catch (const ZtError& e) {
     // The report itself is still good: a table that cannot be written
     // must not stop the measurement's last step.

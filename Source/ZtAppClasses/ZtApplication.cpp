@@ -25,6 +25,7 @@
 #include "ZtIO/ZtDebugStreamOutput.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "ZtTools/ZtObjectMgr.h"
@@ -371,9 +372,8 @@ void ZtApplication::WriteSupportData(const ZtString& path) {
   // A text file's name is written as chosen (the GUI names the file it
   // asked for); another is given the text type's extension.
   if (file.GetType() != kZtFileTypeText) file.SetType(kZtFileTypeText);
-  ZtFile out(file, kZtWriteAccess);
-  out.Write(bytes, size, nullptr);
-  out.Close();
+  // Beside and renamed: a write that fails leaves the earlier file whole.
+  ZtFileReplacement::WriteWholeFile(file, bytes, size);
 }
 
 // --- Standard messages ------------------------------------------------------------------------------
@@ -471,9 +471,12 @@ void ZtApplication::InitDebugFile(const ZtString& name, const ZtString& folder, 
       const long separator = content.find(ZtString(kSeparator), start);
       if (separator >= 0) start = separator;
       const ZtString tail = content.substr(start);
-      ZtFile out(file, kZtWriteAccess);
-      out.Write(tail.c_str(), static_cast<unsigned long>(tail.length()), nullptr);
-      out.Close();
+      // The tail replaces the log whole: a cut that cannot be written (a
+      // full disk) leaves the log as it was, and the run logs on.
+      try {
+        ZtFileReplacement::WriteWholeFile(file, tail.c_str(), static_cast<unsigned long>(tail.length()));
+      } catch (const ZtError&) {
+      }
     }
   }
   ZtSetDebugOutputFileImpl(file.GetFullName());

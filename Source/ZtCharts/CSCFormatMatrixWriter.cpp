@@ -6,8 +6,8 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtError.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtIO/ZtXStream.h"
 
 namespace {
@@ -84,11 +84,11 @@ void CSCFormatMatrixWriter::Write2Stream(ZtStream& stream) {
   }
 }
 
+// Written beside the earlier file and renamed over it: a write that fails
+// (a full disk) leaves the earlier measurements whole.
 void CSCFormatMatrixWriter::Write2File(const ZtFileSpec& spec) {
   const ZtString text = Write2String();
-  ZtFile file(spec, kZtWriteAccess);
-  file.WriteString(text);
-  file.Close();
+  ZtFileReplacement::WriteWholeFile(spec, text.c_str(), static_cast<unsigned long>(text.length()));
 }
 
 ZtString CSCFormatMatrixWriter::Write2String() {

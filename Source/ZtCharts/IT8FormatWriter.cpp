@@ -12,7 +12,7 @@
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtBuffer.h"
-#include "ZtIO/ZtFile.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtIO/ZtXStream.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtSystem/ZtSystem.h"
@@ -137,11 +137,11 @@ void IT8FormatWriter::Write2Stream(ZtStream& stream) {
   EndWrite(out);
 }
 
+// Written beside the earlier file and renamed over it: a write that fails
+// (a full disk) leaves the earlier measurements whole.
 void IT8FormatWriter::Write2File(const ZtFileSpec& spec) {
   const ZtString text = Write2String();
-  ZtFile file(spec, kZtWriteAccess);
-  file.WriteString(text);
-  file.Close();
+  ZtFileReplacement::WriteWholeFile(spec, text.c_str(), static_cast<unsigned long>(text.length()));
 }
 
 ZtString IT8FormatWriter::Write2String() {

@@ -211,13 +211,17 @@ class ZtString {
   // The text as well-formed UTF-8: each of those bytes becomes the UTF-8 of
   // its Latin-1 character, the rest stays as it is.
   ZtString WellFormedUTF8() const;
-  // Appends the UTF-8 form of one character (up to 0x1FFFFF).
+  // Appends the UTF-8 form of one character (U+FFFD for a value that is
+  // none: a surrogate, one past U+10FFFF).
   ZtString& AppendUTF8Char(uint32_t c);
   ZtString UTF8ToWCHAR() const;
   ZtString WCHARToUTF8() const;
 
   // --- UTF-16 ---------------------------------------------------------------
-  ZtString UTF16ToUTF8(eEndian order) const;
+  // UTF-16 in the order given. With byteOrderMark a first unit that is a
+  // byte-order mark is read as one (it gives nothing and may turn the
+  // order), as UTF8ToUTF16 writes it; without, every unit is a character's.
+  ZtString UTF16ToUTF8(eEndian order, bool byteOrderMark = true) const;
   ZtString UTF8ToUTF16(eEndian order, bool byteOrderMark, ZtString* problems = nullptr) const;
 
   // --- Single-byte sets -----------------------------------------------------

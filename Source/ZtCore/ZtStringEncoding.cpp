@@ -174,13 +174,9 @@ ZtString ZtString::WCHARToUTF8() const {
   for (long k = 0; k < units; ++k) {
     int32_t c;
     std::memcpy(&c, c_str() + 4 * k, 4);
-    // A negative value is written as its low byte; values past 0x1FFFFF have
-    // no form of four bytes and are dropped.
-    if (c < 0) {
-      out += static_cast<char>(c & 0xFF);
-    } else if (c <= 0x1FFFFF) {
-      ZtUTF8::Append(out, static_cast<uint32_t>(c));
-    }
+    // A value that is no character (a negative one, a surrogate, one past
+    // U+10FFFF) becomes U+FFFD, as ZtUTF8::Append writes it.
+    ZtUTF8::Append(out, static_cast<uint32_t>(c));
   }
   return TextOf(out);
 }
@@ -200,8 +196,9 @@ ZtString::ZtString(const wchar_t* wide, long n) {
 
 // --- UTF-16 ---------------------------------------------------------------------------
 
-ZtString ZtString::UTF16ToUTF8(eEndian order) const {
+ZtString ZtString::UTF16ToUTF8(eEndian order, bool byteOrderMark) const {
   if (!mData) return ZtString();
+  if (byteOrderMark) return TextOf(ZtTextEncoding::MarkedUTF16ToUTF8(c_str(), length(), UTF16In(order)));
   return TextOf(ZtTextEncoding::ToUTF8(c_str(), length(), UTF16In(order)));
 }
 

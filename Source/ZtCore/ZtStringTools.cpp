@@ -1,11 +1,9 @@
 #include "ZtCore/ZtStringTools.h"
 
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtString.h"
@@ -201,25 +199,6 @@ ZtString ZtStringTools::ShortenPathStr(const ZtString& path, int maxLength) {
   cut += "...";
   cut += candidate.substr(candidate.length() - keep, keep);
   return cut;
-}
-
-ZtString ZtStringTools::UTF162String(const ZtArray<unsigned char>& units) {
-  const int count = units.GetCount() / 2;
-  std::string latin1;
-  for (int k = 0; k < count; ++k) latin1 += static_cast<char>(units[2 * k + 1]);
-  return ZtString(latin1.c_str()).ISO8859_1ToMacRoman();
-}
-
-ZtArray<unsigned char> ZtStringTools::String2UTF16(const ZtString& text) {
-  const ZtString latin1 = text.MacRomanToISO8859_1();
-  const long n = latin1.length();
-  if (n > INT_MAX / 2) ZT_THROW(ZtErr::ArgErr);  // array counts are int
-  ZtArray<unsigned char> units(static_cast<int>(2 * n));
-  for (long k = 0; k < n; ++k) {
-    units[static_cast<int>(2 * k)] = 0;
-    units[static_cast<int>(2 * k + 1)] = static_cast<unsigned char>(latin1.c_str()[k]);
-  }
-  return units;
 }
 
 ZtString ZtPercentEncode(const ZtString& text, const char* keep) {

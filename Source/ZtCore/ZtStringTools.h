@@ -5,8 +5,6 @@
 
 class ZtDataBase;
 class ZtString;
-template <class T>
-class ZtArray;
 
 // Wildcard match: '*' matches any run of bytes (also none), '?' exactly one
 // byte, every other byte itself (case-sensitive); there is no escape. Texts
@@ -46,12 +44,6 @@ class ZtStringTools {
   // A path of more than maxLength bytes with "..." in place of its middle
   // folders, cut in the middle when even the file name is too long.
   static ZtString ShortenPathStr(const ZtString& path, int maxLength);
-
-  // Big-endian 16-bit units to Mac Roman text: the low byte of each unit
-  // read as ISO 8859-1.
-  static ZtString UTF162String(const ZtArray<unsigned char>& units);
-  // Mac Roman text to big-endian 16-bit units through ISO 8859-1 (high byte 0).
-  static ZtArray<unsigned char> String2UTF16(const ZtString& text);
 
   // $name substitution from a data base, for the document writers and the
   // string tables.

@@ -115,21 +115,33 @@ bool IsLowSurrogate(uint32_t u) {
   return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+bool IsByteOrderMark(const char* bytes, long length, bool& bigEndian) {
+  if (length < 2) return false;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  if (first == 0xFE && second == 0xFF) {
+    bigEndian = true;
+    return true;
+  }
+  if (first == 0xFF && second == 0xFE) {
+    bigEndian = false;
+    return true;
+  }
+  return false;
+}
+
+// Every unit in the order given: a surrogate pair as its one character, a
+// lone surrogate as U+FFFD; an odd last byte is ignored.
 std::string UTF16ToUTF8(const char* bytes, long length, bool bigEndian) {
   const long units = length / 2;
-  long k = 0;
-  const auto byteAt = [&](long i) { return static_cast<unsigned char>(bytes[i]); };
-  if (units > 0 && ((byteAt(0) == 0xFE && byteAt(1) == 0xFF) || (byteAt(0) == 0xFF && byteAt(1) == 0xFE))) {
-    bigEndian = byteAt(0) == 0xFE;
-    k = 1;
-  }
+  const auto byteAt = [&](long i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
   const auto unitAt = [&](long i) -> uint32_t {
     const uint32_t first = byteAt(2 * i);
     const uint32_t second = byteAt(2 * i + 1);
     return bigEndian ? (first << 8) | second : (second << 8) | first;
   };
   std::string out;
-  for (; k < units; ++k) {
+  for (long k = 0; k < units; ++k) {
     uint32_t u = unitAt(k);
     if (IsHighSurrogate(u) && k + 1 < units && IsLowSurrogate(unitAt(k + 1))) {
       u = 0x10000 + ((u - 0xD800) << 10) + (unitAt(k + 1) - 0xDC00);
@@ -205,6 +217,12 @@ ZtEncodedText ZtTextEncoding::FromUTF8(const char* text, long length, ZtEncoding
     result.bytes += byte < 0 ? Replacement(c.code) : static_cast<char>(byte);
   }
   return result;
+}
+
+std::string ZtTextEncoding::MarkedUTF16ToUTF8(const char* bytes, long length, ZtEncoding order) {
+  bool bigEndian = order != ZtEncoding::kUTF16LittleEndian;
+  if (IsByteOrderMark(bytes, length, bigEndian)) return UTF16ToUTF8(bytes + 2, length - 2, bigEndian);
+  return UTF16ToUTF8(bytes, length, bigEndian);
 }
 
 std::string ZtTextEncoding::ToUTF8(const char* bytes, long length, ZtEncoding from) {

@@ -44,11 +44,18 @@ struct ZtEncodedText {
 class ZtTextEncoding {
  public:
   static ZtEncodedText FromUTF8(const char* text, long length, ZtEncoding to);
-  // Bytes of the encoding as UTF-8 text. UTF-16 is read as its byte-order
-  // mark says, when the first unit is one (the mark itself gives nothing), a
+  // Bytes of the encoding as UTF-8 text. UTF-16 is read unit by unit in
+  // the order the encoding names, as UTF-16BE and UTF-16LE define it (a
+  // first U+FEFF or U+FFFE is the text's character like any other), a
   // surrogate pair as its one character and a lone surrogate as U+FFFD; an
   // odd last byte is ignored.
   static std::string ToUTF8(const char* bytes, long length, ZtEncoding from);
+  // UTF-16 of a format that lets a byte-order mark lead the text: a first
+  // unit FE FF or FF FE is read as the mark of that order and gives nothing,
+  // the rest as ToUTF8 reads it; without a mark the units are read in the
+  // order given (a UTF-16 encoding). A text that begins with U+FEFF or
+  // U+FFFE is written with a mark before it to read back whole.
+  static std::string MarkedUTF16ToUTF8(const char* bytes, long length, ZtEncoding order);
 
   // The character a byte stands for in a single-byte encoding (bytes below
   // 0x80 are ASCII in each but PDFDocEncoding).

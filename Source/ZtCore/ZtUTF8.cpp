@@ -2,6 +2,8 @@
 
 namespace {
 
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
 bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
@@ -93,6 +95,7 @@ long ZtUTF8::BytesOfCharacters(const char* bytes, long length, long count) {
 }
 
 void ZtUTF8::Append(std::string& out, uint32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacementCharacter;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {

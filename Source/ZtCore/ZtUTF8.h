@@ -38,9 +38,9 @@ class ZtUTF8 {
   // fewer).
   static long BytesOfCharacters(const char* bytes, long length, long count);
 
-  // Appends the UTF-8 form of a value: up to 0x10FFFF that of a character;
-  // the encoders that take wider values (wide characters, up to 0x1FFFFF)
-  // get four bytes for them as well.
+  // Appends the UTF-8 form of a character. A value that is none, which the
+  // decoder would not read back (a surrogate, U+D800 to U+DFFF, or a value
+  // past U+10FFFF), is written as U+FFFD, the replacement character.
   static void Append(std::string& out, uint32_t c);
 };
 

@@ -699,9 +699,7 @@ void ZtDataBase::ReadFromFile(const ZtFileSpec& spec) {
 // takes files with CR or CR LF written before.
 void ZtDataBase::WriteToFile(const ZtFileSpec& spec) const {
   const ZtString text = DB2String(0, ZtString("\n"));
-  ZtFileReplacement file(spec);
-  file.Write(text.c_str(), static_cast<unsigned long>(text.length()), nullptr);
-  file.Commit();
+  ZtFileReplacement::WriteWholeFile(spec, text.c_str(), static_cast<unsigned long>(text.length()));
 }
 
 // --- ZtSortDB -----------------------------------------------------------------------------

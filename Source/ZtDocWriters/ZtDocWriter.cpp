@@ -50,9 +50,7 @@ void ZtDocWriter::WriteToFile(const ZtFileSpec& file) {
 }
 
 void ZtDocWriter::WriteWholeFile(const ZtFileSpec& file, const ZtString& bytes) {
-  ZtFileReplacement out(file);
-  out.Write(bytes.c_str(), static_cast<unsigned long>(bytes.length()), nullptr);
-  out.Commit();
+  ZtFileReplacement::WriteWholeFile(file, bytes.c_str(), static_cast<unsigned long>(bytes.length()));
 }
 
 ZtString ZtDocWriter::GetText() {

@@ -45,6 +45,14 @@ ZtString WholeMacRoman(const ZtString& text) {
   return ZtString(macRoman.bytes.c_str());
 }
 
+// Whether the text begins with a character whose UTF-16 looks like a
+// byte-order mark (U+FEFF, U+FFFE).
+bool LooksLikeByteOrderMark(const ZtString& text) {
+  const char* bytes = text.c_str();
+  return text.length() >= 3 && bytes[0] == '\xef' &&
+         (std::memcmp(bytes + 1, "\xbb\xbf", 2) == 0 || std::memcmp(bytes + 1, "\xbf\xbe", 2) == 0);
+}
+
 }  // namespace
 
 // --- ZtICCTextTag ------------------------------------------------------------------------
@@ -97,13 +105,15 @@ ZtICCDescriptionTag::ZtICCDescriptionTag(icTagSignature signature) : ZtICCTag(si
 // A textDescriptionType: ASCII count and text with its zero; the Unicode
 // language code (0), the count of UTF-16 characters with the terminating
 // zero and the big-endian UTF-16 text, present when the ASCII part cannot
-// hold the whole text; the ScriptCode code (0, Roman), count and 67 bytes:
+// hold the whole text (a text that begins with U+FEFF or U+FFFE gets a
+// byte-order mark before it, as readers of this part take a first unit FE FF
+// or FF FE for one); the ScriptCode code (0, Roman), count and 67 bytes:
 // the Mac Roman text cut to 66 bytes and its zero, or nothing when the text
 // has characters outside Mac Roman.
 void ZtICCDescriptionTag::SetText(const ZtString& text) {
   const ZtString ascii = ASCIIFallback(text);
   const bool whole = ascii == text;
-  const ZtString utf16 = whole ? ZtString() : text.UTF8ToUTF16(kBigEndian, false);
+  const ZtString utf16 = whole ? ZtString() : text.UTF8ToUTF16(kBigEndian, LooksLikeByteOrderMark(text));
   const ZtString script = WholeMacRoman(text);
   const unsigned long asciiCount = static_cast<unsigned long>(ascii.length()) + 1;
   const unsigned long unicodeCount = whole ? 0 : static_cast<unsigned long>(utf16.length()) / 2 + 1;
@@ -221,8 +231,9 @@ ZtString ZtICCMLUCTag::GetText() {
   const unsigned long long end = static_cast<unsigned long long>(textOffset) + textLength;
   if (textOffset < kElementHeaderSize || end > static_cast<unsigned long long>(length) + kElementHeaderSize)
     ZT_THROW(ZtErr::InvalidICCTag);
+  // UTF-16BE as the format has it: a first U+FEFF or U+FFFE is the text's.
   const ZtString utf16(data + (textOffset - kElementHeaderSize), static_cast<long>(textLength), true);
-  return utf16.UTF16ToUTF8(kBigEndian);
+  return utf16.UTF16ToUTF8(kBigEndian, false);
 }
 
 void ZtICCMLUCTag::SwapData() {

@@ -155,3 +155,9 @@ void ZtFileReplacement::Commit() {
     ZT_THROW(ZtErr::FileWriteFailed);
   }
 }
+
+void ZtFileReplacement::WriteWholeFile(const ZtFileSpec& spec, const void* bytes, unsigned long count) {
+  ZtFileReplacement out(spec);
+  out.Write(bytes, count, nullptr);
+  out.Commit();
+}

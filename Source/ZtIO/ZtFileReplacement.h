@@ -36,6 +36,10 @@ class ZtFileReplacement : public ZtStream {
   // is then unchanged.
   void Commit();
 
+  // The file's whole new content written beside it and renamed over it: the
+  // one way a file the user keeps is written whole or not at all.
+  static void WriteWholeFile(const ZtFileSpec& spec, const void* bytes, unsigned long count);
+
  private:
   void Abandon();
 

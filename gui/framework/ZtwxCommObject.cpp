@@ -79,7 +79,7 @@ void ZtwxCommObject::DoGUIsettings(const ZtString& name, const ZtString& values)
 void ZtwxCommObject::SetUniqueName(const ZtString& name) {
   wxWindow* window = GetWindow();
   if (!window) return;
-  const wxString base = wxString::FromUTF8(name.replace(' ', '-').c_str());
+  const wxString base = ZtStringTowxString(name.replace(' ', '-'));
   wxString candidate = base;
   for (int n = 2; n <= 999 && wxWindow::FindWindowByName(candidate); ++n) {
     candidate = wxString::Format("%s-%d", base, n);

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "framework/ZtwxItem.h"
 #include "framework/ZtwxPlacement.h"
 
 namespace {
@@ -16,7 +17,7 @@ long EndpointStyle(long style) {
 template <class Window>
 void WindowMessage(Window* window, const ZtMessage& message) {
   if (message.GetCmd() == ZtWindowTitle) {
-    window->SetTitle(wxString::FromUTF8(message.GetStr().c_str()));
+    window->SetTitle(ZtStringTowxString(message.GetStr()));
     return;
   }
   window->ZtwxWinBase::DoMessage(message);

@@ -13,6 +13,7 @@
 #include "ZtCharts/ZtGraphScriptPlayer.h"
 #include "ZtCore/ZtFormat.h"
 #include "framework/ZtwxColorPane.h"
+#include "framework/ZtwxItem.h"
 
 namespace {
 
@@ -468,7 +469,7 @@ void ZtwxGraphPane::GPoint(wxDC& dc, double x, double y) {
 void ZtwxGraphPane::GText(wxDC& dc, const ZtString& text, double x, double y) {
   int px = ScaleX(x);
   int py = ScaleY(y);
-  const wxString label = wxString::FromUTF8(text.c_str());
+  const wxString label = ZtStringTowxString(text);
   wxCoord w = 0;
   wxCoord h = 0;
   dc.GetTextExtent(label, &w, &h);

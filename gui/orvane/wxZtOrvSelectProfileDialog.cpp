@@ -169,7 +169,7 @@ void wxZtOrvSelectProfileDialog::ShowChosenFile() {
   const int chosen = mProfileChoice->GetSelection();
   const size_t entry = static_cast<size_t>(chosen);
   if (chosen >= 0 && entry < mFiles.size() && !mFiles[entry].empty()) {
-    mProfileChoice->SetToolTip(wxString::FromUTF8(mFiles[entry].c_str()));
+    mProfileChoice->SetToolTip(ZtStringTowxString(ZtString(mFiles[entry].c_str())));
   } else {
     mProfileChoice->UnsetToolTip();
   }

@@ -185,8 +185,9 @@ class CalibrationWalk(PageWalk):
             self.log.note("save_info", self.controls.settled_info_words())
             return
         self.desktop.click(field, "the profile name field")
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(self.args.profile_name)
+        self.desktop.put_text(field, self.args.profile_name)
+        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == self.args.profile_name,
+                        self.args.step_timeout)
         self.desktop.click(save, "Save")
         self.wait.until("the saved profile's name in the field",
                         lambda: field.queryText().getText(0, -1) == self.args.profile_name + ".icc",
@@ -240,8 +241,7 @@ class CalibrationWalk(PageWalk):
         field, save = self.save_controls()
         self.wait.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
         self.desktop.click(field, "the profile name field")
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(name)
+        self.desktop.put_text(field, name)
         self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
                         self.args.step_timeout)
         self.desktop.click(save, "Save")

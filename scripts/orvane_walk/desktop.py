@@ -68,6 +68,15 @@ class Desktop:
     def type_text(self, text):
         self.tool(["xdotool", "type", "--delay", "20", "--clearmodifiers", text])
 
+    def put_text(self, field, text):
+        """Puts text into a text field exactly as given, whatever the keyboard
+        map holds (xdotool types a capital letter the map lacks, É, as its
+        small one): through the field's accessible editable text, as
+        assistive technology enters text; the field's own change follows as
+        from typing."""
+        self.log.say("put %r into the text field" % text)
+        field.queryEditableText().setTextContents(text)
+
     def geometry(self, wid):
         info = self.tool(["xwininfo", "-id", wid])
         values = {}

@@ -127,8 +127,7 @@ class SelectProfileWalk(PageWalk):
         field, save = self.calibration.save_controls()
         self.wait.settled(lambda: field.queryText().getText(0, -1), self.args.step_timeout)
         self.desktop.click(field, "the profile name field")
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(self.args.profile_name)
+        self.desktop.put_text(field, self.args.profile_name)
         self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == self.args.profile_name,
                         self.args.step_timeout)
         status = self.wait.settled(self.controls.info_text, self.args.step_timeout)

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "framework/ZtwxApp.h"
 #include "framework/ZtwxFrame.h"
@@ -180,6 +181,26 @@ TEST(ZtwxCommObjectTest, TitlesFollowMessage1103) {
         }))
         << shown;
   }
+  frame->DoClose();
+}
+
+// A title or name of bytes that are no UTF-8 (a file name in Latin-1) is
+// read as the library reads text, each such byte its Latin-1 character,
+// not dropped as a whole.
+TEST(ZtwxCommObjectTest, ATitleOrNameThatIsNoUTF8ShowsItsLatin1Characters) {
+  ZT_REQUIRE_GUI();
+  zttest::ScriptedLibrary library;
+  // The link hands library text on unchanged, as the program has it.
+  const int encoding = ZtLanguage::Instance()->GetEncoding();
+  ZtLanguage::Instance()->SetEncoding(ZtLanguage::kEncodingUTF8);
+  auto* frame = new Frame(9, "Untitled");
+  ShowAndWait(frame);
+  library.Push(ZtWindowTitle, 0, "Caf\xe9 \xe2\x80\x93 Report.txt", 9);
+  library.Run();
+  ZtLanguage::Instance()->SetEncoding(encoding);
+  EXPECT_EQ(frame->GetTitle().utf8_string(), "Caf\xc3\xa9 \xe2\x80\x93 Report.txt");
+  frame->SetUniqueName("Caf\xe9 Window");
+  EXPECT_EQ(frame->GetName().utf8_string(), "Caf\xc3\xa9-Window");
   frame->DoClose();
 }
 

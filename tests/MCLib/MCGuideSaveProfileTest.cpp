@@ -326,6 +326,11 @@ TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSa
     for (int i = 0; i < 126; ++i) s += "\xc3\xa4";  // 252 bytes
     return s;
   }();
+  const std::string cyrillic = [] {
+    std::string s;
+    for (int i = 0; i < 300; ++i) s += "\xd0\x9c";  // 600 bytes
+    return s;
+  }();
   const struct {
     std::string name;
     const char* says;
@@ -347,9 +352,22 @@ TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSa
       {"cut\xe6\x98", "the byte 0xE6 (at byte 4)"},
       {".hidden", "begins with a dot"},
       {std::string(300, 'x'),
-       "too long: its file name would have 304 bytes, and a file name holds at most 255"},
-      {std::string(252, 'x'), "would have 256 bytes"},
-      {umlauts, "would have 256 bytes"},
+       "too long: its file name would have 304 bytes, and a file name holds at most 255. Shorten the name by "
+       "49 characters or more."},
+      {std::string(252, 'x'),
+       "would have 256 bytes, and a file name holds at most 255. Shorten the name by "
+       "1 character or more."},
+      {umlauts,
+       "would have 256 bytes, and a file name holds at most 255. Shorten the name by 1 character or "
+       "more."},
+      // Characters of two, three and four bytes are counted as characters.
+      {cyrillic,
+       "would have 604 bytes, and a file name holds at most 255. Shorten the name by 175 characters "
+       "or more."},
+      {std::string(250, 'x') + "\xe6\x98\xbe\xe7\xa4\xba",
+       "would have 260 bytes, and a file name holds at most 255. Shorten the name by 2 characters or more."},
+      {std::string(251, 'x') + "\xf0\x9f\x96\xa5.icc",
+       "would have 259 bytes, and a file name holds at most 255. Shorten the name by 1 character or more."},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.name.substr(0, 20));

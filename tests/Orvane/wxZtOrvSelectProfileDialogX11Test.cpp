@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Orvane/ZtOrvPageTestKit.h"
+#include "ZtAppClasses/ZtLanguage.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -232,6 +233,14 @@ TEST(wxZtOrvSelectProfileDialogTest, TheChosenEntrysPathIsTheListsTooltip) {
   f.guide.Deliver(MCSetProfile, -1);
   f.guide.Deliver(MCSetProfile, 0, "other.icc");
   EXPECT_EQ(f.Profiles()->GetToolTipText(), "");
+  // A path whose bytes are no UTF-8 (a Latin-1 file name) shows each such
+  // byte as its Latin-1 character, as the library reads it (the link hands
+  // the text on unchanged, as the program has it).
+  const int encoding = ZtLanguage::Instance()->GetEncoding();
+  ZtLanguage::Instance()->SetEncoding(ZtLanguage::kEncodingUTF8);
+  f.guide.Deliver(MCSelectProfileFile, 0, "/home/user/Caf\xe9.icc");
+  ZtLanguage::Instance()->SetEncoding(encoding);
+  EXPECT_EQ(f.Profiles()->GetToolTipText().utf8_string(), "/home/user/Caf\xc3\xa9.icc");
 }
 
 TEST(wxZtOrvSelectProfileDialogTest, ProgressMovesTheGauge) {

@@ -24,7 +24,12 @@ namespace fs = std::filesystem;
 // The simulated display is display 0 of the X screen.
 const bool kScreen = (zttest::XServer::SetScreen("1920x1080x24"), true);
 
-constexpr const char* kProfileName = "Activated Walk";
+// A name that begins with a capital letter the X keyboard map lacks and
+// holds characters of several scripts: it reaches the field as given.
+constexpr const char* kProfileName =
+    "\xc3\x89"
+    "cran \xe2\x80\x93 \xd0\x9c\xd0\xbe\xd0\xbd\xd0\xb8\xd1\x82\xd0\xbe\xd1\x80 "
+    "\xe6\x98\xbe\xe7\xa4\xba\xe5\x99\xa8 \xe2\x89\xa5 2 \xe2\x82\xac";
 constexpr int kWalkSeconds = 900;
 
 // The walk, in a private home, its facts read back.

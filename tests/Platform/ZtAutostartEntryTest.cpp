@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtTestKit.h"
 
 namespace ztautostartentry_test {
@@ -159,6 +160,24 @@ TEST(ZtAutostartEntryTest, RemovedEntryIsGone) {
   ASSERT_EQ(ZtAutostartEntry::Install(loader), "");
   EXPECT_TRUE(ZtAutostartEntry::Remove());
   EXPECT_TRUE(fs::exists(other));
+}
+
+// An entry that cannot be written whole (a file size limit stands for a
+// full disk) leaves the earlier entry as it was and nothing beside it, and
+// says so in words.
+TEST(ZtAutostartEntryTest, AnEntryThatCannotBeWrittenWholeLeavesTheEarlierOne) {
+  zttest::TempHome home;
+  const std::string loader = RecordingLoader(home, "bin", home.Path("said.txt"));
+  const std::string earlier = "[Desktop Entry]\nType=Application\nExec=/earlier/loader\n";
+  std::string said;
+  const zttest::FailedWrite failed = zttest::WriteOverWithLimit(
+      ZtAutostartEntry::Path(), earlier, 100, [&] { said = ZtAutostartEntry::Install(loader); });
+  EXPECT_EQ(failed.error.GetErr(), 0u) << failed.error.what();
+  EXPECT_EQ(said.rfind("the autostart entry cannot be written: ", 0), 0u) << said;
+  EXPECT_EQ(failed.content, earlier);
+  EXPECT_EQ(failed.names, std::vector<std::string>{ZtAutostartEntry::kFileName});
+  ASSERT_EQ(ZtAutostartEntry::Install(loader), "");
+  EXPECT_NE(zttest::ReadFile(ZtAutostartEntry::Path()).find("\nExec=" + loader + "\n"), std::string::npos);
 }
 
 }  // namespace ztautostartentry_test

@@ -27,6 +27,7 @@
 #include "ZtSystem/ZtSystem.h"
 #include "support/ZtAnalyzeWindowRig.h"
 #include "support/ZtDeviceTestKit.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtMeasWindowHost.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtRecordingOpener.h"
@@ -166,6 +167,30 @@ TEST_F(DicomWindowTest, AnUnwritableFolderIsLoggedAndTheRunFinishes) {
     EXPECT_NE(m.text, "Error-Stopped.\n");
     told = told || m.text.find("missing/folder") != std::string::npos;
   }
+  EXPECT_TRUE(told);
+  window->Delete();
+}
+
+// A shade table that cannot be written whole (a file size limit stands for
+// a full disk) leaves the earlier table of that name as it was and nothing
+// beside it; the log says so and the run finishes.
+TEST_F(DicomWindowTest, ATableThatCannotBeWrittenWholeLeavesTheEarlierOne) {
+  auto* window = Open();
+  const std::string folder = host.Home().Path("shades");
+  std::filesystem::create_directories(folder);
+  Send(window, ZtDicomSettingsExportDir, 0, "csvSaveDirectory\t" + folder);
+  Send(window, ZtDicomGrayShades, 33);
+  host.ClearSent();
+  const std::string csv = folder + "/" + kCsvName;
+  const zttest::FailedWrite failed =
+      zttest::WriteOverWithLimit(csv, "the earlier table\n", 300, [&] { Run(window); });
+  EXPECT_EQ(failed.error.GetErr(), 0u) << failed.error.what();
+  EXPECT_EQ(failed.content, "the earlier table\n");
+  EXPECT_EQ(failed.names, std::vector<std::string>{kCsvName});
+  EXPECT_EQ(host.SentOf(ZtMntrTestFinished).size(), 1u);
+  bool told = false;
+  for (const auto& m : host.SentOf(ZtAddLog))
+    told = told || m.text.find("The shade table could not be written: " + csv) != std::string::npos;
   EXPECT_TRUE(told);
   window->Delete();
 }

@@ -14,6 +14,7 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtCore/ZtDebug.h"
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtFormat.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtDebugStreamOutput.h"
@@ -21,6 +22,7 @@
 #include "ZtSystem/ZtSystem.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "ZtTools/ZtResourceMgr.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtTestKit.h"
 
 namespace ztapplication_test {
@@ -441,6 +443,37 @@ TEST_F(ZtApplicationTest, SupportDataGoesToTheTextFileNamed) {
     for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{written}) << asked;
   }
+}
+
+// Support data that cannot be written whole (a file size limit stands for
+// a full disk) leaves the earlier file of that name as it was; the failure
+// is raised.
+TEST_F(ZtApplicationTest, SupportDataThatCannotBeWrittenWholeLeavesTheEarlierFile) {
+  app->Init("ZtTestApp");
+  for (int i = 0; i < 200; ++i) app->GetApplicationData()->SetString(ZtFormat("Key%d", i).c_str(), "a value");
+  const std::string path = home.Path("support/SupportData.txt");
+  const zttest::FailedWrite failed =
+      zttest::WriteOverWithLimit(path, "the earlier support data\n", 1000,
+                                 [&] { app->DoMessage(ZtMessage(ZtSaveSupportData, 0, 0, path.c_str())); });
+  EXPECT_EQ(failed.error.GetErr(), ZtErr::FileWriteFailed) << failed.error.what();
+  EXPECT_EQ(failed.content, "the earlier support data\n");
+  EXPECT_EQ(failed.names, std::vector<std::string>{"SupportData.txt"});
+}
+
+// A log whose cut cannot be written whole (a file size limit stands for a
+// full disk) stays as it was, and the run goes on logging.
+TEST_F(ZtApplicationTest, ALogWhoseCutCannotBeWrittenStaysWhole) {
+  zttest::ScopedDebugLevel level(0);
+  const std::string folder = home.Path("logs");
+  const std::string log(1500000, 'x');
+  zttest::FailedWrite failed;
+  failed = zttest::WriteOverWithLimit(folder + "/FullLog.txt", log, 200000,
+                                      [&] { ZtApplication::InitDebugFile("Full", folder.c_str(), 1000000); });
+  EXPECT_EQ(failed.error.GetErr(), 0u) << failed.error.what();
+  EXPECT_EQ(failed.content.substr(0, log.size()), log);
+  EXPECT_EQ(failed.names, std::vector<std::string>{"FullLog.txt"});
+  EXPECT_EQ(Str(ZtGlobalData::GetString("DebugFile", "")), folder + "/FullLog.txt");
+  ZtApplication::InitDebugFile("", folder.c_str(), 0);  // off
 }
 
 TEST_F(ZtApplicationTest, TheDebugLogIsCutAtARunsStart) {

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ZtCharts/CSCFormatMatrixReader.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtMathTestKit.h"
 #include "support/ZtTestKit.h"
 
@@ -100,6 +102,21 @@ TEST(CSCFormatMatrixWriterTest, SetsOfDifferentCountsFail) {
   ZtMatrix shortCMYK(3, 1, ZtSpace::CMYK);
   shortCMYK.Fill(0);
   EXPECT_ZT_ERROR(CSCFormatMatrixWriter(shortCMYK, ZtMatrix()).Write2String(), ZtErr::DimMismatch);
+}
+
+// A set that cannot be written whole (a file size limit stands for a full
+// disk) leaves the earlier file of that name as it was.
+TEST(CSCFormatMatrixWriterTest, AFileThatCannotBeWrittenWholeLeavesTheEarlierOne) {
+  const ZtMatrix cmyk = Set(ZtSpace::CMYK, {10, 20, 30, 40, 0, 0, 0, 100, 55.5, 0, 100, 0});
+  const ZtMatrix lab = Set(ZtSpace::Lab, {60, -10, 20, 5, 0, 0, 70, 50, 80});
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("set.csc");
+  const zttest::FailedWrite failed = zttest::WriteOverWithLimit(path, "the earlier set\n", 60, [&] {
+    CSCFormatMatrixWriter(cmyk, lab).Write2File(ZtFileSpec(path.c_str()));
+  });
+  EXPECT_EQ(failed.error.GetErr(), ZtErr::FileWriteFailed) << failed.error.what();
+  EXPECT_EQ(failed.content, "the earlier set\n");
+  EXPECT_EQ(failed.names, std::vector<std::string>{"set.csc"});
 }
 
 }  // namespace cscformatmatrixwriter_test

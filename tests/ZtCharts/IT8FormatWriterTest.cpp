@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ZtCharts/IT8FormatReader.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtTestKit.h"
 
 namespace it8formatwriter_test {
@@ -303,6 +305,24 @@ TEST_F(IT8FormatWriterTest, WritesFiles) {
   EXPECT_NE(
       zttest::ErrorCode([&] { writer.Write2File(ZtFileSpec(folder.Path("no/such/dir/x.txt").c_str())); }),
       0ul);
+}
+
+// Measurements that cannot be written whole (a file size limit stands for
+// a full disk) leave the earlier file of that name as it was, and nothing
+// beside it: the file is written beside and renamed over the earlier one.
+TEST_F(IT8FormatWriterTest, AFileThatCannotBeWrittenWholeLeavesTheEarlierOne) {
+  zttest::TempFolder folder;
+  ZtDataBase db;
+  FixedHeader(db);
+  IT8FormatMatrixWriter writer(Colours(ZtSpace::CMYK, 40, 3, 1), ZtMatrix(), ZtMatrix(), &db, 5);
+  const std::string path = folder.Path("measured.ti3");
+  const zttest::FailedWrite failed = zttest::WriteOverWithLimit(
+      path, "the earlier measurements\n", 200, [&] { writer.Write2File(ZtFileSpec(path.c_str())); });
+  EXPECT_EQ(failed.error.GetErr(), ZtErr::FileWriteFailed) << failed.error.what();
+  EXPECT_EQ(failed.content, "the earlier measurements\n");
+  EXPECT_EQ(failed.names, std::vector<std::string>{"measured.ti3"});
+  writer.Write2File(ZtFileSpec(path.c_str()));
+  EXPECT_EQ(zttest::ReadFile(path), zttest::Bytes(writer.Write2String()));
 }
 
 }  // namespace it8formatwriter_test

@@ -101,6 +101,31 @@ TEST_F(ZtStringEncodingTest, AppendUTF8CharAsIconvEncodesIt) {
   }
 }
 
+// What the decoder refuses as a character (an encoded surrogate, a value
+// past U+10FFFF) the encoder never writes: such a value is written as
+// U+FFFD, which reads back as one character, by the wide-character
+// conversion too.
+TEST_F(ZtStringEncodingTest, AValueThatIsNoCharacterIsWrittenAsTheReplacementCharacter) {
+  const std::string replacement = "\xef\xbf\xbd";
+  for (const uint32_t c :
+       {0xD800u, 0xDBFFu, 0xDC00u, 0xDFFFu, 0x110000u, 0x1FFFFFu, 0x200000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(c);
+    ZtString text("a");
+    text.AppendUTF8Char(c);
+    EXPECT_EQ(Bytes(text), "a" + replacement);
+    EXPECT_EQ(text.CheckUTF8(), 0);
+    const wchar_t wide[] = {static_cast<wchar_t>(c), L'b', 0};
+    EXPECT_EQ(Bytes(ZtString(wide, -1).WCHARToUTF8()), replacement + "b");
+  }
+  // The edges of the characters stay themselves.
+  for (const uint32_t c : {0xD7FFu, 0xE000u, 0xFFFEu, 0x10FFFFu}) {
+    ZtString text;
+    text.AppendUTF8Char(c);
+    EXPECT_EQ(text.CheckUTF8(), 0) << c;
+    EXPECT_NE(Bytes(text), replacement) << c;
+  }
+}
+
 // The count of bytes that begin no well-formed character (RFC 3629):
 // overlong forms, encoded surrogates, values past U+10FFFF, forms of five and
 // six bytes and sequences cut short count byte by byte.
@@ -185,9 +210,9 @@ TEST_F(ZtStringEncodingTest, WideStringConstructorAndOddValues) {
   const wchar_t wide[] = {L'a', 0x1FFFFF, 0x200000, -5, L'b', 0};
   ZtString all(wide, -1);
   EXPECT_EQ(all.length(), 20);
-  // Values past 0x1FFFFF are dropped; a negative value gives its low byte.
+  // Values that are no character (past U+10FFFF, negative) are U+FFFD.
   EXPECT_EQ(Bytes(all.WCHARToUTF8()),
-            "a\xf7\xbf\xbf\xbf\xfb"
+            "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
             "b");
   EXPECT_EQ(ZtString(wide, 2).length(), 8);
   EXPECT_TRUE(ZtString(wide, 0).isEmpty());
@@ -290,6 +315,20 @@ TEST_F(ZtStringEncodingTest, ByteOrderMarkDecides) {
       {std::string("\x00\x41\xfe\xff", 4), kBigEndian, "A\xef\xbb\xbf"},  // a later mark is a character
   };
   for (const Case& c : cases) EXPECT_EQ(Bytes(Bin(c.bytes).UTF16ToUTF8(c.order)), c.text);
+  // Read without a mark, a first FE FF or FF FE is the character of the
+  // order given (as UTF-16BE and UTF-16LE have it).
+  const Case unmarked[] = {
+      {std::string("\xfe\xff\x00\x41", 4), kBigEndian,
+       "\xef\xbb\xbf"
+       "A"},
+      {std::string("\xff\xfe\x00\x41", 4), kBigEndian,
+       "\xef\xbf\xbe"
+       "A"},
+      {std::string("\xff\xfe\x41\x00", 4), kLittleEndian,
+       "\xef\xbb\xbf"
+       "A"},
+  };
+  for (const Case& c : unmarked) EXPECT_EQ(Bytes(Bin(c.bytes).UTF16ToUTF8(c.order, false)), c.text);
   // The unit 0x4E2D written in the order that is not the host's.
   std::string other = kOther == kBigEndian ? "\x4e\x2d" : "\x2d\x4e";
   EXPECT_EQ(Bytes(Bin(other).UTF16ToUTF8(kOther)), "\xe4\xb8\xad");

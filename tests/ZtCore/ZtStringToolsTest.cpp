@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ZtCore/ZtArray.h"
 #include "ZtCore/ZtString.h"
 #include "support/ZtTestKit.h"
 
@@ -231,23 +230,6 @@ TEST_F(ZtStringToolsTest, ShortenPath) {
     EXPECT_LE(shortened.length(), c.max) << c.path << " max " << c.max;
   }
   EXPECT_ZT_ERROR(ZtStringTools::ShortenPathStr("/a/b", -1), ZtErr::ArgErr);
-}
-
-// --- UTF-16 units ----------------------------------------------------------------------
-
-TEST_F(ZtStringToolsTest, BigEndianUnitsOfMacRomanText) {
-  ZtArray<unsigned char> units = ZtStringTools::String2UTF16("Ab\x8e");
-  ASSERT_EQ(units.GetCount(), 6);
-  const unsigned char expected[] = {0x00, 0x41, 0x00, 0x62, 0x00, 0xe9};
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(units[k], expected[k]) << k;
-  EXPECT_EQ(Bytes(ZtStringTools::UTF162String(units)), "Ab\x8e");
-
-  ZtArray<unsigned char> odd(5);
-  odd[1] = 'h';
-  odd[3] = 'i';
-  odd[4] = 'x';
-  EXPECT_EQ(Bytes(ZtStringTools::UTF162String(odd)), "hi");
-  EXPECT_EQ(ZtStringTools::String2UTF16("").GetCount(), 0);
 }
 
 }  // namespace ztstringtools_test

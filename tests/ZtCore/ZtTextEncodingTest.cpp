@@ -147,6 +147,44 @@ TEST_F(ZtTextEncodingTest, EveryCodePointGoesToUTF16AndBack) {
   }
 }
 
+// A text that begins with U+FEFF or U+FFFE (a name typed so) reads back
+// whole: UTF-16BE and UTF-16LE read every unit as a character's, as the C
+// library reads them; where a format lets a byte-order mark lead, the text
+// is written with a mark before it and the mark alone is taken away.
+TEST_F(ZtTextEncodingTest, ATextThatBeginsLikeAByteOrderMarkReadsBackWhole) {
+  const std::string texts[] = {
+      "\xef\xbb\xbf"
+      "Display",
+      "\xef\xbf\xbe"
+      "Display",
+      "\xef\xbb\xbf", "\xef\xbf\xbe", "\xef\xbb\xbf\xef\xbf\xbe\xd0\x9c"};
+  for (const auto& [order, name] : {std::pair{ZtEncoding::kUTF16BigEndian, "UTF-16BE"},
+                                    std::pair{ZtEncoding::kUTF16LittleEndian, "UTF-16LE"}}) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(name) + " " + text);
+      const std::string units =
+          ZtTextEncoding::FromUTF8(text.data(), static_cast<long>(text.size()), order).bytes;
+      EXPECT_EQ(Iconv(name, "UTF-8", units).value(), text);
+      EXPECT_EQ(ZtTextEncoding::ToUTF8(units.data(), static_cast<long>(units.size()), order), text);
+      const std::string mark = order == ZtEncoding::kUTF16BigEndian ? "\xfe\xff" : "\xff\xfe";
+      const std::string marked = mark + units;
+      EXPECT_EQ(Iconv("UTF-16", "UTF-8", marked).value(), text);
+      EXPECT_EQ(ZtTextEncoding::MarkedUTF16ToUTF8(marked.data(), static_cast<long>(marked.size()), order),
+                text);
+      // A mark of the other order turns it.
+      const ZtEncoding other =
+          order == ZtEncoding::kUTF16BigEndian ? ZtEncoding::kUTF16LittleEndian : ZtEncoding::kUTF16BigEndian;
+      EXPECT_EQ(ZtTextEncoding::MarkedUTF16ToUTF8(marked.data(), static_cast<long>(marked.size()), other),
+                text);
+    }
+  }
+  // Without a mark the marked reader reads in the order given.
+  EXPECT_EQ(ZtTextEncoding::MarkedUTF16ToUTF8("\x00\x41", 2, ZtEncoding::kUTF16BigEndian), "A");
+  EXPECT_EQ(ZtTextEncoding::MarkedUTF16ToUTF8("\x41\x00", 2, ZtEncoding::kUTF16LittleEndian), "A");
+  EXPECT_EQ(ZtTextEncoding::MarkedUTF16ToUTF8("\xfe\xff", 2, ZtEncoding::kUTF16LittleEndian), "");
+  EXPECT_EQ(ZtTextEncoding::MarkedUTF16ToUTF8("\xfe", 1, ZtEncoding::kUTF16BigEndian), "");
+}
+
 // Bytes that are no UTF-8 are read as Latin-1, then written as the target
 // has that character; the count says so.
 TEST_F(ZtTextEncodingTest, BytesThatAreNoUTF8AreReadAsLatin1AndCounted) {

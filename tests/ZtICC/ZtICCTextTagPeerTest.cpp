@@ -128,6 +128,48 @@ TEST(ZtICCTextTagPeerTest, LcmsAndOurReaderReadTheWholeName) {
   }
 }
 
+// lcms2's 'mluc' text of a tag, as UTF-8.
+std::string LcmsMlucText(const std::string& path, cmsTagSignature signature) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!profile) return "(lcms2 cannot open the file)";
+  std::wstring text = L"(no such tag)";
+  if (const auto* mlu = static_cast<const cmsMLU*>(cmsReadTag(profile, signature))) {
+    wchar_t wide[512] = {};
+    cmsMLUgetWide(mlu, "en", "US", wide, sizeof wide);
+    text = wide;
+  }
+  cmsCloseProfile(profile);
+  return Utf8(text);
+}
+
+// A name that begins with U+FEFF or U+FFFE, as any name may, reads back
+// whole: lcms2 reads the UTF-16BE of 'mluc' unit for unit (version 4's
+// 'desc', version 2's 'dscm'), and so do we; our reader of a version 2
+// 'desc' reads the byte-order mark written before such a name.
+TEST(ZtICCTextTagPeerTest, ANameThatBeginsAsAByteOrderMarkWouldReadsBackWhole) {
+  if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
+  const std::string names[] = {
+      "\xef\xbb\xbf"
+      "Bildschirm links",
+      "\xef\xbf\xbe"
+      "Монитор 显示器",
+      "\xef\xbb\xbf\xef\xbf\xbe"};
+  zttest::TempFolder folder;
+  int index = 0;
+  for (const Version& version : kVersions) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(version.name) + " " + name);
+      const std::string path = Renamed(folder, name, version, index++);
+      const bool v4 = std::string(version.name) == "v4";
+      EXPECT_EQ(LcmsMlucText(path, v4 ? cmsSigProfileDescriptionTag : cmsSigProfileDescriptionMLTag), name);
+      EXPECT_EQ(zticc_test::LcmsTagProblems(path), "");
+      ZtICCProfile ours;
+      ours.ReadFile(ZtFileSpec(path.c_str()), ZtICCProfileBasic::kReadAll);
+      EXPECT_EQ(zttest::Bytes(ours.GetName()), name);
+    }
+  }
+}
+
 TEST(ZtICCTextTagPeerTest, PillowExiftoolAndIccdumpReadTheWholeName) {
   if (!std::filesystem::exists(kSRGB)) ZT_SKIP_WITHOUT_TOOL() << "colord-data is not installed";
   const std::string missing = zttest::MissingTool({"exiftool", "cd-iccdump"});

@@ -96,10 +96,20 @@ TEST(ZtICCTextTagTest, DescriptionPartsAreWellFormedForAnyName) {
       {"Écran très large à gauche – Bildschirm links, kalibriert für Druckvorstufe",
        u"Écran très large à gauche – Bildschirm links, kalibriert für Druckvorstufe",
        "Ecran tres large a gauche ? Bildschirm links, kalibriert fur Druckvorstufe",
-       "\x83" "cran tr\x8fs large \x88 gauche \xd0 Bildschirm links, kalibriert f\x9fr Druck"},
+       "\x83"
+       "cran tr\x8fs large \x88 gauche \xd0 Bildschirm links, kalibriert f\x9fr Druck"},
       {"Монитор слева – 显示器 左边的宽屏幕 – Bildschirm links (ΔE ≤ 1)",
        u"Монитор слева – 显示器 左边的宽屏幕 – Bildschirm links (ΔE ≤ 1)",
        "??????? ????? ? ??? ?????? ? Bildschirm links (dE ? 1)", ""},
+      // A name that begins as a byte-order mark would: the Unicode part
+      // begins with the mark FE FF, then the name's own first unit.
+      {"\xef\xbb\xbf"
+       "Display",
+       u"\uFEFF\uFEFFDisplay", "?Display", ""},
+      {"\xef\xbf\xbe"
+       "Display",
+       u"\uFEFF\uFFFEDisplay", "?Display", ""},
+      {"\xef\xbb\xbf", u"\uFEFF\uFEFF", "?", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +198,37 @@ TEST(ZtICCTextTagTest, MlucOfAbcIs26BytesWithEnUS) {
 
   tag.SetText("x", ZtICCSig("deDE"));
   EXPECT_EQ(FileData(tag).substr(8, 4), "deDE");
+}
+
+// 'mluc' holds UTF-16BE as the format says: a name that begins with U+FEFF
+// or U+FFFE is written unit for unit, with no mark, and reads back whole.
+TEST(ZtICCTextTagTest, MlucKeepsANameThatBeginsAsAByteOrderMarkWould) {
+  const struct {
+    std::string name;
+    std::u16string units;
+  } cases[] = {
+      {"\xef\xbb\xbf"
+       "Display",
+       u"\uFEFFDisplay"},
+      {"\xef\xbf\xbe"
+       "Display",
+       u"\uFFFEDisplay"},
+      {"\xef\xbf\xbe", u"\uFFFE"},
+      {"\xef\xbb\xbf\xef\xbb\xbf"
+       "a",
+       u"\uFEFF\uFEFFa"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtICCMLUCTag tag(ZtICCSig("desc"));
+    tag.SetText(zttest::Text(c.name), 0);
+    const std::string data = FileData(tag);
+    EXPECT_EQ(data.substr(20), Utf16BE(c.units));
+    EXPECT_EQ(zttest::Bytes(tag.GetText()), c.name);
+    ZtICCMLUCTag* read = ReadTag<ZtICCMLUCTag>(ZtICCSig("mluc"), data);
+    EXPECT_EQ(zttest::Bytes(read->GetText()), c.name);
+    read->Delete();
+  }
 }
 
 TEST(ZtICCTextTagTest, BothDescriptionTypesKeepTextsThatMacRomanCannotHold) {

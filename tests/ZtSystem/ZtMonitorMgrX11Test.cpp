@@ -24,6 +24,7 @@
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "support/ZtCrtcGamma.h"
 #include "support/ZtEDIDBuilder.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtSimulatedDisplays.h"
 #include "support/ZtTestKit.h"
 #include "support/ZtXorgDummy.h"
@@ -234,6 +235,26 @@ TEST_F(ZtMonitorMgrX11Test, ProfilesThatAreNotWholeAreNeitherInstalledNorTakenOv
   for (const auto& entry : std::filesystem::directory_iterator(mHome.Path("home/data/icc"))) {
     EXPECT_EQ(entry.path().filename().string().rfind("Display-", 0), std::string::npos) << entry.path();
   }
+}
+
+// The copy of another program's profile that cannot be written whole (a
+// file size limit stands for a full disk) leaves a file of that name as it
+// was and nothing beside it: the display falls back to the system's sRGB.
+TEST_F(ZtMonitorMgrX11Test, ACopyOfTheAtomsProfileThatCannotBeWrittenLeavesTheEarlierFile) {
+  const std::string wide = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+  ztmonitormgrx11_test::SetRootProperty("_ICC_PROFILE_1", ztmonitormgrx11_test::FileBytes(wide));
+  ASSERT_EQ(zttest::RootPropertyBytes("_ICC_PROFILE_1"), ztmonitormgrx11_test::FileBytes(wide));
+  ZtFileSpec spec;
+  Mgr().GetSystemProfile(1, spec);
+  const std::string copy = spec.GetFullName().c_str();
+  ASSERT_EQ(copy.rfind(mHome.Path("home/data/icc/Display-"), 0), 0u) << copy;
+  // A file of the copy's name that holds other bytes.
+  const zttest::FailedWrite failed =
+      zttest::WriteOverWithLimit(copy, "an earlier file\n", 100, [&] { Mgr().GetSystemProfile(1, spec); });
+  EXPECT_EQ(failed.error.GetErr(), 0u) << failed.error.what();
+  EXPECT_EQ(failed.content, "an earlier file\n");
+  EXPECT_EQ(failed.names, std::vector<std::string>{std::filesystem::path(copy).filename().string()});
+  EXPECT_EQ(std::string(spec.GetFullName().c_str()), mHome.Path("system/color/icc/sRGB.icc"));
 }
 
 TEST_F(ZtMonitorMgrX11Test, AConnectorsSysfsEDIDNamesTheDisplay) {

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   try {
     MCProfileFileName(ZtString(name.c_str()));
   } catch (const ZtError& refusal) {
-    std::fprintf(stderr, "%s: the profile name %s: %s\n", argv[0], name.c_str(), refusal.what());
+    std::fprintf(stderr, "%s: %s\n", argv[0], refusal.what());
     return 2;
   }
   if (!std::filesystem::exists(zttest::RoadDisplays::kSRGB)) {

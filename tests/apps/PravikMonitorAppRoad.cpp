@@ -76,9 +76,12 @@ struct Request {
   std::string name = "Simulated display";
 };
 
-// A refused option: its words, printed with the usage; the program exits 2.
+// A refused option: its words, printed with the usage where the command
+// line itself is wrong (not for a name Save Profile refuses); the program
+// exits 2.
 struct Refusal {
   std::string words;
+  bool withUsage = true;
 };
 
 // A number that is the whole text, finite; none otherwise.
@@ -171,7 +174,7 @@ std::string ParseName(const std::string& value) {
   try {
     MCProfileFileName(ZtString(value.c_str()));
   } catch (const ZtError& refusal) {
-    throw Refusal{std::string("--name: ") + refusal.what()};
+    throw Refusal{std::string("--name: ") + refusal.what(), false};
   }
   return value;
 }
@@ -282,7 +285,8 @@ int main(int argc, char** argv) {
   try {
     request = Parse(argc, argv);
   } catch (const Refusal& refusal) {
-    std::fprintf(stderr, "PravikMonitorAppRoad: %s\n%s", refusal.words.c_str(), Usage().c_str());
+    std::fprintf(stderr, "PravikMonitorAppRoad: %s\n%s", refusal.words.c_str(),
+                 refusal.withUsage ? Usage().c_str() : "");
     return 2;
   }
   if (!std::filesystem::exists(zttest::RoadDisplays::kSRGB)) {

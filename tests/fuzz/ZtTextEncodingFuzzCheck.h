@@ -9,10 +9,10 @@
 // takes, equal to the input where that was UTF-8; and each conversion
 // (the single-byte sets, UTF-16 both ways) writes what the converter writes
 // for the well-formed text, a character the set lacks as its stated
-// replacement, counted; UTF-16 reads back, but for a first U+FEFF or
-// U+FFFE, which read as byte-order marks there; PDFDocEncoding, which the
-// converter lacks, writes each character it has as the byte that reads
-// back as it, and the others as their replacement.
+// replacement, counted; UTF-16 reads back whole, a first U+FEFF or U+FFFE
+// too, and so does UTF-16 with a byte-order mark before it; PDFDocEncoding,
+// which the converter lacks, writes each character it has as the byte that
+// reads back as it, and the others as their replacement.
 
 #include <cstddef>
 #include <cstdint>
@@ -154,14 +154,17 @@ inline Outcome CheckTextBytes(const uint8_t* data, size_t size) {
     if (units.bytes != zttest::Iconv("UTF-8", name, wellFormed).value_or("?") || units.replaced != 0 ||
         units.malformed != malformed)
       return {std::string("the ") + name + " form differs from the C library's", outcome.valid};
-    // A first unit FEFF or FFFE is read as the byte-order mark it looks like
-    // (the second as one of the other order): a first U+FEFF reads back as
-    // nothing, a first U+FFFE turns the order.
-    if (wellFormed.rfind("\xef\xbf\xbe", 0) == 0) continue;
-    const std::string readBack = wellFormed.rfind("\xef\xbb\xbf", 0) == 0 ? wellFormed.substr(3) : wellFormed;
+    // Every unit is a character's, a first U+FEFF or U+FFFE too; with a
+    // byte-order mark before them the marked reader gives the same text.
     if (ZtTextEncoding::ToUTF8(units.bytes.data(), static_cast<long>(units.bytes.size()), encoding) !=
-        readBack)
+        wellFormed)
       return {std::string("the ") + name + " form does not read back", outcome.valid};
+    const std::string marked =
+        (encoding == ZtEncoding::kUTF16BigEndian ? std::string("\xfe\xff") : std::string("\xff\xfe")) +
+        units.bytes;
+    if (ZtTextEncoding::MarkedUTF16ToUTF8(marked.data(), static_cast<long>(marked.size()), encoding) !=
+        wellFormed)
+      return {std::string("the ") + name + " form with its mark does not read back", outcome.valid};
   }
 
   // The single-byte sets.

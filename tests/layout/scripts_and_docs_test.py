@@ -222,7 +222,7 @@ class ProfileNameTest(unittest.TestCase):
     argument whatever it holds, to the driver of either road; without it the
     drivers get none."""
 
-    def run_with(self, args):
+    def run_with(self, args, code=0):
         tree = tempfile.mkdtemp(prefix="zt-profile-name-")
         self.addCleanup(shutil.rmtree, tree)
         os.makedirs(os.path.join(tree, "scripts"))
@@ -232,7 +232,7 @@ class ProfileNameTest(unittest.TestCase):
         tools = os.path.join(tree, "bin")
         os.makedirs(tools)
         recorder = 'printf "%s|" "$(basename "$0")" "$@" >> "$RECORD"\necho >> "$RECORD"\n'
-        scripts = dict(HELPERS, cmake="exit 0\n", nproc="echo 2\n")
+        scripts = dict(HELPERS, cmake=recorder, nproc="echo 2\n")
         for driver in ("OrvaneWalkRoad", "PravikMonitorAppRoad", "ZtDisplayEvaluationRoad"):
             scripts[os.path.join("..", "b", "tests", "apps", driver)] = recorder
         for name, body in scripts.items():
@@ -246,9 +246,15 @@ class ProfileNameTest(unittest.TestCase):
         env.update(PATH=tools + os.pathsep + env.get("PATH", ""), RECORD=record)
         run = subprocess.run(["bash", "scripts/run.sh"] + args, cwd=tree, env=env, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, timeout=120, check=False, text=True)
-        self.assertEqual(run.returncode, 0, run.stdout)
-        with open(record, encoding="utf-8") as f:
-            return [line.rstrip("|\n").split("|") for line in f if "|" in line]
+        self.assertEqual(run.returncode, code, run.stdout)
+        self.output = run.stdout
+        calls = []
+        if os.path.exists(record):
+            with open(record, encoding="utf-8") as f:
+                calls = [line.rstrip("|\n").split("|") for line in f if "|" in line]
+        # What was built, apart from the drivers' calls.
+        self.built = [call for call in calls if call[0] == "cmake"]
+        return [call for call in calls if call[0] != "cmake"]
 
     def test_the_name_reaches_the_driver_of_either_road(self):
         name = "Монитор 显示器 – \"quoted\" $HOME"
@@ -256,6 +262,16 @@ class ProfileNameTest(unittest.TestCase):
         self.assertEqual(calls[0], ["PravikMonitorAppRoad", "b/road", "--name", name])
         calls = self.run_with(["--profile-name", name, "b"])
         self.assertEqual(calls[0], ["OrvaneWalkRoad", "walk", "b/gui-run", "scripts/orvane-walk.py", name])
+
+    def test_a_name_with_a_control_character_is_refused_before_the_build(self):
+        for name, code in (("bell\a", "U+0007"), ("Caf\u00e9 \x1b[31m", "U+001B"), ("two\nlines", "U+000A")):
+            for road in (["--headless"], []):
+                calls = self.run_with(road + ["--profile-name", name, "b"], code=2)
+                self.assertEqual(calls, [])
+                self.assertEqual(self.built, [])
+                self.assertIn("the profile name holds a control character (%s)" % code, self.output)
+                self.assertNotIn("Usage", self.output)
+                self.assertNotIn("==", self.output)
 
     def test_without_a_name_the_drivers_get_none(self):
         self.assertEqual(self.run_with(["--headless", "b"])[0], ["PravikMonitorAppRoad", "b/road"])
