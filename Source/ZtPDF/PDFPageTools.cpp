@@ -74,9 +74,11 @@ ZtString PDFTools::TextString(const ZtString& text) {
 
 ZtString PDFTools::TextStringToUTF8(const ZtString& bytes) {
   const auto* raw = reinterpret_cast<const unsigned char*>(bytes.c_str());
+  // FE FF marks UTF-16 and is no part of the text: a U+FEFF after it is.
   const bool utf16 = bytes.length() > 2 && raw[0] == 0xFE && raw[1] == 0xFF;
-  const std::string text = ZtTextEncoding::ToUTF8(bytes.c_str(), bytes.length(),
-                                                  utf16 ? ZtEncoding::kUTF16BigEndian : ZtEncoding::kPDFDoc);
+  const std::string text =
+      utf16 ? ZtTextEncoding::ToUTF8(bytes.c_str() + 2, bytes.length() - 2, ZtEncoding::kUTF16BigEndian)
+            : ZtTextEncoding::ToUTF8(bytes.c_str(), bytes.length(), ZtEncoding::kPDFDoc);
   return ZtString(text.data(), static_cast<long>(text.size()), false);
 }
 

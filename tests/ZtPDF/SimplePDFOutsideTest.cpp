@@ -190,6 +190,8 @@ TEST_F(SimplePDFOutsideTest, TextStringsFollowOneRuleAndReadBackAsWritten) {
        kFFFD + "Tab\there", ""},
       {"\xFE\xFFReport", "\xC3\xBE\xC3\xBFReport", ""},
       {"\xC3\xBE\xC3\xBFReport", "\xC3\xBE\xC3\xBFReport", ""},
+      // A name that begins with U+FEFF keeps it behind the mark.
+      {"\xEF\xBB\xBFName", "\xEF\xBB\xBFName", ""},
       {"\xC3\xAF\xC2\xBB\xC2\xBF"
        "BOM",
        "\xC3\xAF\xC2\xBB\xC2\xBF"
