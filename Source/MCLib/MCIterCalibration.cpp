@@ -92,20 +92,6 @@ std::string Text(const ZtVector& v) {
   return v.GetString("%.2f ").c_str();
 }
 
-// A channel's light (0 at drive 0, 1 at 255) by a gamma model's curve, and
-// the drive of a light.
-double ChannelLight(const ZtRGBXYZGammaTrafo& model, int c, double drive) {
-  const double g = model.GetGamma()[c], o = model.GetRGBOffset()[c] / 255.0;
-  const double a = ZtRGBXYZGammaTrafo::GammaFunc(o, g), b = ZtRGBXYZGammaTrafo::GammaFunc(1.0 + o, g);
-  return (ZtRGBXYZGammaTrafo::GammaFunc(drive / 255.0 + o, g) - a) / (b - a);
-}
-
-double ChannelDrive(const ZtRGBXYZGammaTrafo& model, int c, double light) {
-  const double g = model.GetGamma()[c], o = model.GetRGBOffset()[c] / 255.0;
-  const double a = ZtRGBXYZGammaTrafo::GammaFunc(o, g), b = ZtRGBXYZGammaTrafo::GammaFunc(1.0 + o, g);
-  return 255.0 * (ZtRGBXYZGammaTrafo::GammaFunc(a + light * (b - a), 1.0 / g) - o);
-}
-
 }  // namespace
 
 MCIterCalibration::MCIterCalibration(ZtMonitorCalibrationSettings& settings, MonitorCalibrator& calibrator,
@@ -476,8 +462,8 @@ void MCIterCalibration::PredictSkippedLevels() {
     const double part = std::clamp((mGrayXYZ.GetColVector(i)[1] - blackY) / anchorY, 0.0, 1.0);
     ZtVector rgb = mCurrentGray.GetColVector(i);
     for (int c = 0; c < 3; ++c) {
-      const double low = ChannelLight(model, c, black[c]), high = ChannelLight(model, c, top[c]);
-      const double drive = ChannelDrive(model, c, low + part * (high - low));
+      const double low = model.ChannelLight(c, black[c]), high = model.ChannelLight(c, top[c]);
+      const double drive = model.ChannelDrive(c, low + part * (high - low));
       if (std::isfinite(drive)) rgb[c] = std::clamp(drive, black[c], top[c]);
     }
     ZtDebugPrintfImpl(1, "GrayIteration: RGB %s -> predicted %s\n",

@@ -248,24 +248,27 @@ double ZtRGBXYZGammaTrafo::GammaFunc(double x, double e) {
   return std::pow(x, e);
 }
 
+double ZtRGBXYZGammaTrafo::ChannelLight(int c, double drive) const {
+  const double g = mGamma[c], o = mOffset[c];
+  const double a = GammaFunc(o, g), b = GammaFunc(1.0 + o, g);
+  return (GammaFunc(drive / 255.0 + o, g) - a) / (b - a);
+}
+
+double ZtRGBXYZGammaTrafo::ChannelDrive(int c, double light) const {
+  const double g = mGamma[c], o = mOffset[c];
+  const double a = GammaFunc(o, g), b = GammaFunc(1.0 + o, g);
+  return 255.0 * (GammaFunc(a + light * (b - a), 1.0 / g) - o);
+}
+
 ZtVector ZtRGBXYZGammaTrafo::RGB2XYZ(const ZtVector& rgb) const {
   ZtVector linear = Typed(rgb, ZtSpace::RGB);
-  for (int c = 0; c < 3; ++c) {
-    const double g = mGamma[c], o = mOffset[c];
-    const double a = GammaFunc(o, g), b = GammaFunc(1.0 + o, g);
-    linear[c] = 255.0 * (GammaFunc(rgb[c] / 255.0 + o, g) - a) / (b - a);
-  }
+  for (int c = 0; c < 3; ++c) linear[c] = 255.0 * ChannelLight(c, rgb[c]);
   return ZtRGBXYZBaseTrafo::RGB2XYZ(linear);
 }
 
 ZtVector ZtRGBXYZGammaTrafo::XYZ2RGB(const ZtVector& xyz) const {
   ZtVector rgb = ZtRGBXYZBaseTrafo::XYZ2RGB(xyz);
-  for (int c = 0; c < 3; ++c) {
-    const double g = mGamma[c], o = mOffset[c];
-    const double a = GammaFunc(o, g), b = GammaFunc(1.0 + o, g);
-    const double t = a + rgb[c] / 255.0 * (b - a);
-    rgb[c] = 255.0 * (GammaFunc(t, 1.0 / g) - o);
-  }
+  for (int c = 0; c < 3; ++c) rgb[c] = ChannelDrive(c, rgb[c] / 255.0);
   return rgb;
 }
 

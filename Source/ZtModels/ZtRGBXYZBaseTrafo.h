@@ -96,6 +96,11 @@ class ZtRGBXYZGammaTrafo : public ZtRGBXYZMatrixTrafo {
   virtual void SetRGBOffset(ZtVector offset);
   virtual ZtVector GetRGBOffset() const;
 
+  // A channel's light by its curve (0 at drive 0, 1 at 255), and the drive
+  // of a light.
+  double ChannelLight(int c, double drive) const;
+  double ChannelDrive(int c, double light) const;
+
   // x^e with the sign kept for negative x; exactly x * |x| for e = 2; x
   // unchanged for e <= 0 and e = 1.
   static double GammaFunc(double x, double e);
