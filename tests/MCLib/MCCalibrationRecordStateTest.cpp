@@ -371,6 +371,11 @@ struct Model {
   bool whiteAdjusted = false;
   bool whiteMeasured = false;
   bool lightUnsaved = false;  // a light level set and not saved to a profile
+  // The level last set and the one last saved (-1: not known here, as after
+  // a restart restores a profile's level); setting the saved level again
+  // leaves nothing unsaved, as the record compares the two.
+  long lightLevel = -1;
+  long lightSavedLevel = -1;
   bool tavecResults = false;  // a T-AVEC test ran to its end in this run of the program
   std::vector<Profile> profiles;
   int active = -1;  // the active one of profiles; -1 the display's first
@@ -1027,6 +1032,7 @@ class World {
     mModel.whiteAdjusted = false;
     mModel.whiteMeasured = false;
     mModel.lightUnsaved = false;
+    mModel.lightLevel = mModel.lightSavedLevel = -1;
     mModel.tavecResults = false;
     mWhite.clear();
     mModel.profileFile = true;
@@ -1121,9 +1127,11 @@ class World {
     if (mModel.page != MCLightBoxPanel) GoTo(MCLightBoxPanel);
     if (what > 0) {
       Send(MCLightBoxSetBrightness, 0, "0." + std::string(what < 10 ? "0" : "") + std::to_string(what));
-      mModel.lightUnsaved = true;
+      mModel.lightLevel = what;
+      mModel.lightUnsaved = what != mModel.lightSavedLevel;
     } else if (what < 0) {
       Send(MCLightBoxSave, 1);
+      mModel.lightSavedLevel = mModel.lightLevel;
       mModel.lightUnsaved = false;
     }
     Take();
@@ -1600,6 +1608,7 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // kept with the display's settings, nothing to lose.
       {"lightbox level 95"},
       {"lightbox level 37", "lightbox save", "restart"},
+      {"lightbox level 5", "lightbox save", "lightbox level 5"},
       // Finetuning after a restart, the other way round (saved, Reset, quit
       // without saving: the profile's finetuning back in the fields).
       {"calibrate", "page finetuning", "finetune 0 30", "save", "restart", "page finetuning", "reset",
