@@ -299,17 +299,14 @@ void MonitorCalibrator::CalcCurve(ZtCurveLinearization& curve, const ZtVector& x
   const ZtVector table = curve.GetInterpolationCurve();
   const int n = table.GetDim();
   if (n < 2) return;
-  // A channel that rises less than the least step allows over the curve (a
-  // white driving it at a few steps of 255) gets even steps: forcing the
-  // least step would push the curve below its start. Otherwise the least
-  // step keeps the curve rising at a tenth of the channel's own mean step
-  // (at most a tenth of the identity's): a dim or warm white drives a
-  // channel's dark grays far below the identity's slope, and a larger least
-  // step would lift them off their gray, tinting it.
+  // The least step keeps the curve rising at a tenth of the channel's own
+  // mean step (at most a tenth of the identity's): a dim or warm white
+  // drives a channel's dark grays far below the identity's slope, and a
+  // larger least step would lift them off their gray, tinting it. A channel
+  // that rises only a few steps of 255 (blue at 2000 K) is curved the same.
   const double rise = table[n - 1] - table[0];
   const double mean = rise / (n - 1);
-  const double least =
-      mean < kLeastStep / n ? std::max(mean, 0.0) : std::min(kLeastStep / n, kLeastStepOfMean * mean);
+  const double least = std::max(0.0, std::min(kLeastStep / n, kLeastStepOfMean * mean));
   curve.SetInterpolationCurve(ZtCurve::LimitDelta(table, least, 10.0 / n));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ZtCharts/IT8FormatWriter.h"
+#include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtCIETrafo.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorType.h"
@@ -247,11 +248,13 @@ void ZtMonitorTrafo::CalcCorrection(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   if (mCalibration) bound = mCalibration->Linearize(bound);
 
   std::vector<ZtVector> sources, targets;
+  std::vector<int> used;
   for (int i = 0; i < rgb.Width(); ++i) {
     ZtVector device = TypedAs(rgb.GetColVector(i), ZtSpace::RGB);
     bool inside = true;
     for (int c = 0; c < 3; ++c) inside = inside && !(device[c] > bound[c] + kCalibratedBoundSlack);
     if (!inside) continue;
+    used.push_back(i);
     if (mCalibration) device = mCalibration->DeLinearize(device);
     // The device RGB that the current curves and primaries would need to
     // give the measured colour.
@@ -274,12 +277,33 @@ void ZtMonitorTrafo::CalcCorrection(const ZtMatrix& rgb, const ZtMatrix& xyz) {
   correction->SetSrc2Param(new ZtRGBCorrectionParamTrafo, true);
   correction->CalcTrafo(src, Columns(targets, ZtSpace::RGB), ZtMatrix());
 
-  mInvCorrection = nullptr;
+  InitCorrection();
+  const double without = LargestPatchError(rgb, xyz, used);
   mCorrection = correction;
   ZtSmartPtr<ZtInvColorTrafo> inverse;
   inverse.Set(new ZtInvColorTrafo, true);
   inverse->SetRefTrafo(mCorrection, false);
   mInvCorrection = inverse;
+  // The fit is made in device values through the inverse tone curves, which
+  // are steep where a channel gives little light (a channel a far white
+  // drives at a few steps): there a small difference of colour asks for a
+  // large one of device value, and the fit can move the model's colours
+  // away from the patches it was fitted to. Such a correction is dropped.
+  const double with = LargestPatchError(rgb, xyz, used);
+  if (with > without) InitCorrection();
+}
+
+double ZtMonitorTrafo::LargestPatchError(const ZtMatrix& rgb, const ZtMatrix& xyz,
+                                         const std::vector<int>& columns) const {
+  const ZtVector white = MeasuredAt(rgb, xyz, WhiteRGB());
+  double largest = 0;
+  for (int i : columns) {
+    const ZtVector measured = ZtCIEBaseConversion::XYZ2Lab(TypedAs(xyz.GetColVector(i), ZtSpace::XYZ), white);
+    const ZtVector modelled =
+        ZtCIEBaseConversion::XYZ2Lab(RGB2XYZ(TypedAs(rgb.GetColVector(i), ZtSpace::RGB)), white);
+    largest = std::max(largest, measured.Distance(modelled));
+  }
+  return largest;
 }
 
 void ZtMonitorTrafo::SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {

@@ -1,6 +1,8 @@
 #ifndef ZTMODELS_ZTMONITORTRAFO_H
 #define ZTMODELS_ZTMONITORTRAFO_H
 
+#include <vector>
+
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtCore/ZtTemplates.h"
 
@@ -52,7 +54,9 @@ class ZtMonitorTrafo : public ZtColorTrafo {
   void OptimizeColorants(const ZtMatrix& rgb, const ZtMatrix& xyz, bool flag);
   // Fits the correction from the patches within the calibrated range (1.0 of
   // slack); with fewer than 30 of them, or no spread in their values, the
-  // correction is removed. Nothing unless rgb has 3 rows.
+  // correction is removed, and so is a fit that leaves the model's largest
+  // ΔE*ab from those patches larger than it was without. Nothing unless rgb
+  // has 3 rows.
   void CalcCorrection(const ZtMatrix& rgb, const ZtMatrix& xyz);
 
   void SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue);
@@ -96,6 +100,9 @@ class ZtMonitorTrafo : public ZtColorTrafo {
   static constexpr int kMinCorrectionPatches = 30;
 
  private:
+  // The largest ΔE*ab (relative to the measured white) of the model's
+  // colours from the measured ones of the columns given.
+  double LargestPatchError(const ZtMatrix& rgb, const ZtMatrix& xyz, const std::vector<int>& columns) const;
   // The curve or calibration part, made when absent, with three curves.
   static ZtColorLinearization& ThreeChannels(ZtSmartPtr<ZtColorLinearization>& part);
 

@@ -250,12 +250,6 @@ TEST_F(PravikMonitorAppTargetEdgesTest, TheRealisticDisplay) {
 
 TEST_F(PravikMonitorAppTargetEdgesTest, TheSRGBDisplay) {
   std::vector<Edge> edges = EdgesOf(RoadDisplay::kSRGBProfile, "0.4000 0.1978", "0.4203 0.2006");
-  // At 2000 K blue rises by less than a tenth of full output, and a channel
-  // that rises so little gets an even (straight) curve: the dark and middle
-  // grays take too much blue. Curved like the others, that channel brings
-  // them within 0.6, but the LUT profiles of magenta whites then miss the
-  // display by up to 16 (measured): the profile's fit comes first.
-  GraysReach(edges, "the locus at its warm end", 10.5);
   RunEdges(edges);
 }
 

@@ -564,3 +564,48 @@ TEST_F(ZtMonitorTrafoFilesTest, WithoutADebugLogTheTemporaryFolderHoldsTheFiles)
 }
 
 }  // namespace ztmonitortrafo_test
+
+namespace ztmonitortrafo_test {
+
+// A calibrated display at a magenta white: the card drives green at a few
+// hundredths of its light and keeps it dark over the lowest third, while
+// red and blue follow gamma 2.2. The model's green curve is a gamma fitted
+// to the grays, close but not the knee itself, as a fit from a few grays is.
+ZtVector KneeDisplay(const ZtVector& rgb) {
+  const double p[3][3] = {{41.24, 35.76, 18.05}, {21.26, 71.52, 7.22}, {1.93, 11.92, 95.05}};
+  const double g = std::fmax(rgb[1] / 255.0 - 0.3, 0.0) / 0.7;
+  const double light[3] = {std::pow(std::fmax(rgb[0], 0.0) / 255.0, 2.2), 0.05 * std::pow(g, 2.2),
+                           std::pow(std::fmax(rgb[2], 0.0) / 255.0, 2.2)};
+  ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) xyz[r] += p[r][c] * light[c];
+  return xyz;
+}
+
+TEST(ZtMonitorTrafoCorrectionTest, ACorrectionThatMovesThePatchesFartherIsDropped) {
+  const ZtMatrix rgb = DisplayChart();
+  ZtMatrix xyz(3, rgb.Width(), ZtSpace::XYZ);
+  for (int i = 0; i < rgb.Width(); ++i) xyz.SetColVector(i, KneeDisplay(rgb.GetColVector(i)));
+  ZtColorLinearization curves(ZtSpace::RGB);
+  curves.GetCurve(0).SetCurve(2.2);
+  curves.GetCurve(1).SetCurve(3.4);
+  curves.GetCurve(2).SetCurve(2.2);
+  ZtMonitorTrafo model;
+  model.Init();
+  model.SetColors(rgb, xyz);
+  model.SetCurve(curves);
+  const ZtVector white = KneeDisplay(RGB(255, 255, 255));
+  const auto largest = [&]() {
+    double worst = 0;
+    for (int i = 0; i < rgb.Width(); ++i)
+      worst = std::max(worst, DeltaE2000(model.RGB2XYZ(rgb.GetColVector(i)), xyz.GetColVector(i), white));
+    return worst;
+  };
+  const double without = largest();
+  model.CalcCorrection(rgb, xyz);
+  const double with = largest();
+  std::printf("  largest dE2000 on the patches: %.3f without the correction, %.3f with it\n", without, with);
+  EXPECT_LE(with, without + 1e-9);
+}
+
+}  // namespace ztmonitortrafo_test
