@@ -258,7 +258,12 @@ TEST_F(PravikMonitorAppTargetEdgesTest, TheSRGBDisplay) {
 TEST_F(PravikMonitorAppTargetEdgesTest, TheWideDisplay) {
   std::vector<Edge> edges = EdgesOf(RoadDisplay::kWide, "0.4200 0.1775", "0.4200 0.1700");
   // The raised black at the white's colour, its grays just above it: gray 8
-  // keeps a tint of its own (dE2000 1.2).
+  // misses by dE2000 1.2. Measured cause: the card curve's least step (a
+  // tenth of the channel's mean step) lifts the darkest grays; a fiftieth
+  // brings gray 8 to 0.64 and sRGB's magenta white below to 0.94, but the
+  // display's response then loses its lowest blue samples (drives below
+  // half a step count as black) and the matrix profile of the realistic
+  // display at 2000 K misses the display by 1.03.
   GraysReach(edges, "the lowest luminance over a raised black", 1.5);
   edges.push_back({"the lowest gamma beyond the display's white, magenta",
                    RoadDisplay::kWide,
@@ -281,7 +286,8 @@ TEST_F(PravikMonitorAppTargetEdgesTest, ProfileTypesAtMagentaAndRedWhites) {
     double luminance;
     double graysReached;  // see Edge
   } whites[] = {
-      // Gray 24 misses the curve by dE2000 1.2 at sRGB's magenta white.
+      // Gray 24 misses the curve by dE2000 1.2 at sRGB's magenta white: the
+      // card curve's least step, as over the wide display's raised black.
       {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2, 1.3},
       {D::kRealistic, "0.4203 0.2006", 2200, 100, 0},
       {D::kWide, "0.4203 0.2006", 1600, 170.8, 0},
