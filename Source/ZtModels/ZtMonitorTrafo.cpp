@@ -255,7 +255,8 @@ void ZtMonitorTrafo::CalcCorrection(const ZtMatrix& rgb, const ZtMatrix& xyz) {
     for (int c = 0; c < 3; ++c) inside = inside && !(device[c] > bound[c] + kCalibratedBoundSlack);
     if (!inside) continue;
     used.push_back(i);
-    if (mCalibration) device = mCalibration->DeLinearize(device);
+    // The correction takes what the calibration makes of the patch.
+    if (mCalibration) device = mCalibration->Linearize(device);
     // The device RGB that the current curves and primaries would need to
     // give the measured colour.
     ZtVector target = TypedAs(xyz.GetColVector(i), ZtSpace::XYZ);

@@ -215,7 +215,10 @@ TEST_F(ZtMonitorTrafoTest, PatchesUpToOneAboveTheCalibratedWhiteAreUsed) {
     ZtMatrix all(3, 30, ZtSpace::RGB);
     for (int i = 0; i < 29; ++i) all.SetColVector(i, rgb.GetColVector(i));
     all.SetColVector(29, RGB(c.red, 100, 20));
-    model.CalcCorrection(all, display.MeasureAll(all));
+    // The display shows what the calibration makes of each patch.
+    ZtMatrix shown = all;
+    for (int i = 0; i < shown.Width(); ++i) shown.SetColVector(i, calibration.Transform(all.GetColVector(i)));
+    model.CalcCorrection(all, display.MeasureAll(shown));
     EXPECT_EQ(model.GetRGB2LinRGBTrafo() != nullptr, c.fitted);
   }
 }
