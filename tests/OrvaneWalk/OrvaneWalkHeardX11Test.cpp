@@ -263,6 +263,63 @@ TEST(OrvaneWalkHeardTest, TheCalculatorsRefusalIsToldOnceWhole) {
   EXPECT_EQ(w.facts.Get("told_refusal"), info);
 }
 
+// Advanced Mode: a value its field refuses typed, and the field left with a
+// click elsewhere (a radio button, the information line) instead of Tab: the
+// refusal is told in words, as Tab has it said, and the field gives way to
+// the target in effect, as it does after Tab.
+TEST(OrvaneWalkHeardTest, AValueRefusedIsToldWhenItsFieldIsLeftWithAClick) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const struct {
+    const char* fact;
+    const char* typed;
+    const char* said;
+  } cases[] = {
+      {"told_left_luminance_0", "0",
+       "0 cd/m\xc2\xb2 is refused: the luminance must be from 20 to 1000 cd/m\xc2\xb2."},
+      {"told_left_black_12", "12",
+       "12 cd/m\xc2\xb2 is refused: the black luminance must be from 0 to 10 cd/m\xc2\xb2 (0: the display's "
+       "own "
+       "black)."},
+      {"told_left_black_x", "x",
+       "\"x\" is not a number. The black luminance must be a number from 0 to 10 cd/m\xc2\xb2 (0: the "
+       "display's own black)."},
+      {"told_left_kelvin_99999", "99999",
+       "99999 K is refused: the colour temperature must be a whole number of kelvin from 2000 to 9500."},
+      {"told_left_kelvin_abc", "abc",
+       "\"abc\" is not a number. The colour temperature must be a whole number of kelvin from 2000 to 9500."},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> fact = Split(w.facts.Get(c.fact), '\t');
+    ASSERT_EQ(fact.size(), 2u) << c.fact << ": " << w.facts.Get(c.fact);
+    const std::vector<std::string> told = Split(fact[0], '|');
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [&](const std::string& line) { return line.find(c.said) != std::string::npos; }),
+              1)
+        << c.fact << ": " << fact[0];
+    EXPECT_NE(fact[1], c.typed) << c.fact;
+    EXPECT_NE(fact[1], "") << c.fact;
+  }
+}
+
+// A radio button that takes the keyboard is told with the words of its group
+// before its own ("Black-Luminance" boxes "Custom (cd/m\xc2\xb2)"), as a reader
+// says a radio button's group.
+TEST(OrvaneWalkHeardTest, ARadioButtonIsToldWithItsGroup) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const Told told = ToldOf(w.facts.Get("told_radio"));
+  EXPECT_EQ(told.kind, "focus") << w.facts.Get("told_radio");
+  EXPECT_EQ(told.role, "radio button");
+  const std::string own = " Custom (cd/m\xc2\xb2)";
+  ASSERT_GT(told.name.size(), own.size()) << told.name;
+  EXPECT_EQ(told.name.substr(told.name.size() - own.size()), own) << told.name;
+  EXPECT_EQ(told.name.rfind("Black", 0), 0u) << told.name;
+  EXPECT_EQ(told.states, "checked");
+}
+
 // Select Profile's Activate: what the activation did (lines of the
 // information line) is told once, whole, last (after the status it showed
 // meanwhile); the keyboard is back on Activate.
