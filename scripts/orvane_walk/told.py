@@ -6,7 +6,8 @@ are those of Orca 43 as the program's toolkit (GTK 3 with the AT-SPI 2.46
 bridge) meets them:
 
   focus <role> <name> <states> <text or value>
-      A control took the keyboard and a reader says its name: its states as
+      A control took the keyboard and a reader says its name (a radio
+      button's after the words of its group, see radio_group): its states as
       a reader has them ("grayed" for one it has heard disabled, "checked"
       or "not checked"), then its text (a field's line) or its value.
   caret <role> <name> <states> <text>
@@ -55,6 +56,34 @@ def one_line(text):
     return " ".join((text or "").split())
 
 
+def radio_group(acc):
+    """The words a reader says of a radio button's group before its name:
+    the text of the first object the button is labelled by, unless that is
+    the button's own name; else the label or name of the nearest panel or
+    filler around it that has one (none past a list). "" for no group and
+    for any other control."""
+    if acc.getRole() != pyatspi.ROLE_RADIO_BUTTON:
+        return ""
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets() > 0:
+            target = relation.getTarget(0)
+            name = one_line(target.name if target is not None else "")
+            if name and name != one_line(acc.name):
+                return name
+            break
+    parent = acc.parent
+    while parent is not None and parent.getRole() != pyatspi.ROLE_APPLICATION:
+        role = parent.getRole()
+        if role == pyatspi.ROLE_LIST:
+            break
+        if role in (pyatspi.ROLE_PANEL, pyatspi.ROLE_FILLER):
+            words = Told.said_name(parent)
+            if words:
+                return words
+        parent = parent.parent
+    return ""
+
+
 class Told:
     def __init__(self, pid, out):
         self.pid = pid
@@ -91,6 +120,17 @@ class Told:
         if name and not set(name.split()) <= set(" ".join(labels).split()):
             labels.append(name)
         return " ".join(labels)
+
+    @staticmethod
+    def focus_name(acc):
+        """What a reader says of a control that takes the keyboard before
+        its states: a radio button's group first (where its labels do not
+        begin with it), then its labels and name."""
+        said = Told.said_name(acc)
+        group = radio_group(acc)
+        if group and not (said + " ").startswith(group + " "):
+            said = (group + " " + said).strip()
+        return said
 
     @staticmethod
     def states(acc):
@@ -153,7 +193,7 @@ class Told:
         if self.pending is None and acc == self.last_told:
             return
         self.flush_focus()
-        line = [acc.getRoleName(), self.said_name(acc), self.states(acc), self.content(acc)]
+        line = [acc.getRoleName(), self.focus_name(acc), self.states(acc), self.content(acc)]
         self.pending = [acc, line, False, False]
         self.timer = GLib.timeout_add(SETTLE_MS, self.on_settled)
 
