@@ -11,11 +11,13 @@ every page and method, the page's instruction told as it opens and the
 information line whole (--info-line)."""
 
 import os
+import time
 
 import pyatspi
 
 from .bookkeeping import WalkError
 from .helpers import PageWalk
+from .readers import QUIET_S
 
 
 class HeardWalk(PageWalk):
@@ -132,12 +134,19 @@ class HeardWalk(PageWalk):
         self.log.note("told_left_%s_%s" % (what, typed), "|".join(told) + "\t" + text)
 
     def told_finetuning(self):
-        """Finetuning's spin controls reached with Tab from the navigation."""
+        """Finetuning's spin controls reached with Tab from the navigation,
+        and anything else told of them ("told_finetuning_more")."""
         self.controls.go_to("Finetuning")
+        mark = len(self.told.lines())
         dark = self.tab_until("Dark tones (40 %)")[-1]
         light = self.tab_through(lambda heard: True, 1, "the next spin control")[-1]
         for line in (dark, light):
             self.log.note("told_finetuning", line)
+        # What else a reader was told of a control the keyboard came to: its
+        # value changed, or text put into it.
+        self.told.flush()
+        time.sleep(QUIET_S)
+        self.log.note("told_finetuning_more", "|".join(self.told.since(mark, ("value", "inserted"))))
 
     def told_targets_shown(self):
         """The targets a page shows, reached with Tab from the navigation:
@@ -232,7 +241,8 @@ class HeardWalk(PageWalk):
 
     def told_lightness(self):
         """a*b*-Gamut: the reader reviews the page while its L* slider is off,
-        then a gamut is shown (the slider on) and Tab goes to the slider."""
+        then a gamut is shown (the slider on) and Tab goes to the slider;
+        then Right moves it a step (the value lines told, "|" between)."""
         self.controls.go_to("a*b*-Gamut")
         slider = self.controls.find(pyatspi.ROLE_SLIDER, "Lightness (L*)")
         self.log.note("lightness_before", "on" if self.bus.sensitive(slider) else "off")
@@ -247,7 +257,17 @@ class HeardWalk(PageWalk):
         show = self.controls.find(pyatspi.ROLE_CHECK_BOX, "Show gamut 1")
         self.wait.until("the first gamut shown", lambda: show.getState().contains(pyatspi.STATE_CHECKED),
                         self.args.step_timeout)
+        mark = len(self.told.lines())
         self.log.note("told_lightness", self.tab_until("Lightness (L*)")[-1])
+        # One step to the right: the new value is told once, and nothing of
+        # the value was told with the focus before it.
+        before = len(self.told.since(mark, ("value",)))
+        self.desktop.keys("Right")
+        self.wait.until("the slider's new value told", lambda: len(self.told.since(mark, ("value",))) > before,
+                        self.args.step_timeout)
+        time.sleep(QUIET_S)
+        self.log.note("told_lightness_values_before_key", before)
+        self.log.note("told_lightness_values", "|".join(self.told.since(mark, ("value",))))
 
     def told_activate(self):
         """Select Profile's Activate: the line that says what it did, told

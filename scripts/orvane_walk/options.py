@@ -221,7 +221,8 @@ OPTIONS = (
            "Finetuning's controls, Easy Mode's preferences, the Calibration page's targets, Spot Color's "
            "controls, measure Spot Color's white and Tab to a difference, measure on Edit Whitepoint and "
            "Tab to its XYZ, start the White-Point page and Tab to its markers, Tab to the a*b*-Gamut L* "
-           "slider once a gamut shows, Activate on Select Profile; note what was told each time, close",
+           "slider once a gamut shows and move it a step, Activate on Select Profile; note what was told "
+           "each time, close",
            FLAG,
            walk=(START_PAGE, ("what a screen reader is told", "heard.reader_told"))),
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "

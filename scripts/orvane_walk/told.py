@@ -15,6 +15,13 @@ bridge) meets them:
       times the toolkit tells of the focus: a reader busy with the first
       skips it as repeated by the second, takes the caret's move for the
       focus, and says the text alone, never the name.
+  value <role> <name> <value>
+      The value of the control that has the keyboard changed (a reader
+      says the new value), or the toolkit told of a change that left it as
+      it was, which a reader that has not said that value yet says too.
+  inserted <role> <name> <text>
+      Text was put into the field that has the keyboard (typed, or the
+      program's): a reader says it, unless it echoes the keys typed.
   notification <role> <text>
       An object with the role notification, alert or info bar inside a
       window was shown: a reader says its name, or the words of its labels.
@@ -44,6 +51,8 @@ import pyatspi
 from gi.repository import GLib
 
 FOCUS = "object:state-changed:focused"
+VALUE = ("object:property-change:accessible-value", "object:value-changed")
+INSERTED = "object:text-changed:insert"
 CARET = ("object:text-caret-moved", "object:text-selection-changed")
 SHOWING = "object:state-changed:showing"
 SHOWN_ROLES = (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT, pyatspi.ROLE_INFO_BAR)
@@ -197,6 +206,22 @@ class Told:
         self.pending = [acc, line, False, False]
         self.timer = GLib.timeout_add(SETTLE_MS, self.on_settled)
 
+    def value_changed(self, acc):
+        """A value change of the control with the keyboard, said by a reader
+        after the focus it belongs to."""
+        focused = self.pending[0] if self.pending is not None else self.last_told
+        if acc != focused or "Value" not in pyatspi.listInterfaces(acc):
+            return
+        self.flush_focus()
+        self.write("value", acc.getRoleName(), self.focus_name(acc), "%g" % acc.queryValue().currentValue)
+
+    def inserted(self, acc, text):
+        """Text put into the field with the keyboard (its focus may not be
+        written yet: a reader says both)."""
+        focused = self.pending[0] if self.pending is not None else self.last_told
+        if acc == focused:
+            self.write("inserted", acc.getRoleName(), self.said_name(acc), text)
+
     def caret(self, acc):
         if self.pending is not None and self.pending[0] == acc:
             self.pending[2] = True
@@ -248,6 +273,10 @@ class Told:
             if event.type.startswith(FOCUS):
                 if event.detail1:
                     self.focused(acc)
+            elif event.type.startswith(INSERTED):
+                self.inserted(self.reader_object(acc), event.any_data if isinstance(event.any_data, str) else "")
+            elif event.type.startswith(VALUE):
+                self.value_changed(self.reader_object(acc))
             elif event.type.startswith(CARET):
                 self.caret(self.reader_object(acc))
             elif event.type.startswith(SHOWING):
@@ -283,7 +312,7 @@ class Told:
         return GLib.SOURCE_CONTINUE
 
     def run(self):
-        pyatspi.Registry.registerEventListener(self.heard, FOCUS, SHOWING, "window:activate", *CARET)
+        pyatspi.Registry.registerEventListener(self.heard, FOCUS, SHOWING, "window:activate", *CARET, *VALUE, INSERTED)
         # The states and names a reader keeps follow the program's events.
         pyatspi.Registry.registerEventListener(lambda e: None, "object:state-changed", "object:property-change")
 

@@ -121,8 +121,10 @@ TEST(OrvaneWalkHeardTest, FieldsAndSpinControlsAreToldByTheirNamesAsTabReachesTh
       EXPECT_EQ(told.states.find("grayed"), std::string::npos) << lines[i];
     }
   }
-  // A spin control's value is said after its name.
+  // A spin control's value is said after its name, and once: no change of
+  // its value or text is told as the keyboard comes to it.
   EXPECT_EQ(ToldOf(w.facts.All("told_finetuning")[0]).content, "0");
+  EXPECT_EQ(w.facts.Get("told_finetuning_more"), "");
 }
 
 // The targets a page shows, reached with Tab from the navigation: Easy
@@ -249,6 +251,23 @@ TEST(OrvaneWalkHeardTest, TheSliderEnabledAfterAReaderReadItIsNotToldGrayed) {
   EXPECT_EQ(told.name, "Lightness (L*)");
   EXPECT_EQ(told.states, "") << w.facts.Get("told_lightness");
   EXPECT_EQ(told.content, "50");
+}
+
+// The L* slider reached with Tab is told with its value once, by the focus
+// alone; one step with Right tells the new value once: no value is told
+// twice.
+TEST(OrvaneWalkHeardTest, TheSlidersValueIsToldOnceWithItsFocusAndOnceAsItChanges) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  EXPECT_EQ(w.facts.Get("told_lightness_values_before_key"), "0");
+  const std::vector<std::string> values = Split(w.facts.Get("told_lightness_values"), '|');
+  ASSERT_EQ(values.size(), 1u) << w.facts.Get("told_lightness_values");
+  const Told told = ToldOf(values[0]);
+  EXPECT_EQ(told.kind, "value") << values[0];
+  EXPECT_EQ(told.role, "slider") << values[0];
+  EXPECT_EQ(told.name, "Lightness (L*)") << values[0];
+  EXPECT_EQ(told.states, "51") << values[0];
 }
 
 // "99" typed into the calculator's K, which takes 1000 K to 30000 K: the
