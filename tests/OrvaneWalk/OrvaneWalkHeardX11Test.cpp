@@ -5,7 +5,9 @@
 // does and writes what a reader says, by the rules of Orca 43 as the
 // program's toolkit meets them. Fields, spin controls, a slider and the
 // targets a page shows reached with Tab are told by their names, then their
-// text or value, and by their states as they are; every result the
+// text or value (once), and by their states as they are; a radio button
+// with its group's words first; a value refused is told however its field
+// is left; every result the
 // information line or a box shows (Test Profile's, a report saved) is told
 // once, whole, as it appears, and a page's instruction as it opens; About
 // is told by its own title. And the information line shows its whole text
