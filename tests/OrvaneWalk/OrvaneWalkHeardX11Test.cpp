@@ -7,10 +7,9 @@
 // targets a page shows reached with Tab are told by their names, then their
 // text or value (once), and by their states as they are; a radio button
 // with its group's words first; a value refused is told however its field
-// is left; every result the
-// information line or a box shows (Test Profile's, a report saved) is told
-// once, whole, as it appears, and a page's instruction as it opens; About
-// is told by its own title. And the information line shows its whole text
+// is left; every result the information line or a box shows (Test
+// Profile's, a report saved) is told once, whole, as it appears, and a
+// page's instruction as it opens; About is told by its own title. And the information line shows its whole text
 // on a screen of 1024 x 768.
 
 #include <gtest/gtest.h>
