@@ -230,8 +230,7 @@ void ZtwxItem::PutText(const ZtString& text) {
     auto* items = mComboBox ? static_cast<wxControlWithItems*>(mComboBox)
                             : (mChoice ? static_cast<wxControlWithItems*>(mChoice) : mListBox);
     const int selection = items->GetSelection();
-    if (selection != wxNOT_FOUND)
-      items->SetString(static_cast<unsigned>(selection), ZtStringTowxString(text));
+    if (selection != wxNOT_FOUND) items->SetString(static_cast<unsigned>(selection), ZtStringTowxString(text));
   } else if (mSpinCtrl) {
     mSpinCtrl->SetValue(ZtStringTowxString(text));
   } else if (mControl) {
@@ -280,8 +279,7 @@ int ZtwxItem::GetIndex(const ZtString& text) const {
 
 void ZtwxItem::PutIndexedText(int index, const ZtString& text) {
   if (mRadioBox) {
-    if (InRange(index, EntryCount()))
-      mRadioBox->SetString(static_cast<unsigned>(index), ZtStringTowxString(text));
+    if (InRange(index, EntryCount())) mRadioBox->SetString(static_cast<unsigned>(index), ZtStringTowxString(text));
   } else if (mComboBox) {
     ZtwxSelectComboBox(mComboBox, index, text);
   } else if (mChoice) {
@@ -291,8 +289,7 @@ void ZtwxItem::PutIndexedText(int index, const ZtString& text) {
   } else if (mListCtrl) {
     ZtwxSelectListCtrl(mListCtrl, index, text);
   } else if (mNotebook) {
-    if (InRange(index, EntryCount()))
-      mNotebook->SetPageText(static_cast<size_t>(index), ZtStringTowxString(text));
+    if (InRange(index, EntryCount())) mNotebook->SetPageText(static_cast<size_t>(index), ZtStringTowxString(text));
   } else {
     SetText(text, 0);
   }
