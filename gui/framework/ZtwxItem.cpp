@@ -366,6 +366,44 @@ void RadioGroupsBelow(wxWindow* window, std::vector<std::vector<wxRadioButton*>>
   }
 }
 
+// The innermost group box laid out by sizer (or a sizer inside it) that
+// holds window; null for none.
+wxStaticBox* InnermostBoxHolding(wxSizer* sizer, wxWindow* window) {
+  if (!sizer) return nullptr;
+  for (wxSizerItem* item : sizer->GetChildren()) {
+    if (wxStaticBox* inner = InnermostBoxHolding(item->GetSizer(), window)) return inner;
+  }
+  auto* box = dynamic_cast<wxStaticBoxSizer*>(sizer);
+  return box && sizer->GetItem(window, true) ? box->GetStaticBox() : nullptr;
+}
+
+bool HasWords(const wxWindow* window) {
+  return !wxControl::RemoveMnemonics(window->GetLabel()).Strip(wxString::both).empty();
+}
+
+// The words a user reads as what a radio group chooses: the title of the
+// group box around its first button ("Profile Type"), else the caption or
+// check box before that button on its row ("Show fullscreen": white or
+// gray); null for none.
+wxWindow* GroupCaption(wxRadioButton* first) {
+  for (wxWindow* holder = first->GetParent(); holder && !holder->IsTopLevel(); holder = holder->GetParent()) {
+    wxStaticBox* box = InnermostBoxHolding(holder->GetSizer(), first);
+    if (box && HasWords(box)) return box;
+    if (box) break;
+  }
+  wxSizer* row = first->GetContainingSizer();
+  if (!row) return nullptr;
+  wxWindow* caption = nullptr;
+  for (wxSizerItem* item : row->GetChildren()) {
+    wxWindow* window = item->GetWindow();
+    if (window == first) return caption;
+    if (window && (dynamic_cast<wxStaticText*>(window) || dynamic_cast<wxCheckBox*>(window)) &&
+        HasWords(window))
+      caption = window;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int ZtwxGroupRadioButtonsForReaders(wxWindow* window) {
@@ -373,8 +411,14 @@ int ZtwxGroupRadioButtonsForReaders(wxWindow* window) {
   std::vector<std::vector<wxRadioButton*>> groups;
   RadioGroupsBelow(window, groups);
   int related = 0;
-  for (const std::vector<wxRadioButton*>& group : groups)
+  for (const std::vector<wxRadioButton*>& group : groups) {
     related += ZtwxToolkit::RelateAsGroup(std::vector<wxWindow*>(group.begin(), group.end()));
+    // A reader says a radio button's group by the object that labels it,
+    // before the button's own words ("Profile Type", "Matrix-Profile").
+    if (wxWindow* caption = GroupCaption(group.front())) {
+      for (wxRadioButton* member : group) ZtwxToolkit::RelateAsLabel(caption, member);
+    }
+  }
   return related;
 }
 

@@ -110,7 +110,11 @@ bool ZtwxSetAccessibleName(wxWindow* window, const wxString& name);
 // their group as the relation "member of" in their accessible objects from
 // the start: the toolkit's radio buttons otherwise take away a relation they
 // do not hold yet when a reader first asks for their relations, and log an
-// assertion each. The number of buttons related.
+// assertion each. Each group is labelled by the words that say what it
+// chooses, which a reader says before a button's own: the title of the group
+// box around it, else the caption or check box before its first button on
+// its row.
+// The number of buttons related.
 int ZtwxGroupRadioButtonsForReaders(wxWindow* window);
 
 // Names, for a screen reader, each field, slider and radio without words

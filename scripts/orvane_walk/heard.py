@@ -1,7 +1,8 @@
 """What a screen reader is told while the user works (told.py, a process of
 its own, records it; readers.py starts it): fields, spin controls and a slider reached with Tab,
 the Easy Mode preferences and the Calibration page's targets reached with
-Tab, the colour calculator's refusal, Spot Color's and Edit Whitepoint's
+Tab, the colour calculator's refusal, Advanced Mode's refusals of a field
+left with a click and its radio buttons told with their group, Spot Color's and Edit Whitepoint's
 measurements and their readings, the White-Point page's markers and
 Activate's line (--reader-told); a calibration's result, Save Profile's page
 and result, Test Profile's result, a report saved under a name with a folder
@@ -10,11 +11,13 @@ every page and method, the page's instruction told as it opens and the
 information line whole (--info-line)."""
 
 import os
+import time
 
 import pyatspi
 
 from .bookkeeping import WalkError
 from .helpers import PageWalk
+from .readers import QUIET_S
 
 
 class HeardWalk(PageWalk):
@@ -53,6 +56,7 @@ class HeardWalk(PageWalk):
         self.told.start()
         self.told_calculator()
         self.told_calculator_refusal()
+        self.told_refused_when_left_by_a_click()
         self.told_finetuning()
         self.told_targets_shown()
         self.told_spot_color()
@@ -91,13 +95,58 @@ class HeardWalk(PageWalk):
         self.desktop.type_text("6500")
         self.wait.until("6500 taken", lambda: "1000" not in self.controls.info_text(), self.args.step_timeout)
 
+    def told_refused_when_left_by_a_click(self):
+        """Settings, Advanced Mode: a value its field refuses typed, and the
+        field left with a click elsewhere (a radio button, the information
+        line): what was told, "|" between notifications, and the field's
+        text then ("told_left_<field>_<typed>": notifications, tab, text).
+        The first click's radio button, which had the keyboard before, is
+        told as it takes it ("told_radio")."""
+        self.controls.go_to("Settings")
+        self.desktop.click(self.controls.mode_toggle("Advanced Mode"), "Advanced Mode")
+        self.controls.page_settled()
+        absolute = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Absolute")
+        neutral = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m²)")
+        self.controls.checked_radio(absolute)
+        self.controls.checked_radio(neutral)
+        info = self.controls.info_label()
+        self.told.flush()
+        radio_mark = len(self.told.lines())
+        self.left_by_a_click("luminance", self.bus.text_after(absolute), "0", neutral)
+        radio = [l for l in self.told.since(radio_mark, ("focus", "caret")) if l.split("\t")[1] == "radio button"]
+        self.log.note("told_radio", radio[0] if radio else "")
+        black = self.bus.text_after(neutral)
+        self.left_by_a_click("black", black, "12", absolute)
+        self.left_by_a_click("black", black, "x", info)
+        custom = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (K)")
+        self.controls.checked_radio(custom)
+        kelvin = self.controls.field_beside(custom)
+        self.left_by_a_click("kelvin", kelvin, "99999", absolute)
+        self.left_by_a_click("kelvin", kelvin, "abc", info)
+        self.controls.checked_radio(self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)"))
+
+    def left_by_a_click(self, what, field, typed, elsewhere):
+        self.controls.type_into(field, typed, "the %s field" % what)
+        mark = len(self.told.lines())
+        self.desktop.click(elsewhere, "away from the %s field" % what)
+        told = self.told.notifications(mark, "the refused %s" % what, "refused" if typed[0].isdigit() else "not a")
+        text = self.wait.settled(lambda: self.controls.field_text(field), self.args.step_timeout)
+        self.log.note("told_left_%s_%s" % (what, typed), "|".join(told) + "\t" + text)
+
     def told_finetuning(self):
-        """Finetuning's spin controls reached with Tab from the navigation."""
+        """Finetuning's spin controls reached with Tab from the navigation,
+        and anything else told of them ("told_finetuning_more")."""
         self.controls.go_to("Finetuning")
+        mark = len(self.told.lines())
         dark = self.tab_until("Dark tones (40 %)")[-1]
         light = self.tab_through(lambda heard: True, 1, "the next spin control")[-1]
         for line in (dark, light):
             self.log.note("told_finetuning", line)
+        # What else a reader was told of a control the keyboard came to: its
+        # value changed, or text put into it.
+        self.told.flush()
+        time.sleep(QUIET_S)
+        self.log.note("told_finetuning_more", "|".join(self.told.since(mark, ("value", "inserted"))))
 
     def told_targets_shown(self):
         """The targets a page shows, reached with Tab from the navigation:
@@ -192,7 +241,8 @@ class HeardWalk(PageWalk):
 
     def told_lightness(self):
         """a*b*-Gamut: the reader reviews the page while its L* slider is off,
-        then a gamut is shown (the slider on) and Tab goes to the slider."""
+        then a gamut is shown (the slider on) and Tab goes to the slider;
+        then Right moves it a step (the value lines told, "|" between)."""
         self.controls.go_to("a*b*-Gamut")
         slider = self.controls.find(pyatspi.ROLE_SLIDER, "Lightness (L*)")
         self.log.note("lightness_before", "on" if self.bus.sensitive(slider) else "off")
@@ -207,7 +257,17 @@ class HeardWalk(PageWalk):
         show = self.controls.find(pyatspi.ROLE_CHECK_BOX, "Show gamut 1")
         self.wait.until("the first gamut shown", lambda: show.getState().contains(pyatspi.STATE_CHECKED),
                         self.args.step_timeout)
+        mark = len(self.told.lines())
         self.log.note("told_lightness", self.tab_until("Lightness (L*)")[-1])
+        # One step to the right: the new value is told once, and nothing of
+        # the value was told with the focus before it.
+        before = len(self.told.since(mark, ("value",)))
+        self.desktop.keys("Right")
+        self.wait.until("the slider's new value told", lambda: len(self.told.since(mark, ("value",))) > before,
+                        self.args.step_timeout)
+        time.sleep(QUIET_S)
+        self.log.note("told_lightness_values_before_key", before)
+        self.log.note("told_lightness_values", "|".join(self.told.since(mark, ("value",))))
 
     def told_activate(self):
         """Select Profile's Activate: the line that says what it did, told

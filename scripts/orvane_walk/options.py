@@ -216,11 +216,13 @@ OPTIONS = (
            "file chooser; note the program's output lines after each; close", {"metavar": "FOLDER"},
            walk=(START_PAGE, ("About and a file chooser with a screen reader", "reader.reader_about"))),
     Option("--reader-told", "without a calibration, with a recorder of what a screen reader is told "
-           "(told.py): Tab through the calculator's fields, type a temperature it refuses, Tab to "
+           "(told.py): Tab through the calculator's fields, type a temperature it refuses, in Advanced "
+           "Mode type a luminance, black and Custom (K) its field refuses and click elsewhere, Tab to "
            "Finetuning's controls, Easy Mode's preferences, the Calibration page's targets, Spot Color's "
            "controls, measure Spot Color's white and Tab to a difference, measure on Edit Whitepoint and "
            "Tab to its XYZ, start the White-Point page and Tab to its markers, Tab to the a*b*-Gamut L* "
-           "slider once a gamut shows, Activate on Select Profile; note what was told each time, close",
+           "slider once a gamut shows and move it a step, Activate on Select Profile; note what was told "
+           "each time, close",
            FLAG,
            walk=(START_PAGE, ("what a screen reader is told", "heard.reader_told"))),
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "

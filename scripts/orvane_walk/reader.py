@@ -1,5 +1,6 @@
-"""What a screen reader says of the program: the name and label of every
-control on every page and in every mode (--reader-names), and the program's
+"""What a screen reader says of the program: the name, label and (of a radio
+button) group of every control on every page and in every mode
+(--reader-names), and the program's
 standard error while a screen reader reads along past the About window and a
 file chooser (--reader-about)."""
 
@@ -9,6 +10,7 @@ import pyatspi
 
 from .bookkeeping import WalkError
 from .helpers import PageWalk
+from .told import radio_group
 
 # The roles a user reaches with Tab or the mouse: what a reader names.
 CONTROL_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
@@ -86,7 +88,8 @@ class ReaderWalk(PageWalk):
                             if target is not None and target != acc:
                                 labels.append(" ".join((target.name or "").split()))
                     self.log.note("reader_control", "\t".join(
-                        [where, acc.getRoleName(), " ".join((acc.name or "").split()), " ".join(labels)]))
+                        [where, acc.getRoleName(), " ".join((acc.name or "").split()), " ".join(labels),
+                         radio_group(acc)]))
                     if role in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE):
                         return
                 for i in range(acc.childCount):

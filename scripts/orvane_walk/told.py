@@ -6,7 +6,8 @@ are those of Orca 43 as the program's toolkit (GTK 3 with the AT-SPI 2.46
 bridge) meets them:
 
   focus <role> <name> <states> <text or value>
-      A control took the keyboard and a reader says its name: its states as
+      A control took the keyboard and a reader says its name (a radio
+      button's after the words of its group, see radio_group): its states as
       a reader has them ("grayed" for one it has heard disabled, "checked"
       or "not checked"), then its text (a field's line) or its value.
   caret <role> <name> <states> <text>
@@ -14,6 +15,13 @@ bridge) meets them:
       times the toolkit tells of the focus: a reader busy with the first
       skips it as repeated by the second, takes the caret's move for the
       focus, and says the text alone, never the name.
+  value <role> <name> <value>
+      The value of the control that has the keyboard changed (a reader
+      says the new value), or the toolkit told of a change that left it as
+      it was, which a reader that has not said that value yet says too.
+  inserted <role> <name> <text>
+      Text was put into the field that has the keyboard (typed, or the
+      program's): a reader says it, unless it echoes the keys typed.
   notification <role> <text>
       An object with the role notification, alert or info bar inside a
       window was shown: a reader says its name, or the words of its labels.
@@ -43,6 +51,8 @@ import pyatspi
 from gi.repository import GLib
 
 FOCUS = "object:state-changed:focused"
+VALUE = ("object:property-change:accessible-value", "object:value-changed")
+INSERTED = "object:text-changed:insert"
 CARET = ("object:text-caret-moved", "object:text-selection-changed")
 SHOWING = "object:state-changed:showing"
 SHOWN_ROLES = (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT, pyatspi.ROLE_INFO_BAR)
@@ -53,6 +63,34 @@ SETTLE_MS = 1000
 
 def one_line(text):
     return " ".join((text or "").split())
+
+
+def radio_group(acc):
+    """The words a reader says of a radio button's group before its name:
+    the text of the first object the button is labelled by, unless that is
+    the button's own name; else the label or name of the nearest panel or
+    filler around it that has one (none past a list). "" for no group and
+    for any other control."""
+    if acc.getRole() != pyatspi.ROLE_RADIO_BUTTON:
+        return ""
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets() > 0:
+            target = relation.getTarget(0)
+            name = one_line(target.name if target is not None else "")
+            if name and name != one_line(acc.name):
+                return name
+            break
+    parent = acc.parent
+    while parent is not None and parent.getRole() != pyatspi.ROLE_APPLICATION:
+        role = parent.getRole()
+        if role == pyatspi.ROLE_LIST:
+            break
+        if role in (pyatspi.ROLE_PANEL, pyatspi.ROLE_FILLER):
+            words = Told.said_name(parent)
+            if words:
+                return words
+        parent = parent.parent
+    return ""
 
 
 class Told:
@@ -91,6 +129,17 @@ class Told:
         if name and not set(name.split()) <= set(" ".join(labels).split()):
             labels.append(name)
         return " ".join(labels)
+
+    @staticmethod
+    def focus_name(acc):
+        """What a reader says of a control that takes the keyboard before
+        its states: a radio button's group first (where its labels do not
+        begin with it), then its labels and name."""
+        said = Told.said_name(acc)
+        group = radio_group(acc)
+        if group and not (said + " ").startswith(group + " "):
+            said = (group + " " + said).strip()
+        return said
 
     @staticmethod
     def states(acc):
@@ -153,9 +202,25 @@ class Told:
         if self.pending is None and acc == self.last_told:
             return
         self.flush_focus()
-        line = [acc.getRoleName(), self.said_name(acc), self.states(acc), self.content(acc)]
+        line = [acc.getRoleName(), self.focus_name(acc), self.states(acc), self.content(acc)]
         self.pending = [acc, line, False, False]
         self.timer = GLib.timeout_add(SETTLE_MS, self.on_settled)
+
+    def value_changed(self, acc):
+        """A value change of the control with the keyboard, said by a reader
+        after the focus it belongs to."""
+        focused = self.pending[0] if self.pending is not None else self.last_told
+        if acc != focused or "Value" not in pyatspi.listInterfaces(acc):
+            return
+        self.flush_focus()
+        self.write("value", acc.getRoleName(), self.focus_name(acc), "%g" % acc.queryValue().currentValue)
+
+    def inserted(self, acc, text):
+        """Text put into the field with the keyboard (its focus may not be
+        written yet: a reader says both)."""
+        focused = self.pending[0] if self.pending is not None else self.last_told
+        if acc == focused:
+            self.write("inserted", acc.getRoleName(), self.said_name(acc), text)
 
     def caret(self, acc):
         if self.pending is not None and self.pending[0] == acc:
@@ -208,6 +273,10 @@ class Told:
             if event.type.startswith(FOCUS):
                 if event.detail1:
                     self.focused(acc)
+            elif event.type.startswith(INSERTED):
+                self.inserted(self.reader_object(acc), event.any_data if isinstance(event.any_data, str) else "")
+            elif event.type.startswith(VALUE):
+                self.value_changed(self.reader_object(acc))
             elif event.type.startswith(CARET):
                 self.caret(self.reader_object(acc))
             elif event.type.startswith(SHOWING):
@@ -243,7 +312,7 @@ class Told:
         return GLib.SOURCE_CONTINUE
 
     def run(self):
-        pyatspi.Registry.registerEventListener(self.heard, FOCUS, SHOWING, "window:activate", *CARET)
+        pyatspi.Registry.registerEventListener(self.heard, FOCUS, SHOWING, "window:activate", *CARET, *VALUE, INSERTED)
         # The states and names a reader keeps follow the program's events.
         pyatspi.Registry.registerEventListener(lambda e: None, "object:state-changed", "object:property-change")
 

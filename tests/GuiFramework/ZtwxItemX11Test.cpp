@@ -323,6 +323,51 @@ TEST_F(ZtwxItemTest, RadioButtonsNameTheirGroupToAReaderWithoutACritical) {
   own->Destroy();
 }
 
+// A radio group is labelled, for a reader who says a radio button's group
+// by the object labelling it, by the words that say what it chooses: the
+// title of the group box around it (its buttons in a row inside), else the
+// check box or caption before its first button on its row; a group with
+// neither, or in an untitled box, bears no label.
+TEST_F(ZtwxItemTest, RadioGroupsAreLabelledByTheWordsOfWhatTheyChoose) {
+  ZT_REQUIRE_GUI();
+  auto* own = new wxPanel(frame);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  const auto radio = [&](const char* label, long style) {
+    return new wxRadioButton(own, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, style);
+  };
+  auto* type = new wxStaticBoxSizer(wxVERTICAL, own, "Profile Type");
+  auto* radios = new wxFlexGridSizer(3, 0, 0);
+  wxRadioButton* matrix = radio("Matrix-Profile", wxRB_GROUP);
+  wxRadioButton* lut = radio("LUT-Profile", 0);
+  radios->Add(matrix);
+  radios->Add(lut);
+  type->Add(radios);
+  top->Add(type);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxCheckBox(own, wxID_ANY, "Show fullscreen"));
+  wxRadioButton* white = radio("white", wxRB_GROUP);
+  wxRadioButton* gray = radio("gray", 0);
+  row->Add(white);
+  row->Add(gray);
+  top->Add(row);
+  auto* untitled = new wxStaticBoxSizer(wxHORIZONTAL, own, wxString());
+  wxRadioButton* lone = radio("lone", wxRB_GROUP);
+  untitled->Add(lone);
+  top->Add(untitled);
+  wxRadioButton* bare = radio("bare", wxRB_GROUP);
+  top->Add(bare);
+  own->SetSizer(top);
+  EXPECT_EQ(ZtwxGroupRadioButtonsForReaders(own), 6);
+  using Labels = std::vector<std::string>;
+  EXPECT_EQ(zttest::AccessibleLabels(matrix), Labels{"Profile Type"});
+  EXPECT_EQ(zttest::AccessibleLabels(lut), Labels{"Profile Type"});
+  EXPECT_EQ(zttest::AccessibleLabels(white), Labels{"Show fullscreen"});
+  EXPECT_EQ(zttest::AccessibleLabels(gray), Labels{"Show fullscreen"});
+  EXPECT_EQ(zttest::AccessibleLabels(lone), Labels{});
+  EXPECT_EQ(zttest::AccessibleLabels(bare), Labels{});
+  own->Destroy();
+}
+
 TEST_F(ZtwxItemTest, ConversionsKeepEveryCharacter) {
   ZT_REQUIRE_GUI();
   const char* texts[] = {"", "plain", "\xc3\xbc\xc3\x9f \xce\x94 \xe4\xb8\x80 \xf0\x9f\x8e\xa8"};

@@ -87,8 +87,9 @@ const std::map<int, std::string> kNamedApart = {
     {10244, "Measure White XYZ"}, {10253, "Measure Reference"}, {10254, "Measure Sample"}};
 
 // Every button, box and radio of the window and of every page is named by
-// its own words and labelled by nothing else; every field and slider is
-// named or labelled by its caption.
+// its own words and labelled by nothing else, but that a radio button is
+// labelled by its group's words; every field and slider is named or
+// labelled by its caption.
 TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
   ZT_REQUIRE_GUI();
   const zttest::ScopedStringTables tables(
@@ -111,16 +112,25 @@ TEST(ZtwxOrvGuideDlgReaderTest, EveryControlIsNamedByItsOwnWords) {
     const std::string own = HasOwnWords(control) ? OneLine(control->GetLabel()) : std::string();
     const std::string spoken = Spoken(control);
     SCOPED_TRACE(Describe(control));
-    // A reader says a label before the name: a button, box or radio (its
-    // words on it, or its name given for a picture) has none.
-    if (HasOwnWords(control)) {
-      EXPECT_EQ(zttest::AccessibleLabels(control), std::vector<std::string>());
+    // A reader says a label before the name: a button or box (its words on
+    // it, or its name given for a picture) has none; a radio button with
+    // words has one, its group's ("Profile Type"), said before them.
+    const std::vector<std::string> labels = zttest::AccessibleLabels(control);
+    const bool groupLabelled = dynamic_cast<wxRadioButton*>(control) && !own.empty();
+    if (groupLabelled) {
+      ASSERT_EQ(labels.size(), 1u);
+      EXPECT_NE(labels[0], "");
+      EXPECT_NE(labels[0], own);
+    } else if (HasOwnWords(control)) {
+      EXPECT_EQ(labels, std::vector<std::string>());
     }
     // Buttons of one page with the same words are named by them and by
     // what each acts on (Spot Color's three Measure buttons).
     const auto apart = kNamedApart.find(control->GetId());
     if (apart != kNamedApart.end() && control->GetLabel() == "Measure") {
       EXPECT_EQ(spoken, apart->second);
+    } else if (groupLabelled && !labels.empty()) {
+      EXPECT_EQ(spoken, labels[0] + " " + own);
     } else if (!own.empty()) {
       EXPECT_EQ(spoken, own);
     }

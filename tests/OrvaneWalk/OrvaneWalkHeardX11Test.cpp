@@ -5,10 +5,11 @@
 // does and writes what a reader says, by the rules of Orca 43 as the
 // program's toolkit meets them. Fields, spin controls, a slider and the
 // targets a page shows reached with Tab are told by their names, then their
-// text or value, and by their states as they are; every result the
-// information line or a box shows (Test Profile's, a report saved) is told
-// once, whole, as it appears, and a page's instruction as it opens; About
-// is told by its own title. And the information line shows its whole text
+// text or value (once), and by their states as they are; a radio button
+// with its group's words first; a value refused is told however its field
+// is left; every result the information line or a box shows (Test
+// Profile's, a report saved) is told once, whole, as it appears, and a
+// page's instruction as it opens; About is told by its own title. And the information line shows its whole text
 // on a screen of 1024 x 768.
 
 #include <gtest/gtest.h>
@@ -121,8 +122,10 @@ TEST(OrvaneWalkHeardTest, FieldsAndSpinControlsAreToldByTheirNamesAsTabReachesTh
       EXPECT_EQ(told.states.find("grayed"), std::string::npos) << lines[i];
     }
   }
-  // A spin control's value is said after its name.
+  // A spin control's value is said after its name, and once: no change of
+  // its value or text is told as the keyboard comes to it.
   EXPECT_EQ(ToldOf(w.facts.All("told_finetuning")[0]).content, "0");
+  EXPECT_EQ(w.facts.Get("told_finetuning_more"), "");
 }
 
 // The targets a page shows, reached with Tab from the navigation: Easy
@@ -251,6 +254,23 @@ TEST(OrvaneWalkHeardTest, TheSliderEnabledAfterAReaderReadItIsNotToldGrayed) {
   EXPECT_EQ(told.content, "50");
 }
 
+// The L* slider reached with Tab is told with its value once, by the focus
+// alone; one step with Right tells the new value once: no value is told
+// twice.
+TEST(OrvaneWalkHeardTest, TheSlidersValueIsToldOnceWithItsFocusAndOnceAsItChanges) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  EXPECT_EQ(w.facts.Get("told_lightness_values_before_key"), "0");
+  const std::vector<std::string> values = Split(w.facts.Get("told_lightness_values"), '|');
+  ASSERT_EQ(values.size(), 1u) << w.facts.Get("told_lightness_values");
+  const Told told = ToldOf(values[0]);
+  EXPECT_EQ(told.kind, "value") << values[0];
+  EXPECT_EQ(told.role, "slider") << values[0];
+  EXPECT_EQ(told.name, "Lightness (L*)") << values[0];
+  EXPECT_EQ(told.states, "51") << values[0];
+}
+
 // "99" typed into the calculator's K, which takes 1000 K to 30000 K: the
 // information line names the range, and a reader is told it once (not again
 // for the second key), whole, as the line shows it.
@@ -261,6 +281,63 @@ TEST(OrvaneWalkHeardTest, TheCalculatorsRefusalIsToldOnceWhole) {
   const std::string info = w.facts.Get("refusal_info");
   EXPECT_EQ(info.rfind("K takes one colour temperature from 1000 to 30000 kelvin", 0), 0u) << info;
   EXPECT_EQ(w.facts.Get("told_refusal"), info);
+}
+
+// Advanced Mode: a value its field refuses typed, and the field left with a
+// click elsewhere (a radio button, the information line) instead of Tab: the
+// refusal is told in words, as Tab has it said, and the field gives way to
+// the target in effect, as it does after Tab.
+TEST(OrvaneWalkHeardTest, AValueRefusedIsToldWhenItsFieldIsLeftWithAClick) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const struct {
+    const char* fact;
+    const char* typed;
+    const char* said;
+  } cases[] = {
+      {"told_left_luminance_0", "0",
+       "0 cd/m\xc2\xb2 is refused: the luminance must be from 20 to 1000 cd/m\xc2\xb2."},
+      {"told_left_black_12", "12",
+       "12 cd/m\xc2\xb2 is refused: the black luminance must be from 0 to 10 cd/m\xc2\xb2 (0: the display's "
+       "own "
+       "black)."},
+      {"told_left_black_x", "x",
+       "\"x\" is not a number. The black luminance must be a number from 0 to 10 cd/m\xc2\xb2 (0: the "
+       "display's own black)."},
+      {"told_left_kelvin_99999", "99999",
+       "99999 K is refused: the colour temperature must be a whole number of kelvin from 2000 to 9500."},
+      {"told_left_kelvin_abc", "abc",
+       "\"abc\" is not a number. The colour temperature must be a whole number of kelvin from 2000 to 9500."},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> fact = Split(w.facts.Get(c.fact), '\t');
+    ASSERT_EQ(fact.size(), 2u) << c.fact << ": " << w.facts.Get(c.fact);
+    const std::vector<std::string> told = Split(fact[0], '|');
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [&](const std::string& line) { return line.find(c.said) != std::string::npos; }),
+              1)
+        << c.fact << ": " << fact[0];
+    EXPECT_NE(fact[1], c.typed) << c.fact;
+    EXPECT_NE(fact[1], "") << c.fact;
+  }
+}
+
+// A radio button that takes the keyboard is told with the words of its group
+// before its own ("Black-Luminance" boxes "Custom (cd/m\xc2\xb2)"), as a reader
+// says a radio button's group.
+TEST(OrvaneWalkHeardTest, ARadioButtonIsToldWithItsGroup) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const Told told = ToldOf(w.facts.Get("told_radio"));
+  EXPECT_EQ(told.kind, "focus") << w.facts.Get("told_radio");
+  EXPECT_EQ(told.role, "radio button");
+  const std::string own = " Custom (cd/m\xc2\xb2)";
+  ASSERT_GT(told.name.size(), own.size()) << told.name;
+  EXPECT_EQ(told.name.substr(told.name.size() - own.size()), own) << told.name;
+  EXPECT_EQ(told.name.rfind("Black", 0), 0u) << told.name;
+  EXPECT_EQ(told.states, "checked");
 }
 
 // Select Profile's Activate: what the activation did (lines of the

@@ -92,14 +92,26 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
   EXPECT_GT(controls.size(), 200u);
   std::vector<std::string> pages;
   for (const std::string& control : controls) {
-    const std::vector<std::string> f = Fields(control);
-    ASSERT_EQ(f.size(), 4u) << control;
+    std::vector<std::string> f = Fields(control);
+    ASSERT_GE(f.size(), 4u) << control;
+    ASSERT_LE(f.size(), 5u) << control;
+    f.resize(5);
     if (pages.empty() || pages.back() != f[0]) pages.push_back(f[0]);
-    // A button, box or radio bears its own words and no other label; a
-    // field or list may bear the caption before it as its label.
+    // A button, box or radio bears its own words and no other label, but
+    // that a radio may bear its group's words; a field or list may bear the
+    // caption before it as its label.
     if (f[1] == "push button" || f[1] == "toggle button" || f[1] == "check box" || f[1] == "radio button") {
       EXPECT_NE(f[2], "") << control;
-      EXPECT_TRUE(f[3].empty() || f[3] == f[2]) << control;
+      EXPECT_TRUE(f[3].empty() || f[3] == f[2] || (f[1] == "radio button" && f[3] == f[4])) << control;
+    }
+    // A radio button is said with the words of its group, which are not its
+    // own ("Profile Type", then "Matrix-Profile"); no other control has a
+    // group.
+    if (f[1] == "radio button") {
+      EXPECT_NE(f[4], "") << control;
+      EXPECT_NE(f[4], f[2]) << control;
+    } else {
+      EXPECT_EQ(f[4], "") << control;
     }
     // Every control is said by some words: its name or its caption.
     EXPECT_FALSE(f[2].empty() && f[3].empty()) << control;
@@ -115,7 +127,7 @@ TEST(OrvaneWalkReaderTest, EveryControlIsNamedByItsOwnWords) {
   std::string visiting;
   for (const std::string& control : controls) {
     const std::vector<std::string> f = Fields(control);
-    if (f.size() != 4) continue;
+    if (f.size() < 4) continue;
     if (f[0] != visiting) buttons[f[0]].clear();
     visiting = f[0];
     if (f[1] == "push button") buttons[f[0]].push_back(f[2]);
