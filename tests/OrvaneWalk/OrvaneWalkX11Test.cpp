@@ -873,9 +873,9 @@ struct ShortWalk {
   zttest::ToolResult result;
   WalkFacts facts;
   ShortWalk(const std::string& name, const std::string& displayKeys, std::vector<std::string> options,
-            int seconds = 300)
+            int seconds = 300, zttest::RoadDisplay display = OrvaneWalk::kDisplay)
       : out(OutputFolder(name)) {
-    layout.walk.Simulate(displayKeys);
+    layout.walk.Simulate(displayKeys, "0 0 1920 1080", display);
     for (std::string& option : options) {
       if (option == kSimulationFile) option = layout.walk.DataHome() + "/Zeltra/MonitorSimulation.txt";
     }
@@ -930,6 +930,69 @@ TEST(OrvaneWalkOwnTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
   EXPECT_EQ(w.facts.Get("save_enabled"), "0");
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
   EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
+}
+
+// How the headless road's driver says a run ended, on the display and with
+// the targets of its options: the status line it prints after the line
+// that names the run (its alerts aside).
+std::string DriversResult(const std::string& name, const std::vector<std::string>& options) {
+  std::vector<std::string> argv{ZT_CALIBRATION_ROAD_DRIVER, OutputFolder(name + "-driver"), "2"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  const zttest::ToolResult run = zttest::RunTool(argv, std::string(), 600);
+  EXPECT_FALSE(run.timedOut) << run.out;
+  std::istringstream lines(run.out);
+  std::string line;
+  bool named = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Calibrating ", 0) == 0) named = true;
+    if (named && line.rfind("  ", 0) == 0 && line.rfind("  alert: ", 0) != 0) return line.substr(2);
+  }
+  ADD_FAILURE() << "the driver said no result:\n" << run.out;
+  return std::string();
+}
+
+// A run walked through the guide window ends with the Calibration page's
+// information line saying, word for word and figure for figure, what the
+// road's driver says of the same run: that it was successful, or each
+// target it missed.
+void ExpectTheDriversWords(const std::string& name, zttest::RoadDisplay display,
+                           const std::vector<std::string>& driver, const std::vector<std::string>& walk) {
+  const std::string said = DriversResult(name, driver);
+  ASSERT_FALSE(said.empty());
+  const ShortWalk w(name, "", walk, 300, display);
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  EXPECT_EQ(w.facts.Get("info"), said);
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+}
+
+TEST(OrvaneWalkOwnTest, ASuccessfulRunSaysSoAsTheDriverDoes) {
+  ZT_REQUIRE_WALK();
+  ExpectTheDriversWords("result-successful", zttest::RoadDisplay::kSRGBProfile,
+                        {"--display", "srgb", "--luminance", "100"}, {"--target-luminance", "100"});
+}
+
+// The wide display's own black is of another colour than a 2500 K white:
+// the dark grays miss the tone curve, which the line names with the cause.
+TEST(OrvaneWalkOwnTest, GraysOffTheCurveAreNamedAsTheDriverNamesThem) {
+  ZT_REQUIRE_WALK();
+  ExpectTheDriversWords("result-grays", zttest::RoadDisplay::kWide,
+                        {"--display", "wide", "--white", "2500K", "--luminance", "20", "--black", "0"},
+                        {"--target-white", "2500", "--target-luminance", "20"});
+}
+
+// A white beyond the wide display's gamut, typed as a chromaticity.
+TEST(OrvaneWalkOwnTest, AWhiteMissedIsSaidAsTheDriverSaysIt) {
+  ZT_REQUIRE_WALK();
+  ExpectTheDriversWords("result-white", zttest::RoadDisplay::kWide, {"--display", "wide", "--white", "0.17,0.39"},
+                        {"--target-white", "0.17,0.39"});
+}
+
+// A raised black the display cannot reach at the white's colour.
+TEST(OrvaneWalkOwnTest, ARaisedBlackMissedIsSaidAsTheDriverSaysIt) {
+  ZT_REQUIRE_WALK();
+  ExpectTheDriversWords("result-black", zttest::RoadDisplay::kWide,
+                        {"--display", "wide", "--white", "2500K", "--luminance", "22", "--black", "0.3"},
+                        {"--target-white", "2500", "--target-luminance", "22", "--target-black", "0.3"});
 }
 
 // A correction chosen on the start panel reaches the device manager, which

@@ -115,9 +115,11 @@ class OrvaneWalk {
   // The simulated display (extra keys of its section, e.g. a broken model),
   // "MonitorSimulation" on for the program and this process, and the
   // display's stored speed in the program's preferences; rect: the
-  // display's place and size ("x y width height"). Call after Enter.
-  void Simulate(const std::string& extra = std::string(), const std::string& rect = "0 0 1920 1080") const {
-    RoadDisplays::Simulate(DataHome(), kDisplay, extra, 120, rect);
+  // display's place and size ("x y width height"); display: another of the
+  // road's displays than the walk's own. Call after Enter.
+  void Simulate(const std::string& extra = std::string(), const std::string& rect = "0 0 1920 1080",
+                RoadDisplay display = kDisplay) const {
+    RoadDisplays::Simulate(DataHome(), display, extra, 120, rect);
     WriteText(ConfigHome() + "/ZtGlobalData.txt", "MonitorSimulation = true\n");
     ZtGlobalData::SetBool("MonitorSimulation", true);
     ZtMonitorMgr::Instance()->Init();
