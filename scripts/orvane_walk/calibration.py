@@ -178,6 +178,8 @@ class CalibrationWalk(PageWalk):
         self.log.note("gauge_end", "%g" % value.currentValue)
         self.log.note("gauge_course", " ".join("%g" % v for v in steps))
         self.log.note("info", self.controls.settled_info(None))
+        shown = self.controls.info_line_shown()
+        self.log.note("info_whole", "1" if shown is None or shown[0] else "0")
         self.guide.capture("end-of-run")
 
     def save_controls(self):
