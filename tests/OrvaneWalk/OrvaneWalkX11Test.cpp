@@ -936,25 +936,6 @@ TEST(OrvaneWalkOwnTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
   EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
 }
 
-// How the headless road's driver says a run ended, on the display and with
-// the targets of its options: the status line it prints after the line
-// that names the run (its alerts aside).
-std::string DriversResult(const std::string& name, const std::vector<std::string>& options) {
-  std::vector<std::string> argv{ZT_CALIBRATION_ROAD_DRIVER, OutputFolder(name + "-driver"), "2"};
-  argv.insert(argv.end(), options.begin(), options.end());
-  const zttest::ToolResult run = zttest::RunTool(argv, std::string(), 600);
-  EXPECT_FALSE(run.timedOut) << run.out;
-  std::istringstream lines(run.out);
-  std::string line;
-  bool named = false;
-  while (std::getline(lines, line)) {
-    if (line.rfind("Calibrating ", 0) == 0) named = true;
-    if (named && line.rfind("  ", 0) == 0 && line.rfind("  alert: ", 0) != 0) return line.substr(2);
-  }
-  ADD_FAILURE() << "the driver said no result:\n" << run.out;
-  return std::string();
-}
-
 // A run walked through the guide window ends with the Calibration page's
 // information line saying, word for word and figure for figure, what the
 // road's driver says of the same run (that it was successful, or each
@@ -967,7 +948,10 @@ struct SaidOfARun {
 SaidOfARun ExpectTheDriversWords(const std::string& name, zttest::RoadDisplay display,
                                  const std::vector<std::string>& driver,
                                  const std::vector<std::string>& walk) {
-  SaidOfARun said{DriversResult(name, driver), std::string()};
+  SaidOfARun said{
+      zttest::RoadDriversResult(ZT_CALIBRATION_ROAD_DRIVER, OutputFolder(name + "-driver"), driver),
+      std::string()};
+  EXPECT_FALSE(said.driver.empty()) << "the driver said no result";
   if (said.driver.empty()) return said;
   const ShortWalk w(name, "", walk, 300, display);
   EXPECT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
