@@ -55,7 +55,10 @@ class CalibrationWalk(PageWalk):
                                 lambda: next((c for c in self.bus.find_all(self.program.frame, pyatspi.ROLE_COMBO_BOX)
                                               if self.bus.find_all(c, pyatspi.ROLE_MENU_ITEM, "6500", False)), None),
                                 self.args.step_timeout)
-        self.controls.choose(white.name, self.args.target_white, "the white point list")
+        if self.bus.find_all(white, pyatspi.ROLE_MENU_ITEM, self.args.target_white, False):
+            self.controls.choose(white.name, self.args.target_white, "the white point list")
+        else:
+            self.typed_white(self.args.target_white)
         gamma = self.wait.until("the gamma list",
                                 lambda: next((c for c in self.bus.find_all(self.program.frame, pyatspi.ROLE_COMBO_BOX)
                                               if self.bus.find_all(c, pyatspi.ROLE_MENU_ITEM, "HDTV", False)), None),
@@ -70,6 +73,19 @@ class CalibrationWalk(PageWalk):
         self.desktop.keys("ctrl+a")
         self.desktop.type_text(self.args.target_luminance)
         self.desktop.keys("Tab")
+        if self.args.target_black is not None:
+            black = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Custom (cd/m²)")
+            self.controls.checked_radio(black)
+            self.controls.type_and_tab(self.bus.text_after(black), self.args.target_black, "the black field")
+
+    def typed_white(self, white):
+        """A white the list does not hold: a chromaticity "x,y" typed into xy
+        as "x y", a temperature into Custom (K)."""
+        chromaticity = "," in white
+        radio = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "xy" if chromaticity else "Custom (K)")
+        self.controls.checked_radio(radio)
+        text = " ".join(white.split(",")) if chromaticity else white
+        self.controls.type_and_tab(self.controls.field_beside(radio), text, "the '%s' field" % radio.name)
 
     def calibration_page(self):
         self.controls.go_to("Calibration")
@@ -162,6 +178,8 @@ class CalibrationWalk(PageWalk):
         self.log.note("gauge_end", "%g" % value.currentValue)
         self.log.note("gauge_course", " ".join("%g" % v for v in steps))
         self.log.note("info", self.controls.settled_info(None))
+        shown = self.controls.info_line_shown()
+        self.log.note("info_whole", "1" if shown is None or shown[0] else "0")
         self.guide.capture("end-of-run")
 
     def save_controls(self):

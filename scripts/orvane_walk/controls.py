@@ -180,6 +180,35 @@ class Controls:
         field = self.info_label()
         return field.queryText().getText(0, -1).strip() if field is not None else ""
 
+    def info_line_shown(self):
+        """Whether the information line shows its text whole: its first and
+        its last character lie inside what the line shows, read once the
+        line's text and its place stay put. (whole, the line's box, the first
+        and the last character's boxes); None while the line is empty."""
+        field = self.info_label()
+
+        def place():
+            text = field.queryText()
+            content = text.getText(0, -1)
+            last = len(content.rstrip()) - 1
+            if last < 0:
+                return None
+            view = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            first = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+            end = text.getCharacterExtents(last, pyatspi.DESKTOP_COORDS)
+            return (content, (view.x, view.y, view.width, view.height), tuple(first), tuple(end))
+
+        shown = self.wait.settled(place, self.args.step_timeout)
+        if shown is None:
+            return None
+        _content, view, first, end = shown
+
+        def inside(box):
+            x, y, w, h = box[:4]
+            return view[0] <= x and x + w <= view[0] + view[2] and view[1] <= y and y + h <= view[1] + view[3]
+
+        return inside(first) and inside(end), view, first, end
+
     def settled_info_words(self):
         """The information field's text once it stays put, its lines and
         blanks joined by single blanks."""

@@ -462,31 +462,11 @@ class HeardWalk(PageWalk):
         return None
 
     def note_info_line(self, where):
-        """Whether the information line shows its text whole: its first and
-        its last character lie inside what the line shows. Read once the
-        line's text and its place stay put."""
-        field = self.controls.info_label()
-
-        def place():
-            text = field.queryText()
-            content = text.getText(0, -1)
-            last = len(content.rstrip()) - 1
-            if last < 0:
-                return None
-            view = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            first = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
-            end = text.getCharacterExtents(last, pyatspi.DESKTOP_COORDS)
-            return (content, (view.x, view.y, view.width, view.height), tuple(first), tuple(end))
-
-        shown = self.wait.settled(place, self.args.step_timeout)
+        """Whether the information line shows its text whole (see
+        Controls.info_line_shown)."""
+        shown = self.controls.info_line_shown()
         if shown is None:
             self.log.note("info_line", "%s\t1\tempty" % where)
             return
-        _content, view, first, end = shown
-
-        def inside(box):
-            x, y, w, h = box[:4]
-            return view[0] <= x and x + w <= view[0] + view[2] and view[1] <= y and y + h <= view[1] + view[3]
-
-        whole = inside(first) and inside(end)
+        whole, view, first, end = shown
         self.log.note("info_line", "%s\t%d\tline %s first %s last %s" % (where, whole, view, first[:4], end[:4]))

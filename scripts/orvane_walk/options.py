@@ -88,9 +88,12 @@ OPTIONS = (
     Option("--run-timeout", "seconds for the calibration", {"type": float, "default": 600}),
     Option("--run-capture-delay", "seconds into the run for the capture of the measurement pane",
            {"type": float, "default": 1.5}),
-    Option("--target-white", "the calibration's white point (K) from the list", {"default": "6500"}),
+    Option("--target-white", "the calibration's white point: a temperature (K), chosen from the list where it is "
+           "listed, else typed into Custom (K); or a chromaticity x,y typed into xy", {"default": "6500"}),
     Option("--target-gamma", "the calibration's gamma from the list", {"default": "2.2"}),
     Option("--target-luminance", "the calibration's luminance in cd/m2", {"default": "100"}),
+    Option("--target-black", "the calibration's black in cd/m2, typed into Custom (cd/m²) (default: the "
+           "page's own)"),
     Option("--card-file", "the monitor simulation's controls file, whose card table is noted"),
     Option("--capture-alerts", "capture the guide window behind every box before answering it", FLAG),
     Option("--first-click", "as soon as the guide window shows, note the program's windows above it and click "

@@ -376,6 +376,9 @@ TEST(OrvaneWalkResultsHeardTest, TheCalibrationsAndTheSavesResultsAreToldWhole) 
   const std::string calibration = w.facts.Get("calibration_info");
   EXPECT_EQ(calibration.rfind("The calibration has ended without reaching its targets:", 0), 0u)
       << calibration;
+  // The words of the headless road's driver for the same run.
+  EXPECT_EQ(calibration, zttest::RoadDriversResult(ZT_CALIBRATION_ROAD_DRIVER, w.out + "-driver",
+                                                   {"--display", "srgb", "--luminance", "200"}));
   const std::vector<std::string> told = Split(w.facts.Get("told_calibration"), '|');
   EXPECT_EQ(std::count(told.begin(), told.end(), calibration), 1) << w.facts.Get("told_calibration");
   EXPECT_EQ(told.back(), calibration);

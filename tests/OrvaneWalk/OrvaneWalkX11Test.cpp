@@ -254,11 +254,14 @@ std::map<Pixel, long> PictureColours(const std::string& path) {
     const size_t hash = line.find('#');
     if (std::sscanf(line.c_str(), " %ld:", &n) != 1 || hash == std::string::npos) continue;
     size_t digits = 0;
-    while (hash + 1 + digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[hash + 1 + digits])))
+    while (hash + 1 + digits < line.size() &&
+           std::isxdigit(static_cast<unsigned char>(line[hash + 1 + digits])))
       ++digits;
     if (digits != 6 && digits != 12) continue;
     const size_t width = digits / 3;
-    const auto channel = [&](size_t i) { return std::stoi(line.substr(hash + 1 + i * width, 2), nullptr, 16); };
+    const auto channel = [&](size_t i) {
+      return std::stoi(line.substr(hash + 1 + i * width, 2), nullptr, 16);
+    };
     counts[Pixel{channel(0), channel(1), channel(2)}] += n;
   }
   return counts;
@@ -351,7 +354,8 @@ TEST(OrvaneWalkTest, TheSavedProfileStaysInForceAfterTheProgram) {
   ZT_REQUIRE_WALK();
   const FullWalk& w = Walked();
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
-  const std::string entry = zttest::ReadFile(w.layout.walk.ConfigHome() + "/autostart/orvane-profile-loader.desktop");
+  const std::string entry =
+      zttest::ReadFile(w.layout.walk.ConfigHome() + "/autostart/orvane-profile-loader.desktop");
   EXPECT_NE(entry.find("\nExec=" + w.layout.walk.Loader() + "\n"), std::string::npos) << entry;
   if (!w.colordMissing.empty()) ZT_SKIP_WITHOUT_TOOL() << "no colord: " << w.colordMissing;
   if (!zttest::HaveTool("gdbus")) ZT_SKIP_WITHOUT_TOOL() << "gdbus (libglib2.0-bin) is not installed";
@@ -412,8 +416,8 @@ TEST(OrvaneWalkTest, EditWhitepointsLuminanceSliderChangesTheWhiteByItsPerCent) 
     const double y = luminanceOf(parts[1]);
     EXPECT_NEAR(y / start, step.factor, 0.01) << y << " against " << start;
     EXPECT_EQ(parts[2], "");
-    std::printf("Edit Whitepoint's luminance %s: the white %.1f -> %.1f cd/m2 (%+.1f %%)\n", step.shown, start,
-                y, (y / start - 1) * 100);
+    std::printf("Edit Whitepoint's luminance %s: the white %.1f -> %.1f cd/m2 (%+.1f %%)\n", step.shown,
+                start, y, (y / start - 1) * 100);
   }
   // The calibration computed again on leaving the page may differ from the
   // first load by one unit of the card's 16 bits in a few entries.
@@ -873,9 +877,9 @@ struct ShortWalk {
   zttest::ToolResult result;
   WalkFacts facts;
   ShortWalk(const std::string& name, const std::string& displayKeys, std::vector<std::string> options,
-            int seconds = 300)
+            int seconds = 300, zttest::RoadDisplay display = OrvaneWalk::kDisplay)
       : out(OutputFolder(name)) {
-    layout.walk.Simulate(displayKeys);
+    layout.walk.Simulate(displayKeys, "0 0 1920 1080", display);
     for (std::string& option : options) {
       if (option == kSimulationFile) option = layout.walk.DataHome() + "/Zeltra/MonitorSimulation.txt";
     }
@@ -930,6 +934,93 @@ TEST(OrvaneWalkOwnTest, AFailingInstrumentReachesTheUserAsTheLibrarysAlert) {
   EXPECT_EQ(w.facts.Get("save_enabled"), "0");
   EXPECT_EQ(w.facts.Get("exit_status"), "0");
   EXPECT_EQ(SavedProfilesIn(w.layout.walk.DataHome() + "/icc"), std::vector<std::string>{});
+}
+
+// A run walked through the guide window ends with the Calibration page's
+// information line saying, word for word and figure for figure, what the
+// road's driver says of the same run (that it was successful, or each
+// target it missed), shown whole. Answers the driver's words and the text
+// of the report that Test Profile saved after the run.
+struct SaidOfARun {
+  std::string driver;
+  std::string report;
+};
+SaidOfARun ExpectTheDriversWords(const std::string& name, zttest::RoadDisplay display,
+                                 const std::vector<std::string>& driver,
+                                 const std::vector<std::string>& walk) {
+  SaidOfARun said{
+      zttest::RoadDriversResult(ZT_CALIBRATION_ROAD_DRIVER, OutputFolder(name + "-driver"), driver),
+      std::string()};
+  EXPECT_FALSE(said.driver.empty()) << "the driver said no result";
+  if (said.driver.empty()) return said;
+  const ShortWalk w(name, "", walk, 300, display);
+  EXPECT_EQ(w.facts.Get("walk"), "passed") << w.result.out;
+  EXPECT_EQ(w.facts.Get("info"), said.driver);
+  EXPECT_EQ(w.facts.Get("info_whole"), "1") << "the line shows part of its text";
+  EXPECT_EQ(w.facts.Get("exit_status"), "0");
+  const std::string report = w.facts.Get("report");
+  if (!report.empty() && fs::exists(report)) said.report = zttest::PdfToText(zttest::ReadFile(report)).out;
+  EXPECT_FALSE(said.report.empty()) << "no report of the run";
+  return said;
+}
+
+// The first number after words in a text; none: NaN.
+double NumberAfter(const std::string& text, const std::string& words) {
+  const size_t at = text.find(words);
+  return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + words.size());
+}
+
+TEST(OrvaneWalkOwnTest, ASuccessfulRunSaysSoAsTheDriverDoes) {
+  ZT_REQUIRE_WALK();
+  const SaidOfARun said =
+      ExpectTheDriversWords("result-successful", zttest::RoadDisplay::kSRGBProfile,
+                            {"--display", "srgb", "--luminance", "100"}, {"--target-luminance", "100"});
+  EXPECT_EQ(said.driver, "The calibration was successful.");
+}
+
+// The wide display's own black is of another colour than a 2500 K white:
+// the dark grays miss the tone curve, which the line names with the cause.
+TEST(OrvaneWalkOwnTest, GraysOffTheCurveAreNamedAsTheDriverNamesThem) {
+  ZT_REQUIRE_WALK();
+  const SaidOfARun said =
+      ExpectTheDriversWords("result-grays", zttest::RoadDisplay::kWide,
+                            {"--display", "wide", "--white", "2500K", "--luminance", "20", "--black", "0"},
+                            {"--target-white", "2500", "--target-luminance", "20"});
+  EXPECT_NE(said.driver.find("miss the tone curve"), std::string::npos) << said.driver;
+  EXPECT_NE(said.driver.find("The display's own black is of another colour"), std::string::npos)
+      << said.driver;
+  // The report's black is the darkest gray the line names.
+  EXPECT_NEAR(NumberAfter(said.report, "Black Point:\nLuminance"), NumberAfter(said.driver, "gray 0 shows"),
+              0.005)
+      << said.report;
+}
+
+// A white beyond the wide display's gamut, typed as a chromaticity: the
+// report's white is the one the line names.
+TEST(OrvaneWalkOwnTest, AWhiteMissedIsSaidAsTheDriverSaysIt) {
+  ZT_REQUIRE_WALK();
+  const SaidOfARun said =
+      ExpectTheDriversWords("result-white", zttest::RoadDisplay::kWide,
+                            {"--display", "wide", "--white", "0.17,0.39"}, {"--target-white", "0.17,0.39"});
+  const double kelvin = NumberAfter(said.driver, "The white point is ");
+  EXPECT_GT(kelvin, 0) << said.driver;
+  EXPECT_NEAR(NumberAfter(said.report, "Correlated Color Temperature"), kelvin, 0.5) << said.report;
+}
+
+// A raised black the display cannot reach at the white's colour: the
+// report's black and its target are the line's.
+TEST(OrvaneWalkOwnTest, ARaisedBlackMissedIsSaidAsTheDriverSaysIt) {
+  ZT_REQUIRE_WALK();
+  const SaidOfARun said =
+      ExpectTheDriversWords("result-black", zttest::RoadDisplay::kWide,
+                            {"--display", "wide", "--white", "2500K", "--luminance", "22", "--black", "0.3"},
+                            {"--target-white", "2500", "--target-luminance", "22", "--target-black", "0.3"});
+  const double reached = NumberAfter(said.driver, "The black reaches ");
+  EXPECT_GT(reached, 0) << said.driver;
+  EXPECT_NEAR(NumberAfter(said.report, "Black Point:\nLuminance"), reached, 0.005) << said.report;
+  EXPECT_NEAR(NumberAfter(said.report, "Target Black Luminance ="),
+              NumberAfter(said.driver, "cd/m\xc2\xb2, "), 0.005)
+      << said.report;
 }
 
 // A correction chosen on the start panel reaches the device manager, which
@@ -1526,7 +1617,9 @@ size_t RootProfileAtomBytes() {
   const zttest::ToolResult xprop = zttest::RunTool({"xprop", "-root", "_ICC_PROFILE"}, "", 30);
   const size_t equals = xprop.out.find(" = ");
   if (equals == std::string::npos) return 0;
-  return static_cast<size_t>(std::count(xprop.out.begin() + static_cast<long>(equals), xprop.out.end(), ',')) + 1;
+  return static_cast<size_t>(
+             std::count(xprop.out.begin() + static_cast<long>(equals), xprop.out.end(), ',')) +
+         1;
 }
 
 std::vector<std::string> ListOf(const std::string& fact) {
@@ -1960,10 +2053,10 @@ TEST(OrvaneWalkEveryPageTest, EveryPageVisitedLeavesNoCriticalAndNoDebugLine) {
   EXPECT_EQ(facts.Get("windows_over_guide"), "0");
   EXPECT_EQ(facts.Get("first_click"), "Settings");
   const std::vector<std::string> visited = facts.All("visited");
-  for (const char* page : {"Start", "Settings", "Advanced Mode", "Reference Mode", "Gamma", "White-Point",
-                           "Calibration", "Finetuning", "Save Profile", "Test Profile", "a*b*-Gamut",
-                           "Select Profile", "Edit Whitepoint", "Spot Color / Color Differences", "Lightbox",
-                           "Brightness / Contrast", "About"}) {
+  for (const char* page :
+       {"Start", "Settings", "Advanced Mode", "Reference Mode", "Gamma", "White-Point", "Calibration",
+        "Finetuning", "Save Profile", "Test Profile", "a*b*-Gamut", "Select Profile", "Edit Whitepoint",
+        "Spot Color / Color Differences", "Lightbox", "Brightness / Contrast", "About"}) {
     EXPECT_NE(std::find(visited.begin(), visited.end(), page), visited.end()) << page;
   }
   // A screen reader read along (the program's events asked for, every page
@@ -2051,7 +2144,8 @@ TEST(OrvaneWalkOwnTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
     ASSERT_EQ(rgb.size(), 3u);
     ASSERT_EQ(xyz.size(), 3u);
     const ZtVector expected = display.Measure(ZtVector(3, ZtSpace::RGB, rgb[0], rgb[1], rgb[2]));
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(xyz[i], expected[i], 0.01 * zttest::LcmsSRGBDisplay::kWhiteY) << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(xyz[i], expected[i], 0.01 * zttest::LcmsSRGBDisplay::kWhiteY) << i;
   }
   const std::vector<double> de2000 = zttest::NumbersIn(w.facts.Get("spot_de2000"));
   ASSERT_FALSE(de2000.empty()) << w.facts.Get("spot_de2000");
@@ -2074,7 +2168,8 @@ TEST(OrvaneWalkOwnTest, TheToolPagesMeasureWhatIsShownAndSayWhatTheyCannot) {
   // 200 K below the display's own white (x 0.3127): warmer.
   EXPECT_GT(target[0], 0.315);
 
-  EXPECT_EQ(w.facts.Get("lightbox_ambient_info"), "Ambient light measurement is not supported by this device!");
+  EXPECT_EQ(w.facts.Get("lightbox_ambient_info"),
+            "Ambient light measurement is not supported by this device!");
   // No light box: the page says so in its line, with what would connect
   // one, and shows no box.
   const std::string lightbox = w.facts.Get("lightbox_said");

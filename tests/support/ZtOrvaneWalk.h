@@ -60,6 +60,27 @@ class WalkFacts {
   std::map<std::string, std::vector<std::string>> mFacts;
 };
 
+// How the headless road's driver (tests/apps/PravikMonitorAppRoad at driver)
+// says a run ended, run into folder (emptied first) at speed 2 on the display and with the
+// targets of its options: the status line it prints after the line that
+// names the run, its alerts aside; empty when it printed none or did not
+// end within the time limit.
+inline std::string RoadDriversResult(const std::string& driver, const std::string& folder,
+                                     const std::vector<std::string>& options) {
+  std::filesystem::remove_all(folder);
+  std::vector<std::string> argv{driver, folder, "2"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  const ToolResult run = RunTool(argv, std::string(), 600);
+  if (run.timedOut) return std::string();
+  std::istringstream lines(run.out);
+  bool named = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Calibrating ", 0) == 0) named = true;
+    if (named && line.rfind("  ", 0) == 0 && line.rfind("  alert: ", 0) != 0) return line.substr(2);
+  }
+  return std::string();
+}
+
 class OrvaneWalk {
  public:
   static constexpr RoadDisplay kDisplay = RoadDisplay::kSRGBProfile;
@@ -115,9 +136,11 @@ class OrvaneWalk {
   // The simulated display (extra keys of its section, e.g. a broken model),
   // "MonitorSimulation" on for the program and this process, and the
   // display's stored speed in the program's preferences; rect: the
-  // display's place and size ("x y width height"). Call after Enter.
-  void Simulate(const std::string& extra = std::string(), const std::string& rect = "0 0 1920 1080") const {
-    RoadDisplays::Simulate(DataHome(), kDisplay, extra, 120, rect);
+  // display's place and size ("x y width height"); display: another of the
+  // road's displays than the walk's own. Call after Enter.
+  void Simulate(const std::string& extra = std::string(), const std::string& rect = "0 0 1920 1080",
+                RoadDisplay display = kDisplay) const {
+    RoadDisplays::Simulate(DataHome(), display, extra, 120, rect);
     WriteText(ConfigHome() + "/ZtGlobalData.txt", "MonitorSimulation = true\n");
     ZtGlobalData::SetBool("MonitorSimulation", true);
     ZtMonitorMgr::Instance()->Init();
