@@ -119,7 +119,8 @@ constexpr PageMessage kPageMessages[] = {
     {MCGamutPanel, "Gamut Info", "63", 10160, ZtwxOrvGuideDlg::kGamutViewPage},
     {MCCurvesPanel, "Finetuning Info", "64", 10152, ZtwxOrvGuideDlg::kFinetuningPage},
     {MCMeasGammaPanel, "Gamma Info", "69", 10146, ZtwxOrvGuideDlg::kGammaPage},
-    {MCSelectProfilePanel, "Select Profile Info", "254", 10162, ZtwxOrvGuideDlg::kSelectProfilePage},
+    {MCSelectProfilePanel, "Select Profile Info", "Select Profile Info", 10162,
+     ZtwxOrvGuideDlg::kSelectProfilePage},
     // The page follows the start mode (DDC Easy Mode or Easy Mode).
     {MCSettingsAdvanced, "Settings Info", "24", 10142, ZtwxOrvGuideDlg::kEasyModePage},
     {MCFinetunePanel, "Edit Whitepoint Info", "313", 10166, ZtwxOrvGuideDlg::kEditWhitepointPage},

@@ -13,6 +13,7 @@
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
 #include "support/ZtGuiTestEnv.h"
+#include "support/ZtTestKit.h"
 
 namespace ztwxorvguidedlgmessages_test {
 
@@ -393,6 +394,21 @@ TEST(ZtwxOrvGuideDlgMessagesTest, WhenARunEndsTheCalculatorShowsTheWhiteItMeasur
   patch("0.0 0.0 0.0 ", "0.10 0.10 0.10 ", "0.10 0.3333 0.3333", " 5455");
   guide.window->SetMeasuring(false);
   for (int field : fields) EXPECT_EQ(guide.Field(field), "x") << field;
+}
+
+// The library clears the information line on the Calibration page (status
+// 254, " ") once the profile is set: with the shipped texts it shows
+// nothing, not another page's help that a key of the same number held.
+TEST(ZtwxOrvGuideDlgMessagesTest, TheLibrarysBlankStatusClearsTheLine) {
+  ZT_REQUIRE_GUI();
+  const std::string shipped = zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt");
+  ASSERT_FALSE(shipped.empty());
+  zttest::ScopedStringTables tables(shipped);
+  Guide guide;
+  guide.AwayFromStart();
+  guide.SetField(10172, "before");
+  guide.Deliver(ZtInfoBox, 254, " ");
+  EXPECT_EQ(guide.Field(10172), " ");
 }
 
 }  // namespace ztwxorvguidedlgmessages_test

@@ -164,7 +164,7 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"63", nullptr},
     {"64", nullptr},
     {"69", nullptr},
-    {"254", nullptr},
+    {"Select Profile Info", nullptr},
     {"24", nullptr},
     {"313", nullptr},
     {"LightBox Info", nullptr},
