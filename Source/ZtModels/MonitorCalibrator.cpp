@@ -33,7 +33,7 @@ constexpr int kCurveSamples = 256;
 // The least step of a calibration curve, as a slope (the identity's is 1),
 // and as a part of the channel's own mean step.
 constexpr double kLeastStep = 0.1;
-constexpr double kLeastStepOfMean = 0.1;
+constexpr double kLeastStepOfMean = 0.02;
 // 1 / 0.45, the exponent of the video transfer functions.
 constexpr double kVideoGamma = 2.2222222222222223;
 
@@ -299,11 +299,13 @@ void MonitorCalibrator::CalcCurve(ZtCurveLinearization& curve, const ZtVector& x
   const ZtVector table = curve.GetInterpolationCurve();
   const int n = table.GetDim();
   if (n < 2) return;
-  // The least step keeps the curve rising at a tenth of the channel's own
+  // The least step keeps the curve rising at a fiftieth of the channel's own
   // mean step (at most a tenth of the identity's): a dim or warm white
   // drives a channel's dark grays far below the identity's slope, and a
-  // larger least step would lift them off their gray, tinting it. A channel
-  // that rises only a few steps of 255 (blue at 2000 K) is curved the same.
+  // steep tone curve drives every channel's dark grays at a small power of
+  // the level; a larger least step would lift them off their gray,
+  // lightening and tinting it. A channel that rises only a few steps of 255
+  // (blue at 2000 K) is curved the same.
   const double rise = table[n - 1] - table[0];
   const double mean = rise / (n - 1);
   const double least = std::max(0.0, std::min(kLeastStep / n, kLeastStepOfMean * mean));

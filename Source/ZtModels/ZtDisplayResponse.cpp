@@ -26,8 +26,11 @@ constexpr double kFullDrive = 255.0;
 // gray through the table of a warm white (2000 K) still gives blue about
 // a fifteenth of its light; a primary's ramp gives the other channels none.
 constexpr double kLeastShare = 0.01;
-// Drive values (0..255) up to this count as black.
-constexpr double kBlackDrive = 0.5;
+// Drive values (0..255) up to this count as black. A warm white's table
+// drives blue at a few hundredths of a step at its darkest grays: those
+// readings are the only ones of blue's toe, and lights below kLeastLight
+// are left out anyway.
+constexpr double kBlackDrive = 0.05;
 // Lights up to this part of the white's carry no usable logarithm.
 constexpr double kLeastLight = 1e-6;
 // A channel's light beyond this many whites' is no reading of the display

@@ -206,17 +206,14 @@ std::vector<Edge> EdgesOf(RoadDisplay d, const char* onEdge, const char* outside
        d,
        {.tone = ZtToneCurves::kLowestOfferedGamma, .black = "-1"}},
       {"the highest gamma", d, {.tone = ZtToneCurves::kHighestOfferedGamma}},
+      {"the highest gamma at the lowest luminance",
+       d,
+       {.tone = ZtToneCurves::kHighestOfferedGamma, .luminance = 20}},
       {"the locus at its warm end", d, {.kelvin = 2000}},
       {"the locus at its cold end", d, {.kelvin = 9500}},
       {"a white on the gamut's red-blue edge", d, {.whiteField = kXY, .whiteText = onEdge}},
       {"a white just outside the gamut", d, {.whiteField = kXY, .whiteText = outside}},
   };
-}
-
-// Marks the edges named what as reaching the tone curve only to reached.
-void GraysReach(std::vector<Edge>& edges, const std::string& what, double reached) {
-  for (Edge& edge : edges)
-    if (what == edge.what) edge.graysReached = reached;
 }
 
 class PravikMonitorAppTargetEdgesTest : public zttest::RoadTest {
@@ -257,14 +254,6 @@ TEST_F(PravikMonitorAppTargetEdgesTest, TheSRGBDisplay) {
 // lies on the edge at y 0.1775.
 TEST_F(PravikMonitorAppTargetEdgesTest, TheWideDisplay) {
   std::vector<Edge> edges = EdgesOf(RoadDisplay::kWide, "0.4200 0.1775", "0.4200 0.1700");
-  // The raised black at the white's colour, its grays just above it: gray 8
-  // misses by dE2000 1.2. Measured cause: the card curve's least step (a
-  // tenth of the channel's mean step) lifts the darkest grays; a fiftieth
-  // brings gray 8 to 0.64 and sRGB's magenta white below to 0.94, but the
-  // display's response then loses its lowest blue samples (drives below
-  // half a step count as black) and the matrix profile of the realistic
-  // display at 2000 K misses the display by 1.03.
-  GraysReach(edges, "the lowest luminance over a raised black", 1.5);
   edges.push_back({"the lowest gamma beyond the display's white, magenta",
                    RoadDisplay::kWide,
                    {.whiteField = kXY,
@@ -286,9 +275,7 @@ TEST_F(PravikMonitorAppTargetEdgesTest, ProfileTypesAtMagentaAndRedWhites) {
     double luminance;
     double graysReached;  // see Edge
   } whites[] = {
-      // Gray 24 misses the curve by dE2000 1.2 at sRGB's magenta white: the
-      // card curve's least step, as over the wide display's raised black.
-      {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2, 1.3},
+      {D::kSRGBProfile, "0.4303 0.2680", 2900, 83.2, 0},
       {D::kRealistic, "0.4203 0.2006", 2200, 100, 0},
       {D::kWide, "0.4203 0.2006", 1600, 170.8, 0},
       {D::kWide, "0.5500 0.3300", 2200, 100, 0},

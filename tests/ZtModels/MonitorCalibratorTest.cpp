@@ -578,30 +578,38 @@ TEST(MonitorCalibratorTest, CalcCurveFitsAGammaToFewSamplesAndLimitsSteps) {
   ASSERT_EQ(table.GetDim(), 256);
   EXPECT_NEAR(curve.Linearize(0.5), std::pow(0.5, 1.8), 0.01);
   for (int i = 1; i < 256; ++i) {
-    EXPECT_GE(table[i] - table[i - 1], 0.1 / 256 - 1e-12) << i;
+    EXPECT_GE(table[i] - table[i - 1], 0.02 / 255 - 1e-12) << i;
     EXPECT_LE(table[i] - table[i - 1], 10.0 / 256 + 1e-12) << i;
   }
 }
 
-// A channel a dim or warm white drives far below the identity's slope keeps
-// its toe: the least step is a part of its own mean step, not of the
-// identity's, which lifted its dark grays off their gray (tinting them).
+// A channel keeps its toe: a dim or warm white drives a channel far below
+// the identity's slope, and a steep tone curve (gamma 2.9 on a display whose
+// own curve starts straight) drives every channel's dark grays at a small
+// power of the level. The least step is a fiftieth of the channel's own mean
+// step; a larger one lifted those grays off their gray, lightening and
+// tinting them.
 TEST(MonitorCalibratorTest, CalcCurveKeepsTheToeOfADimChannel) {
-  MonitorCalibrator calibrator;
-  ZtVector x(15), y(15);
-  for (int i = 0; i < 15; ++i) {
-    x[i] = i / 14.0;
-    y[i] = 0.2 * std::pow(x[i], 2.4);
+  const struct { double scale, exponent; } channels[] = {{0.2, 2.4}, {1.0, 2.9}, {0.3, 2.9}};
+  for (const auto& c : channels) {
+    SCOPED_TRACE(testing::Message() << c.scale << " x^" << c.exponent);
+    MonitorCalibrator calibrator;
+    ZtVector x(15), y(15);
+    for (int i = 0; i < 15; ++i) {
+      x[i] = i / 14.0;
+      y[i] = c.scale * std::pow(x[i], c.exponent);
+    }
+    ZtCurveLinearization curve;
+    calibrator.CalcCurve(curve, x, y);
+    const ZtVector table = curve.GetInterpolationCurve();
+    ASSERT_EQ(table.GetDim(), 256);
+    for (int i : {8, 16, 32}) {
+      const double truth = c.scale * std::pow(i / 255.0, c.exponent);
+      // Within a third of an 8-bit step of the channel's range.
+      EXPECT_NEAR(table[i], truth, 0.3 * c.scale / 255) << "entry " << i;
+    }
+    for (int i = 1; i < 256; ++i) EXPECT_GT(table[i], table[i - 1]) << i;
   }
-  ZtCurveLinearization curve;
-  calibrator.CalcCurve(curve, x, y);
-  const ZtVector table = curve.GetInterpolationCurve();
-  ASSERT_EQ(table.GetDim(), 256);
-  for (int i : {8, 16, 32}) {
-    const double truth = 0.2 * std::pow(i / 255.0, 2.4);
-    EXPECT_NEAR(table[i], truth, 0.002) << "entry " << i;
-  }
-  for (int i = 1; i < 256; ++i) EXPECT_GT(table[i], table[i - 1]) << i;
 }
 
 // --- Bad input -------------------------------------------------------------------
