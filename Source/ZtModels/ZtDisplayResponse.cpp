@@ -59,7 +59,13 @@ ZtVector AsXYZ(ZtVector v) {
 }
 
 ZtVector NearestXYZ(const ZtMatrix& rgb, const ZtMatrix& xyz, const ZtVector& drive) {
-  return AsXYZ(xyz.GetColVector(FindNextColVector(rgb, drive, nullptr)));
+  // Drives so far beyond 0..255 that their distance overflows leave no
+  // reading nearest.
+  const int nearest = FindNextColVector(rgb, drive, nullptr);
+  if (nearest < 0)
+    ZT_THROW_MSG(ZtErr::IllegalMeasurementData,
+                 "the readings' drives lie too far beyond 0 to 255 to find black, white and the primaries");
+  return AsXYZ(xyz.GetColVector(nearest));
 }
 
 ZtVector Minus(ZtVector a, const ZtVector& b) {

@@ -30,7 +30,8 @@ class ZtDisplayResponse {
   // Primaries that do not span XYZ (also nearly, their volume below a
   // millionth of the box of their lengths): "ZtSingularMatrixErr"; a drive or
   // a colour that is no finite number, a reading more than a thousand whites
-  // bright, or a channel lit at fewer than two drives (the white's alone):
+  // bright, drives so far beyond 0 to 255 that no reading is nearest to
+  // black, or a channel lit at fewer than two drives (the white's alone):
   // "ZtIllegalMeasurementData", in words that name the reading. A failed fit
   // leaves the response as it was.
   void Fit(const ZtMatrix& rgb, const ZtMatrix& xyz);
