@@ -461,6 +461,14 @@ void ZtAppDisplayEvalWindow::SendGrades(const ZtDisplayEvalGrades& g) {
 void ZtAppDisplayEvalWindow::CheckResults(ZtDocWriter* writer) {
   if (GetTestMgr().GetMeasColors().Width() == 0) return;
   const ZtDisplayEvalGrades grades = Grade();
+  // A report is written with the verdict the page shows already: the log's
+  // short report is begun before the run's tests have their figures, so a
+  // verdict sent from there would be shown and told on figures the run has
+  // not measured, and a report saved later changes none.
+  if (writer) {
+    ReportResults(*writer, grades);
+    return;
+  }
   SendGrades(grades);
   // The page shows beside the verdict the criteria that failed with their
   // figures; the report adds their causes.
@@ -468,7 +476,6 @@ void ZtAppDisplayEvalWindow::CheckResults(ZtDocWriter* writer) {
   for (const ZtString& reason : FailureReasons(grades, false))
     reasons += (reasons.isEmpty() ? "" : "\n") + reason;
   SendUI(ZtMntrTestVerdictReasons, 0, reasons);
-  if (writer) ReportResults(*writer, grades);
 }
 
 // --- Messages ------------------------------------------------------------------------------

@@ -8,9 +8,9 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtList.h"
+#include "ZtDocWriters/ZtDocWriter.h"
 #include "ZtEval/ZtDeviceTestMgr.h"
 #include "ZtMath/ZtMatrix.h"
-#include "ZtDocWriters/ZtDocWriter.h"
 
 class ZtFileSpec;
 
@@ -95,8 +95,9 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
   void SaveSettings();
 
   void Analyze() override;
-  // Grades, sends the fourteen grades (8030) and, with a writer, writes the
-  // result section. Nothing without measurements.
+  // Grades and, with a writer, writes the result section; without one
+  // sends the fourteen grades (8030) and the verdict's reasons (8039) to
+  // the page. Nothing without measurements.
   void CheckResults(ZtDocWriter* writer);
   // The grades of the manager's stores under the current mode; the caller
   // makes sure there are measurements.

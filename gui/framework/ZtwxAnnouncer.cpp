@@ -31,6 +31,9 @@ ZtwxAnnouncer::ZtwxAnnouncer(wxWindow* top)
     : wxStaticText(top, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(1, 1), wxST_NO_AUTORESIZE) {
   ZtwxToolkit::MakeNotification(this);
   Hide();
+  mDeferTimer.SetOwner(this);
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { AddDeferred(); }, mDeferTimer.GetId());
 }
 
 ZtwxAnnouncer* ZtwxAnnouncer::Of(wxWindow* within) {
@@ -55,7 +58,37 @@ void ZtwxAnnouncer::Say(wxWindow* within, const wxString& text) {
   if (ZtwxAnnouncer* announcer = In(within)) announcer->Add(words);
 }
 
+void ZtwxAnnouncer::SayLater(wxWindow* within, int delayMs, std::function<wxString()> words) {
+  ZtwxAnnouncer* announcer = In(within);
+  if (!announcer) return;
+  announcer->mDeferred = std::move(words);
+  announcer->mDeferTimer.StartOnce(delayMs);
+  if (!announcer->mDeferredThisStep) {
+    announcer->mDeferredThisStep = true;
+    announcer->CallAfter(&ZtwxAnnouncer::EndDeferringStep);
+  }
+}
+
+void ZtwxAnnouncer::EndDeferringStep() {
+  mDeferredThisStep = false;
+  // The words as the step left them: what comes later is the user's.
+  if (mDeferred) mDeferredWords = OneLine(mDeferred());
+  mDeferred = nullptr;
+}
+
+void ZtwxAnnouncer::AddDeferred() {
+  wxString words = mDeferred ? OneLine(mDeferred()) : mDeferredWords;
+  mDeferred = nullptr;
+  mDeferredWords.clear();
+  if (!words.empty()) Add(words);
+}
+
 void ZtwxAnnouncer::Add(const wxString& words) {
+  if (mDeferTimer.IsRunning() && !mDeferredThisStep) {
+    mDeferTimer.Stop();
+    mDeferred = nullptr;
+    mDeferredWords.clear();
+  }
   if (mPending.empty()) CallAfter(&ZtwxAnnouncer::Tell);
   // Each text once, however often it was written meanwhile.
   if (std::find(mPending.begin(), mPending.end(), words) == mPending.end()) mPending.push_back(words);

@@ -3,7 +3,9 @@
 
 #include <wx/stattext.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
+#include <functional>
 #include <vector>
 
 // What a window says of a result (a run's end, a refusal, what a button
@@ -25,6 +27,13 @@ class ZtwxAnnouncer : public wxStaticText {
   static void Say(wxWindow* within, const wxString& text);
   // The top-level window's announcer; null while it has said nothing.
   static ZtwxAnnouncer* Of(wxWindow* within);
+  // Tells readers, delayMs after, the text words() gives as the step ends,
+  // for a text said amid a burst of the window's own events (a page
+  // change), which a reader with many events queued would pass by. What is
+  // said in the same step is told as usual and words() can hold it; a text
+  // said in a later step (what the user did next) drops it, as it would
+  // follow and hide that text. A second one waiting replaces the first.
+  static void SayLater(wxWindow* within, int delayMs, std::function<wxString()> words);
   // Makes the top-level window's announcer now, for a window that says
   // something as it opens: screen readers have met the announcer before it
   // first tells (one met as it tells can be read without its words).
@@ -46,6 +55,15 @@ class ZtwxAnnouncer : public wxStaticText {
   explicit ZtwxAnnouncer(wxWindow* top);
   void Add(const wxString& text);
   void Tell();
+  // The deferred text, if one waits, to be told.
+  void AddDeferred();
+  void EndDeferringStep();
+
+  std::function<wxString()> mDeferred;
+  wxString mDeferredWords;
+  wxTimer mDeferTimer;
+  // Whether the step that deferred the text is still running.
+  bool mDeferredThisStep = false;
 
   std::vector<wxString> mPending;
   wxString mTold;

@@ -1210,17 +1210,18 @@ void ZtwxOrvGuideDlg::SetInformationText(const ZtString& text, const ZtString& k
   ZtwxItem(this, 10172).SetText(text, key);
 }
 
-void ZtwxOrvGuideDlg::SayPageInstructionLater() {
-  if (mPageInstructionQueued) return;
-  mPageInstructionQueued = true;
-  CallAfter(&ZtwxOrvGuideDlg::SayPageInstruction);
-}
+// A page change tells screen readers of every control hidden and shown,
+// renamed, enabled or disabled at once (a hundred and more on the Start and
+// Settings pages), and a reader with so many events queued passes by a
+// notification shown among them: the instruction is told when the reader
+// has had time for them.
+constexpr int kPageInstructionDelayMs = 400;
 
-void ZtwxOrvGuideDlg::SayPageInstruction() {
-  mPageInstructionQueued = false;
+void ZtwxOrvGuideDlg::SayPageInstructionLater() {
   // The line as the page's messages left it: its help, or what the library
   // said since (the Calibration page's instrument), which was told too.
-  SayInformation();
+  ZtwxAnnouncer::SayLater(this, kPageInstructionDelayMs,
+                          [this] { return WxText(ZtwxItem(this, 10172).GetText()); });
 }
 
 void ZtwxOrvGuideDlg::NameNavigationButtons() {

@@ -195,7 +195,6 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // the page's messages are in, is told to screen readers, as a sighted
   // user reads it on opening the page.
   void SayPageInstructionLater();
-  void SayPageInstruction();
   void ShowLibraryPage(long command);
   // Whether the library's message of that command shows a page.
   static bool IsPageCommand(long command);
@@ -239,8 +238,6 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   ZtString mInfoBeforeRefusal;
   ZtString mLastRefusal;
   int mCurrentPage = -1;
-  // Whether the telling of a page's instruction is queued.
-  bool mPageInstructionQueued = false;
   long mCurrentPanelCommand = 0;
   // The library sent the shown page's command again during the last page
   // change: it kept that page.

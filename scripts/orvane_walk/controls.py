@@ -78,6 +78,18 @@ class Controls:
                                  self.args.step_timeout)
         self.desktop.click(button, "navigation '%s'" % label)
 
+    def open_with_keyboard(self, label):
+        """Opens an entry's page as a keyboard user does: its navigation
+        button takes the keyboard (as Tab would bring it there), then Space."""
+        button = self.wait.until("the navigation entry '%s' enabled" % label,
+                                 lambda: self.nav(label) if self.bus.sensitive(self.nav(label)) else None,
+                                 self.args.step_timeout)
+        button.queryComponent().grabFocus()
+        self.wait.until("the navigation entry '%s' with the keyboard" % label,
+                        lambda: button.getState().contains(pyatspi.STATE_FOCUSED), self.args.step_timeout)
+        self.log.say("Space on navigation '%s'" % label)
+        self.desktop.keys("space")
+
     def go_to_entry(self, name):
         """The navigation entry whose label reads name, its lines joined."""
         for _column, label, _text, _button in self.nav_entries():

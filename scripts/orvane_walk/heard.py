@@ -201,10 +201,17 @@ class HeardWalk(PageWalk):
 
         self.log.note("told_spot_difference", self.tab_through(difference, 10, "a difference")[-1])
 
+    def open_and_hear(self, label):
+        """Opens a page and listens to its instruction before acting there,
+        as a user of a screen reader does."""
+        mark = len(self.told.lines())
+        self.controls.go_to(label)
+        self.told.notifications(mark, "the page's instruction")
+
     def told_edit_white_point(self):
         """Edit Whitepoint's Measure: the readings told once, whole; then Tab
         from Measure round to the XYZ reading, read with its caption."""
-        self.controls.go_to("Edit Whitepoint")
+        self.open_and_hear("Edit Whitepoint")
         page = self.controls.page_of("Last Measurement")
         measure = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Measure", root=page)
         mark = len(self.told.lines())
@@ -272,7 +279,7 @@ class HeardWalk(PageWalk):
     def told_activate(self):
         """Select Profile's Activate: the line that says what it did, told
         whole, once, and where the keyboard is then."""
-        self.controls.go_to("Select Profile")
+        self.open_and_hear("Select Profile")
         self.wait.until("the profile list", lambda: self.profiles.profile_list()[0], self.args.step_timeout)
         act = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Activate")
         self.wait.until("Activate enabled", lambda: self.bus.sensitive(act), self.args.step_timeout)
@@ -404,7 +411,9 @@ class HeardWalk(PageWalk):
             for label in pending:
                 seen.add(label)
                 mark = len(self.told.lines())
-                self.controls.go_to(label)
+                # With the keyboard, which the page's controls follow with
+                # more events than a click.
+                self.controls.open_with_keyboard(label)
                 self.controls.page_settled()
                 self.note_info_line(" ".join(label.split()))
                 # The walk starts on the Start page: no page opens there.

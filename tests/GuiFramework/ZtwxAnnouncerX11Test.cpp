@@ -65,4 +65,34 @@ TEST(ZtwxAnnouncerTest, TextsSaidInOneStepAreToldTogetherEachOnce) {
   EXPECT_EQ(Str(f.first->GetValue()), "first field");
 }
 
+// A text said later is told after its delay, in the words it has then, and
+// alone; what is said in the same step is told at once; a text said in a
+// later step (what the user did next) drops it, so that it never follows
+// and hides that text.
+TEST(ZtwxAnnouncerTest, ATextSaidLaterIsToldAfterTheBurstUnlessTheUserSaidMoreMeanwhile) {
+  ZT_REQUIRE_GUI();
+  Frame f;
+  std::string line = "Easy Mode Setup";
+  ZtwxAnnouncer::SayLater(f.first, 300, [&] { return wxString::FromUTF8(line); });
+  ZtwxAnnouncer::Say(f.first, "Measuring device connected!");
+  line = "Measuring device connected! Place the instrument.";
+  ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.frame);
+  ASSERT_NE(announcer, nullptr);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 1; }));
+  EXPECT_EQ(Str(announcer->Told()), "Measuring device connected!");
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 2; }));
+  EXPECT_EQ(Str(announcer->Told()), "Measuring device connected! Place the instrument.");
+
+  ZtwxAnnouncer::SayLater(f.first, 300, [] { return wxString("Spot colors"); });
+  // The next step.
+  bool next = false;
+  f.frame->CallAfter([&] { next = true; });
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return next; }));
+  ZtwxAnnouncer::Say(f.second, "White XYZ: 96.4 100.0 82.5.");
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 3; }));
+  EXPECT_EQ(Str(announcer->Told()), "White XYZ: 96.4 100.0 82.5.");
+  zttest::RunEventsUntil([] { return false; }, 800);
+  EXPECT_EQ(announcer->TellCount(), 3) << Str(announcer->Told());
+}
+
 }  // namespace ztwxannouncer_test

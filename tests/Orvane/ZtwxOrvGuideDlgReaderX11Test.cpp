@@ -227,11 +227,13 @@ TEST(ZtwxOrvGuideDlgReaderTest, APageOpenedIsToldByItsInstruction) {
   for (const long page : {MCSaveProfilePanel, MCTestPanel, MCSelectProfilePanel}) {
     SCOPED_TRACE(page);
     guide.Deliver(page, 0, "");
-    ASSERT_TRUE(zttest::RunEventsUntil([&] { return tellings() > told; }));
+    // Told once the page change's own events are past, not at once.
+    const auto line = [&] { return OneLine(ZtStringTowxString(ZtwxItem(guide.window, 10172).GetText())); };
+    ASSERT_TRUE(zttest::RunEventsUntil([&] {
+      return tellings() > told && ZtwxAnnouncer::Of(guide.window)->Told().utf8_string() == line();
+    })) << line();
     told = tellings();
-    const std::string line = OneLine(ZtStringTowxString(ZtwxItem(guide.window, 10172).GetText()));
-    EXPECT_NE(line, "");
-    EXPECT_EQ(ZtwxAnnouncer::Of(guide.window)->Told().utf8_string(), line);
+    EXPECT_NE(line(), "");
     guide.Deliver(page, 0, "");
     zttest::RunEventsUntil([] { return false; }, 300);
     EXPECT_EQ(tellings(), told);

@@ -948,6 +948,8 @@ TEST_F(ResultSectionTest, AFailedDisplayShowsNoAndTheNotPassedSentence) {
       log.Has("text:The monitor has not passed the certification according to the PelmCert "
               "specifications.\n\n"));
   EXPECT_EQ(Cells(log)[1], "no");
+  // The page is told the same verdict by the grading after the run.
+  window->CheckResults(nullptr);
   EXPECT_EQ(GradeOf(0), "0.00");
   window->Delete();
 }
@@ -1195,8 +1197,8 @@ TEST_F(EvalRunTest, ARunInEachModeEndsWithFourteenGradesAndTheInformationBox) {
   for (const int mode : {0, 1}) {
     auto* window = Measured(mode);
     EXPECT_EQ(window->GetPhase(), 0);
-    // The short report for the log grades first, then the run itself.
-    EXPECT_EQ(Grades().size(), 28u) << mode;
+    // The run grades once; the log's short report sends no grades.
+    EXPECT_EQ(Grades().size(), 14u) << mode;
     EXPECT_EQ(LastItems(), (std::vector<long>{10, 0, 1, 2, 3, 8, 7, 6, 5, 4, 11, 12, 13, 15})) << mode;
     EXPECT_EQ(CompletionBoxes(), 1) << mode;
     EXPECT_EQ(DataOf(ZtMntrTestProgress).back(), 1000);
@@ -1206,6 +1208,31 @@ TEST_F(EvalRunTest, ARunInEachModeEndsWithFourteenGradesAndTheInformationBox) {
     // pass; its white, D65, lies a little off the 6500 K daylight white
     // (x 0.3127 y 0.3290 against x 0.3128 y 0.3292).
     EXPECT_GE(std::atof(GradeOf(10).c_str()), 0.99) << mode;
+    window->Delete();
+  }
+}
+
+// The page shows one verdict a run: the log's short report is written
+// before the run's tests have their figures, so its grading would show and
+// tell a verdict on figures the run has not measured. Saving a report
+// later changes no figure and sends none again.
+TEST_F(EvalRunTest, ARunShowsOneVerdictWithItsOwnFiguresAndASaveSendsNoneAgain) {
+  for (const int mode : {0, 1}) {
+    auto* window = Measured(mode);
+    const auto reasons = Sent(ZtMntrTestVerdictReasons);
+    ASSERT_EQ(reasons.size(), 1u) << mode;
+    EXPECT_EQ(Grades().size(), 14u) << mode;
+    // What the page shows is what the run measured: grading again now
+    // gives the same reasons.
+    host.ClearSent();
+    window->CheckResults(nullptr);
+    ASSERT_EQ(Sent(ZtMntrTestVerdictReasons).size(), 1u);
+    EXPECT_EQ(Sent(ZtMntrTestVerdictReasons)[0].text, reasons[0].text) << mode;
+    host.ClearSent();
+    const std::string pdf = SavePdf(window, ZtMntrTestSave, "verdict" + std::to_string(mode) + ".pdf");
+    EXPECT_FALSE(pdf.empty()) << mode;
+    EXPECT_TRUE(Sent(ZtMntrTestVerdictReasons).empty()) << mode;
+    EXPECT_TRUE(Grades().empty()) << mode;
     window->Delete();
   }
 }
