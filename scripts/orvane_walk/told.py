@@ -32,15 +32,6 @@ bridge) meets them:
       the labels that label no control (a dialog's only when they hold three
       words or more).
 
-A reader queues the events it hears and acts on them when it is idle, and
-a window that sends many at once loses some (Orca 43's rule for a deluge):
-while more than 100 are queued, a text, name, description, sensitivity,
-child or showing event of an object other than the focus is not queued, so
-a notification shown amid such a burst is not said. (Orca passes by such
-events too when more than 50 wait; this recorder, slower than a reader to
-empty its queue, leaves that rule out, as it would drop what a reader
-says.)
-
 A reader keeps what it heard of an object: its states are those the
 program told (the bridge's cache, which the program's state events keep
 current). SIGUSR1 has it read every object of the program, as a reader does
@@ -53,7 +44,6 @@ first, and ends on SIGTERM.
 
 Run with Debian's python3 (/usr/bin/python3, which has pyatspi)."""
 
-import collections
 import signal
 import sys
 
@@ -66,26 +56,6 @@ INSERTED = "object:text-changed:insert"
 CARET = ("object:text-caret-moved", "object:text-selection-changed")
 SHOWING = "object:state-changed:showing"
 SHOWN_ROLES = (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT, pyatspi.ROLE_INFO_BAR)
-# The events a reader listens to (Orca 43's): the program sends only events
-# someone listens to, and these fill a reader's queue.
-QUEUED = ("document:load-complete", "document:load-stopped", "document:reload", "mouse:button",
-          "object:active-descendant-changed", "object:children-changed:add", "object:children-changed:remove",
-          "object:column-reordered", "object:property-change:accessible-description",
-          "object:property-change:accessible-name", "object:property-change:accessible-value",
-          "object:row-reordered", "object:selection-changed", "object:state-changed:active",
-          "object:state-changed:busy", "object:state-changed:checked", "object:state-changed:expanded",
-          "object:state-changed:focused", "object:state-changed:indeterminate", "object:state-changed:pressed",
-          "object:state-changed:selected", "object:state-changed:sensitive", "object:state-changed:showing",
-          "object:text-attributes-changed", "object:text-caret-moved", "object:text-changed:delete",
-          "object:text-changed:insert", "object:text-selection-changed", "object:value-changed", "window:activate",
-          "window:create", "window:deactivate", "window:destroy")
-# The events a reader drops in a deluge unless they are the focus's.
-FLOODED = ("object:text-changed:delete", "object:text-changed:insert", "object:text-changed:delete:system",
-           "object:text-changed:insert:system", "object:text-attributes-changed", "object:children-changed:add",
-           "object:children-changed:add:system", "object:property-change:accessible-name",
-           "object:property-change:accessible-description", "object:state-changed:showing",
-           "object:state-changed:sensitive")
-DELUGE = 100
 # A focus is told once the toolkit's second telling of it had its chance
 # (two idle turns of the program's later).
 SETTLE_MS = 1000
@@ -132,10 +102,6 @@ class Told:
         self.last_told = None
         self.timer = 0
         self.held = []
-        # The reader's queue, emptied when its main loop is idle.
-        self.queue = collections.deque()
-        self.draining = 0
-        self.locus = None
 
     def write(self, *fields):
         self.out.write("\t".join(one_line(f) for f in fields) + "\n")
@@ -299,55 +265,13 @@ class Told:
             words = " ".join(l.name for l in self.labels(acc, least))
         self.write("window", acc.getRoleName(), self.said_name(acc), words)
 
-    def is_locus(self, event):
-        try:
-            return self.locus is not None and event.source == self.locus
-        except Exception:
-            return False
-
-    def enqueue(self, event):
-        """An event heard, queued as a reader queues it."""
-        if event.type in FLOODED and len(self.queue) > DELUGE and not self.is_locus(event):
-            return
-        self.queue.append(event)
-        if not self.draining:
-            self.draining = GLib.idle_add(self.dequeue)
-
-    def dequeue(self):
-        """One queued event acted on, as a reader does when idle."""
-        if self.queue:
-            self.heard(self.queue.popleft())
-        if self.queue:
-            return GLib.SOURCE_CONTINUE
-        self.draining = 0
-        return GLib.SOURCE_REMOVE
-
-    @staticmethod
-    def acted_on(event):
-        """Whether the event is one this recorder turns into words; asked
-        before the program is, so that the queue empties as fast as a
-        reader's does (one that passes by the rest at once)."""
-        kind = event.type
-        if kind.startswith((FOCUS, SHOWING)):
-            return bool(event.detail1)
-        return kind.startswith(CARET + VALUE + (INSERTED, "window:activate"))
-
     def heard(self, event):
         try:
-            if not self.acted_on(event):
-                return
             acc = event.source
-            if acc is None:
-                return
-            # Most shown objects are no notification: their role is known
-            # here already, their process would be asked of the program.
-            if event.type.startswith(SHOWING) and acc.getRole() not in SHOWN_ROLES:
-                return
-            if not self.ours(acc):
+            if acc is None or not self.ours(acc):
                 return
             if event.type.startswith(FOCUS):
                 if event.detail1:
-                    self.locus = acc
                     self.focused(acc)
             elif event.type.startswith(INSERTED):
                 self.inserted(self.reader_object(acc), event.any_data if isinstance(event.any_data, str) else "")
@@ -356,7 +280,8 @@ class Told:
             elif event.type.startswith(CARET):
                 self.caret(self.reader_object(acc))
             elif event.type.startswith(SHOWING):
-                self.shown(acc)
+                if event.detail1 and acc.getRole() in SHOWN_ROLES:
+                    self.shown(acc)
             elif event.type.startswith("window:activate"):
                 self.activated(acc)
         except Exception:
@@ -387,7 +312,7 @@ class Told:
         return GLib.SOURCE_CONTINUE
 
     def run(self):
-        pyatspi.Registry.registerEventListener(self.enqueue, *QUEUED)
+        pyatspi.Registry.registerEventListener(self.heard, FOCUS, SHOWING, "window:activate", *CARET, *VALUE, INSERTED)
         # The states and names a reader keeps follow the program's events.
         pyatspi.Registry.registerEventListener(lambda e: None, "object:state-changed", "object:property-change")
 
