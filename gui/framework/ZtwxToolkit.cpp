@@ -41,6 +41,19 @@ GtkWidget* ReadWidgetOf(wxWindow* window) {
   return widget;
 }
 
+// The accessible object of a widget; null without one.
+AtkObject* AccessibleOf(GtkWidget* widget) {
+  return widget ? gtk_widget_get_accessible(widget) : nullptr;
+}
+
+// Gives a window's widget the role a reader says; false without one.
+bool SetRole(wxWindow* window, AtkRole role) {
+  AtkObject* accessible = AccessibleOf(WidgetOf(window));
+  if (!accessible) return false;
+  atk_object_set_role(accessible, role);
+  return true;
+}
+
 void ApplyStyles(GtkWidget* widget);
 
 void ApplyStylesToChild(GtkWidget* child, gpointer /*data*/) {
@@ -162,7 +175,7 @@ void EntryChanged(GtkComboBox* combo, gpointer /*data*/) {
 
 bool SetAccessibleName(wxWindow* window, const wxString& name) {
   GtkWidget* widget = ReadWidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkObject* accessible = AccessibleOf(widget);
   if (!accessible) return false;
   atk_object_set_name(accessible, name.utf8_str());
   // Its own name: no label the toolkit took to be its label is said first.
@@ -176,16 +189,14 @@ bool SetAccessibleName(wxWindow* window, const wxString& name) {
 }
 
 std::string AccessibleName(wxWindow* window) {
-  GtkWidget* widget = ReadWidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkObject* accessible = AccessibleOf(ReadWidgetOf(window));
   const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
   return name ? name : "";
 }
 
 std::vector<std::string> AccessibleLabels(wxWindow* window) {
   std::vector<std::string> labels;
-  GtkWidget* widget = ReadWidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkObject* accessible = AccessibleOf(ReadWidgetOf(window));
   AtkRelationSet* set = accessible ? atk_object_ref_relation_set(accessible) : nullptr;
   if (!set) return labels;
   AtkRelation* relation = atk_relation_set_get_relation_by_type(set, ATK_RELATION_LABELLED_BY);
@@ -224,34 +235,24 @@ int KeepLabelsToWordlessControlsAndNameLists(wxWindow* window) {
 }
 
 bool SetAccessibleDescription(wxWindow* window, const wxString& description) {
-  GtkWidget* widget = WidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkObject* accessible = AccessibleOf(WidgetOf(window));
   if (!accessible) return false;
   atk_object_set_description(accessible, description.utf8_str());
   return true;
 }
 
 std::string AccessibleDescription(wxWindow* window) {
-  GtkWidget* widget = WidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkObject* accessible = AccessibleOf(WidgetOf(window));
   const char* description = accessible ? atk_object_get_description(accessible) : nullptr;
   return description ? description : "";
 }
 
 bool MakeLabel(wxWindow* window) {
-  GtkWidget* widget = WidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
-  if (!accessible) return false;
-  atk_object_set_role(accessible, ATK_ROLE_LABEL);
-  return true;
+  return SetRole(window, ATK_ROLE_LABEL);
 }
 
 bool MakeNotification(wxWindow* window) {
-  GtkWidget* widget = WidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
-  if (!accessible) return false;
-  atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
-  return true;
+  return SetRole(window, ATK_ROLE_NOTIFICATION);
 }
 
 namespace {
@@ -344,9 +345,7 @@ bool RelateAsLabel(wxWindow* label, wxWindow* control) {
 int RelateAsGroup(const std::vector<wxWindow*>& members) {
   std::vector<AtkObject*> accessibles;
   for (wxWindow* member : members) {
-    GtkWidget* widget = WidgetOf(member);
-    if (AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr)
-      accessibles.push_back(accessible);
+    if (AtkObject* accessible = AccessibleOf(WidgetOf(member))) accessibles.push_back(accessible);
   }
   for (AtkObject* member : accessibles) {
     for (AtkObject* other : accessibles) atk_object_add_relationship(member, ATK_RELATION_MEMBER_OF, other);
@@ -355,8 +354,7 @@ int RelateAsGroup(const std::vector<wxWindow*>& members) {
 }
 
 int AccessibleGroupSize(wxWindow* window) {
-  GtkWidget* widget = WidgetOf(window);
-  AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+  AtkObject* accessible = AccessibleOf(WidgetOf(window));
   AtkRelationSet* set = accessible ? atk_object_ref_relation_set(accessible) : nullptr;
   if (!set) return 0;
   AtkRelation* relation = atk_relation_set_get_relation_by_type(set, ATK_RELATION_MEMBER_OF);
