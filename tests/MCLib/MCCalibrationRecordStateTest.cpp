@@ -1156,9 +1156,11 @@ class World {
         Send(control, value);
         Take();
         // The page may hold a slider short of what the display can reach
-        // (and says so): the adjustment is what it shows.
-        const auto shown = mFields.white.find(control);
-        mWhite[control] = shown != mFields.white.end() ? shown->second : value;
+        // (and says so), and a change of one can take another back into
+        // reach (a warmer tone's headroom gone): the adjustment is what the
+        // page shows.
+        mWhite[control] = value;
+        for (const auto& [shownControl, shown] : mFields.white) mWhite[shownControl] = shown;
         mModel.whiteAdjusted = mWhite[MCFinetuneKelvinEdit] != 0 || mWhite[MCFinetuneBrightnessEdit] != 0 ||
                                mWhite[MCFinetuneGreenEdit] != 0;
         break;
@@ -1620,6 +1622,9 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // A saved profile replaced without a question.
       {"calibrate", "save", "restart", "page finetuning", "finetune 0 10", "save over 0 no",
        "save over 0 yes"},
+      // A brighter white left out of reach when the tone that made room for
+      // it is taken back: the page holds it at 0 and nothing is lost.
+      {"display vcgt", "restart", "page editwhite", "white tone 720", "white luminance 720", "white tone 0"},
       // An Edit Whitepoint adjustment taken back without a question.
       {"page editwhite", "white kelvin -50", "page settings no", "page finetuning"},
       // A typed black of 0.0000004 replaced by the profile's 0 without a word.
