@@ -2,8 +2,8 @@
 
 #include <wx/defs.h>
 #include <wx/filedlg.h>
-#include <wx/fontenc.h>
 #include <wx/font.h>
+#include <wx/fontenc.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -68,6 +68,7 @@ bool ZtwxApp::OnInit() {
   // What a screen reader hears of fields and enabled controls.
   ZtwxToolkit::SelectFieldsAfterTheirFocusIsTold();
   ZtwxToolkit::TellEnablingOfInnerControls();
+  ZtwxToolkit::SayScaleValuesOnce();
   mTimer.SetOwner(this, wxWindow::NewControlId());
   mTimer.Start(kHeartbeatMs, wxTIMER_CONTINUOUS);
   return true;

@@ -257,9 +257,19 @@ bool MakeNotification(wxWindow* window) {
 
 namespace {
 
+// A spin button's caret is put at the start of its selected text: a step
+// (Up, Down) rewrites the text and leaves the caret at the start, and a
+// caret that moves then is read as a line moved to, the new value said
+// once more beside the value the step tells. Other fields keep the caret
+// at the end, as the toolkit puts it.
 gboolean SelectIfStillFocused(gpointer data) {
   GtkWidget* field = GTK_WIDGET(data);
-  if (gtk_widget_has_focus(field)) gtk_editable_select_region(GTK_EDITABLE(field), 0, -1);
+  if (!gtk_widget_has_focus(field)) return G_SOURCE_REMOVE;
+  if (GTK_IS_SPIN_BUTTON(field)) {
+    gtk_editable_select_region(GTK_EDITABLE(field), -1, 0);
+  } else {
+    gtk_editable_select_region(GTK_EDITABLE(field), 0, -1);
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -329,6 +339,44 @@ void TellEnablingOfInnerControls() {
   if (changed == 0) return;
   g_signal_add_emission_hook(changed, 0, TellEnablingByHolder, nullptr, nullptr);
   installed = true;
+}
+
+namespace {
+
+// The description of a scale's accessible object as its parent class gives
+// it (a description set, or the tooltip), not the value the scale draws.
+AtkObjectClass* gScaleParentClass = nullptr;
+
+const gchar* ScaleDescription(AtkObject* accessible) {
+  return gScaleParentClass->get_description(accessible);
+}
+
+}  // namespace
+
+FieldCaret CaretOf(wxWindow* field) {
+  FieldCaret where;
+  GtkWidget* widget = WidgetOf(field);
+  if (!widget || !GTK_IS_EDITABLE(widget)) return where;
+  GtkEditable* editable = GTK_EDITABLE(widget);
+  where.caret = gtk_editable_get_position(editable);
+  gint from = 0;
+  gint to = 0;
+  if (!gtk_editable_get_selection_bounds(editable, &from, &to)) from = to = where.caret;
+  where.from = from;
+  where.to = to;
+  return where;
+}
+
+void SayScaleValuesOnce() {
+  if (gScaleParentClass) return;
+  g_type_class_ref(GTK_TYPE_SCALE);
+  const GType accessibleType = g_type_from_name("GtkScaleAccessible");
+  if (accessibleType == 0) return;
+  auto* scaleClass = static_cast<AtkObjectClass*>(g_type_class_ref(accessibleType));
+  auto* parentClass = static_cast<AtkObjectClass*>(g_type_class_peek_parent(scaleClass));
+  if (!parentClass || !parentClass->get_description) return;
+  gScaleParentClass = parentClass;
+  scaleClass->get_description = ScaleDescription;
 }
 
 bool RelateAsLabel(wxWindow* label, wxWindow* control) {

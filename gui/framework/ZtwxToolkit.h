@@ -108,6 +108,21 @@ void SelectFieldsAfterTheirFocusIsTold();
 // controls inside as it last heard of them ("grayed" while enabled).
 // Installed once.
 void TellEnablingOfInnerControls();
+// From now on a slider that draws its value beside its knob gives screen
+// readers that value once, as its value: the toolkit gives the drawn value
+// as the slider's description too, and a reader says the description after
+// the value. Installed once.
+void SayScaleValuesOnce();
+
+// Where an editable field's caret stands and what of its text is selected
+// (from == to: nothing), in characters; all -1 for a window that is no
+// editable field.
+struct FieldCaret {
+  int caret = -1;
+  int from = -1;
+  int to = -1;
+};
+FieldCaret CaretOf(wxWindow* field);
 
 // The texts of the labels a screen reader's bridge gives as the window's
 // labels (the relation "labelled by"), in order, each with its line ends

@@ -135,7 +135,9 @@ class HeardWalk(PageWalk):
 
     def told_finetuning(self):
         """Finetuning's spin controls reached with Tab from the navigation,
-        and anything else told of them ("told_finetuning_more")."""
+        and anything else told of them ("told_finetuning_more"); then Up on
+        the second, all that is told of the step ("told_finetuning_step"),
+        and Down."""
         self.controls.go_to("Finetuning")
         mark = len(self.told.lines())
         dark = self.tab_until("Dark tones (40 %)")[-1]
@@ -147,6 +149,15 @@ class HeardWalk(PageWalk):
         self.told.flush()
         time.sleep(QUIET_S)
         self.log.note("told_finetuning_more", "|".join(self.told.since(mark, ("value", "inserted"))))
+        # One step up, all that is told of it, and a step back down.
+        step = len(self.told.lines())
+        self.desktop.keys("Up")
+        self.wait.until("the step's value told", lambda: self.told.since(step, ("value",)), self.args.step_timeout)
+        time.sleep(QUIET_S)
+        self.log.note("told_finetuning_step", "|".join(self.told.since(step, ("value", "line", "inserted"))))
+        back = len(self.told.lines())
+        self.desktop.keys("Down")
+        self.wait.until("the step back told", lambda: self.told.since(back, ("value",)), self.args.step_timeout)
 
     def told_targets_shown(self):
         """The targets a page shows, reached with Tab from the navigation:

@@ -9,19 +9,27 @@ bridge) meets them:
       A control took the keyboard and a reader says its name (a radio
       button's after the words of its group, see radio_group): its states as
       a reader has them ("grayed" for one it has heard disabled, "checked"
-      or "not checked"), then its text (a field's line) or its value.
+      or "not checked"), then its text (a field's line) or its value, and
+      after a value the control's description (a reader says it unless
+      its labels or name hold it).
   caret <role> <name> <states> <text>
       A field took the keyboard, but its text's caret moved between the two
       times the toolkit tells of the focus: a reader busy with the first
       skips it as repeated by the second, takes the caret's move for the
       focus, and says the text alone, never the name.
+  line <role> <name> <text>
+      The caret of the spin button that has the keyboard moved (a step
+      rewrites its text): a reader that moved it by Up or Down reads the
+      line the caret is on, beside the value the step tells.
   value <role> <name> <value>
       The value of the control that has the keyboard changed (a reader
       says the new value), or the toolkit told of a change that left it as
       it was, which a reader that has not said that value yet says too.
   inserted <role> <name> <text>
       Text was put into the field that has the keyboard (typed, or the
-      program's): a reader says it, unless it echoes the keys typed.
+      program's): a reader says it, unless it echoes the keys typed. A
+      reader passes by text put into a spin button or a slider: their
+      values are told as values.
   notification <role> <text>
       An object with the role notification, alert or info bar inside a
       window was shown: a reader says its name, or the words of its labels.
@@ -55,6 +63,7 @@ VALUE = ("object:property-change:accessible-value", "object:value-changed")
 INSERTED = "object:text-changed:insert"
 CARET = ("object:text-caret-moved", "object:text-selection-changed")
 SHOWING = "object:state-changed:showing"
+VALUE_ROLES = (pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER)
 SHOWN_ROLES = (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_ALERT, pyatspi.ROLE_INFO_BAR)
 # A focus is told once the toolkit's second telling of it had its chance
 # (two idle turns of the program's later).
@@ -155,7 +164,11 @@ class Told:
     def content(acc):
         interfaces = pyatspi.listInterfaces(acc)
         if "Value" in interfaces:
-            return "%g" % acc.queryValue().currentValue
+            value = "%g" % acc.queryValue().currentValue
+            description = one_line(acc.description)
+            if description and description.lower() not in Told.said_name(acc).lower():
+                return value + " " + description
+            return value
         if "Text" in interfaces and acc.getRole() != pyatspi.ROLE_PUSH_BUTTON:
             return acc.queryText().getText(0, -1)
         return ""
@@ -219,12 +232,14 @@ class Told:
         """Text put into the field with the keyboard (its focus may not be
         written yet: a reader says both)."""
         focused = self.pending[0] if self.pending is not None else self.last_told
-        if acc == focused:
+        if acc == focused and acc.getRole() not in VALUE_ROLES:
             self.write("inserted", acc.getRoleName(), self.said_name(acc), text)
 
-    def caret(self, acc):
+    def caret(self, acc, moved):
         if self.pending is not None and self.pending[0] == acc:
             self.pending[2] = True
+        elif moved and self.pending is None and acc == self.last_told and acc.getRole() == pyatspi.ROLE_SPIN_BUTTON:
+            self.write("line", acc.getRoleName(), self.focus_name(acc), acc.queryText().getText(0, -1))
 
     def shown(self, acc):
         """A notification shown, told by its words. A reader that meets the
@@ -278,7 +293,7 @@ class Told:
             elif event.type.startswith(VALUE):
                 self.value_changed(self.reader_object(acc))
             elif event.type.startswith(CARET):
-                self.caret(self.reader_object(acc))
+                self.caret(self.reader_object(acc), event.type.startswith(CARET[0]))
             elif event.type.startswith(SHOWING):
                 if event.detail1 and acc.getRole() in SHOWN_ROLES:
                     self.shown(acc)

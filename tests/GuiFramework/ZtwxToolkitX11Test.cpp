@@ -5,6 +5,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>
@@ -119,6 +121,62 @@ TEST(ZtwxToolkitTest, AFieldReachedWithTabHasItsTextSelected) {
     f.second->GetSelection(&from, &to);
     return from == 0 && to == f.second->GetLastPosition();
   }));
+}
+
+// A spin box reached with Tab has its text selected with the caret at its
+// start, and a step (Up) leaves the caret there: a step rewrites the text
+// and puts the caret at the start, and a caret that moved then is read by
+// a screen reader as a line moved to, the new value said twice. A text
+// field reached with Shift+Tab keeps the caret at the end.
+TEST(ZtwxToolkitTest, ASpinBoxReachedWithTabKeepsItsCaretThroughAStep) {
+  ZT_REQUIRE_GUI();
+  ZtwxToolkit::SelectFieldsAfterTheirFocusIsTold();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Spin Probe");
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* text = new wxTextCtrl(frame, wxID_ANY, "a field");
+  auto* spin =
+      new wxSpinCtrl(frame, wxID_ANY, "17", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 17);
+  sizer->Add(text, 0, wxEXPAND | wxALL, 5);
+  sizer->Add(spin, 0, wxEXPAND | wxALL, 5);
+  frame->SetSizerAndFit(sizer);
+  ASSERT_TRUE(zttest::ShowSettled(frame));
+  ASSERT_TRUE(zttest::ActivateForKeys(frame));
+  text->SetFocus();
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return zttest::FocusedWindow(frame) == text; }));
+  EXPECT_EQ(zttest::FocusAfterKey(frame, "Tab", text), spin);
+  auto selectedWithCaretAtStart = [&] {
+    const ZtwxToolkit::FieldCaret where = ZtwxToolkit::CaretOf(spin);
+    return where.caret == 0 && where.from == 0 && where.to == 2;
+  };
+  EXPECT_TRUE(zttest::RunEventsUntil(selectedWithCaretAtStart)) << ZtwxToolkit::CaretOf(spin).caret;
+  zttest::PressKey("Up");
+  EXPECT_TRUE(zttest::RunEventsUntil([&] { return spin->GetValue() == 18; })) << spin->GetValue();
+  EXPECT_EQ(ZtwxToolkit::CaretOf(spin).caret, 0);
+  EXPECT_EQ(zttest::FocusAfterKey(frame, "shift+Tab", spin), text);
+  EXPECT_TRUE(zttest::RunEventsUntil([&] {
+    const ZtwxToolkit::FieldCaret where = ZtwxToolkit::CaretOf(text);
+    return where.caret == 7 && where.from == 0 && where.to == 7;
+  })) << ZtwxToolkit::CaretOf(text).caret;
+  EXPECT_EQ(ZtwxToolkit::CaretOf(frame).caret, -1);
+  frame->Destroy();
+  zttest::RunEventsUntil([] { return true; });
+}
+
+// A slider that draws its value gives a screen reader that value once, as
+// its value: not again as its description, which the reader says after the
+// value. A description given to it is still its description.
+TEST(ZtwxToolkitTest, ASliderDrawingItsValueIsNotDescribedByIt) {
+  ZT_REQUIRE_GUI();
+  ZtwxToolkit::SayScaleValuesOnce();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Slider Probe");
+  auto* slider = new wxSlider(frame, wxID_ANY, 37, 0, 100, wxDefaultPosition, wxSize(200, -1),
+                              wxSL_HORIZONTAL | wxSL_VALUE_LABEL);
+  ASSERT_TRUE(zttest::ShowSettled(frame));
+  EXPECT_EQ(ZtwxToolkit::AccessibleDescription(slider), "");
+  ASSERT_TRUE(ZtwxToolkit::SetAccessibleDescription(slider, "Where the gamut is cut"));
+  EXPECT_EQ(ZtwxToolkit::AccessibleDescription(slider), "Where the gamut is cut");
+  frame->Destroy();
+  zttest::RunEventsUntil([] { return true; });
 }
 
 // The height a multi-line text control needs for a text grows with the

@@ -9,8 +9,8 @@
 // with its group's words first; a value refused is told however its field
 // is left; every result the information line or a box shows (Test
 // Profile's, a report saved) is told once, whole, as it appears, and a
-// page's instruction as it opens; About is told by its own title. And the information line shows its whole text
-// on a screen of 1024 x 768.
+// page's instruction as it opens; About is told by its own title. And the information line shows its whole
+// text on a screen of 1024 x 768.
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ const HeardWalk& ToldWalked() {
 }
 
 // Tab through the colour calculator's fields and Finetuning's spin
-// controls: a reader says each one's name, then its text or value. The
+// controls: a reader says each one's name, then its text or value, and a
+// step with Up its new value once. The
 // toolkit tells of a field's focus twice; a caret moved between the two
 // makes a reader take the caret's move for the focus and say the text
 // alone ("0" for a spin control), never the name.
@@ -126,6 +127,14 @@ TEST(OrvaneWalkHeardTest, FieldsAndSpinControlsAreToldByTheirNamesAsTabReachesTh
   // its value or text is told as the keyboard comes to it.
   EXPECT_EQ(ToldOf(w.facts.All("told_finetuning")[0]).content, "0");
   EXPECT_EQ(w.facts.Get("told_finetuning_more"), "");
+  // The first step after Tab tells the new value once: the step leaves the
+  // caret where it was, so no line is read beside it.
+  const std::string step = w.facts.Get("told_finetuning_step");
+  ASSERT_EQ(Split(step, '|').size(), 1u) << step;
+  const Told told = ToldOf(step);
+  EXPECT_EQ(told.kind, "value") << step;
+  EXPECT_EQ(told.name, "Light tones (60 %)") << step;
+  EXPECT_EQ(told.states, "1") << step;
 }
 
 // The targets a page shows, reached with Tab from the navigation: Easy
@@ -240,7 +249,7 @@ TEST(OrvaneWalkHeardTest, TheWhitePointPagesMarkersAreReadByNamePositionAndMeani
 
 // a*b*-Gamut's L* slider is off until a gamut shows; a reader who read the
 // page then hears of its enabling, and Tab to it says it as it is: not
-// "grayed".
+// "grayed", its value once (the value it draws is not its description).
 TEST(OrvaneWalkHeardTest, TheSliderEnabledAfterAReaderReadItIsNotToldGrayed) {
   ZT_REQUIRE_HEARD_WALK();
   const HeardWalk& w = ToldWalked();
