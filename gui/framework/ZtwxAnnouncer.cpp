@@ -65,6 +65,9 @@ void ZtwxAnnouncer::SayLater(wxWindow* within, int delayMs, std::function<wxStri
   announcer->mDeferTimer.StartOnce(delayMs);
   if (!announcer->mDeferredThisStep) {
     announcer->mDeferredThisStep = true;
+    // What the step said before is held with what it says after.
+    for (const wxString& said : announcer->mPending) announcer->Hold(said);
+    announcer->mPending.clear();
     announcer->CallAfter(&ZtwxAnnouncer::EndDeferringStep);
   }
 }
@@ -80,15 +83,38 @@ void ZtwxAnnouncer::AddDeferred() {
   wxString words = mDeferred ? OneLine(mDeferred()) : mDeferredWords;
   mDeferred = nullptr;
   mDeferredWords.clear();
-  if (!words.empty()) Add(words);
+  // What the step said is told with the deferred text, but not again where
+  // the deferred text holds it (the page's line as the library wrote it).
+  for (const wxString& held : mHeld) {
+    if (!words.Contains(held)) Queue(held);
+  }
+  mHeld.clear();
+  if (!words.empty()) Queue(words);
+}
+
+void ZtwxAnnouncer::Hold(const wxString& words) {
+  if (std::find(mHeld.begin(), mHeld.end(), words) == mHeld.end()) mHeld.push_back(words);
 }
 
 void ZtwxAnnouncer::Add(const wxString& words) {
-  if (mDeferTimer.IsRunning() && !mDeferredThisStep) {
+  if (mDeferTimer.IsRunning()) {
+    // Said in the step that deferred a text: told with it, after the burst.
+    if (mDeferredThisStep) {
+      Hold(words);
+      return;
+    }
+    // Said in a later step (the user's): the deferred text is dropped, what
+    // its step said is told first.
     mDeferTimer.Stop();
     mDeferred = nullptr;
     mDeferredWords.clear();
+    for (const wxString& held : mHeld) Queue(held);
+    mHeld.clear();
   }
+  Queue(words);
+}
+
+void ZtwxAnnouncer::Queue(const wxString& words) {
   if (mPending.empty()) CallAfter(&ZtwxAnnouncer::Tell);
   // Each text once, however often it was written meanwhile.
   if (std::find(mPending.begin(), mPending.end(), words) == mPending.end()) mPending.push_back(words);

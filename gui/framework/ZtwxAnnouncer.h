@@ -30,9 +30,11 @@ class ZtwxAnnouncer : public wxStaticText {
   // Tells readers, delayMs after, the text words() gives as the step ends,
   // for a text said amid a burst of the window's own events (a page
   // change), which a reader with many events queued would pass by. What is
-  // said in the same step is told as usual and words() can hold it; a text
-  // said in a later step (what the user did next) drops it, as it would
-  // follow and hide that text. A second one waiting replaces the first.
+  // said in the same step is told with it, before it, each text once, and
+  // not where words() holds it (it is lost among the events as well);
+  // a text said in a later step (what the user did next) drops it, as it
+  // would follow and hide that text, and what its step said is told first.
+  // A second one waiting replaces the first.
   static void SayLater(wxWindow* within, int delayMs, std::function<wxString()> words);
   // Makes the top-level window's announcer now, for a window that says
   // something as it opens: screen readers have met the announcer before it
@@ -54,6 +56,10 @@ class ZtwxAnnouncer : public wxStaticText {
 #endif
   explicit ZtwxAnnouncer(wxWindow* top);
   void Add(const wxString& text);
+  // Puts a text among those told at the next idle turn.
+  void Queue(const wxString& text);
+  // Keeps a text said in the step that deferred one, to be told with it.
+  void Hold(const wxString& text);
   void Tell();
   // The deferred text, if one waits, to be told.
   void AddDeferred();
@@ -64,6 +70,8 @@ class ZtwxAnnouncer : public wxStaticText {
   wxTimer mDeferTimer;
   // Whether the step that deferred the text is still running.
   bool mDeferredThisStep = false;
+  // What the step that deferred the text said, each text once.
+  std::vector<wxString> mHeld;
 
   std::vector<wxString> mPending;
   wxString mTold;

@@ -65,10 +65,12 @@ TEST(ZtwxAnnouncerTest, TextsSaidInOneStepAreToldTogetherEachOnce) {
   EXPECT_EQ(Str(f.first->GetValue()), "first field");
 }
 
-// A text said later is told after its delay, in the words it has then, and
-// alone; what is said in the same step is told at once; a text said in a
-// later step (what the user did next) drops it, so that it never follows
-// and hides that text.
+// A text said later is told after its delay, in the words it has then;
+// what is said in the same step is told with it, before it, and not again
+// where its words hold it (told at once, it would be lost among the step's
+// events, and told twice where it is not); a text said in a later step
+// (what the user did next) drops it, so that it never follows and hides
+// that text, and what its step said is told first.
 TEST(ZtwxAnnouncerTest, ATextSaidLaterIsToldAfterTheBurstUnlessTheUserSaidMoreMeanwhile) {
   ZT_REQUIRE_GUI();
   Frame f;
@@ -78,21 +80,44 @@ TEST(ZtwxAnnouncerTest, ATextSaidLaterIsToldAfterTheBurstUnlessTheUserSaidMoreMe
   line = "Measuring device connected! Place the instrument.";
   ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.frame);
   ASSERT_NE(announcer, nullptr);
+  zttest::RunEventsUntil([] { return false; }, 100);
+  EXPECT_EQ(announcer->TellCount(), 0) << Str(announcer->Told());
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 1; }));
-  EXPECT_EQ(Str(announcer->Told()), "Measuring device connected!");
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 2; }));
   EXPECT_EQ(Str(announcer->Told()), "Measuring device connected! Place the instrument.");
 
   ZtwxAnnouncer::SayLater(f.first, 300, [] { return wxString("Spot colors"); });
+  ZtwxAnnouncer::Say(f.first, "The profile was saved.");
   // The next step.
   bool next = false;
   f.frame->CallAfter([&] { next = true; });
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return next; }));
   ZtwxAnnouncer::Say(f.second, "White XYZ: 96.4 100.0 82.5.");
-  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 3; }));
-  EXPECT_EQ(Str(announcer->Told()), "White XYZ: 96.4 100.0 82.5.");
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 2; }));
+  EXPECT_EQ(Str(announcer->Told()), "The profile was saved. White XYZ: 96.4 100.0 82.5.");
   zttest::RunEventsUntil([] { return false; }, 800);
-  EXPECT_EQ(announcer->TellCount(), 3) << Str(announcer->Told());
+  EXPECT_EQ(announcer->TellCount(), 2) << Str(announcer->Told());
+}
+
+// The library's messages of a page change's step and the page's line that
+// holds the last of them are told once, together: the line's words are not
+// told twice.
+TEST(ZtwxAnnouncerTest, ATextSaidLaterIsNotToldTwiceWithTheMessagesOfItsStep) {
+  ZT_REQUIRE_GUI();
+  Frame f;
+  const wxString line = "No light box is connected: open this page again.";
+  ZtwxAnnouncer::SayLater(f.first, 300, [&] { return line; });
+  ZtwxAnnouncer::Say(f.first, "Searching for measuring device...");
+  ZtwxAnnouncer::Say(f.first, "Measuring device connected!");
+  ZtwxAnnouncer::Say(f.first, line);
+  ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.frame);
+  ASSERT_NE(announcer, nullptr);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 1; }));
+  zttest::RunEventsUntil([] { return false; }, 800);
+  EXPECT_EQ(announcer->TellCount(), 1) << Str(announcer->Told());
+  EXPECT_EQ(Str(announcer->Told()),
+            "Searching for measuring device... Measuring device connected! No light box is connected: open "
+            "this page "
+            "again.");
 }
 
 }  // namespace ztwxannouncer_test
