@@ -83,8 +83,12 @@ void ZtwxAnnouncer::AddDeferred() {
   wxString words = mDeferred ? OneLine(mDeferred()) : mDeferredWords;
   mDeferred = nullptr;
   mDeferredWords.clear();
-  // What the step said is told with the deferred text, but not again where
-  // the deferred text holds it (the page's line as the library wrote it).
+  TellHeldWith(words);
+}
+
+void ZtwxAnnouncer::TellHeldWith(const wxString& words) {
+  // What the deferring step said is told first, but not again where the
+  // words hold it (the page's line as the library wrote it).
   for (const wxString& held : mHeld) {
     if (!words.Contains(held)) Queue(held);
   }
@@ -108,8 +112,8 @@ void ZtwxAnnouncer::Add(const wxString& words) {
     mDeferTimer.Stop();
     mDeferred = nullptr;
     mDeferredWords.clear();
-    for (const wxString& held : mHeld) Queue(held);
-    mHeld.clear();
+    TellHeldWith(words);
+    return;
   }
   Queue(words);
 }

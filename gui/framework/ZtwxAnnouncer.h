@@ -60,6 +60,8 @@ class ZtwxAnnouncer : public wxStaticText {
   void Queue(const wxString& text);
   // Keeps a text said in the step that deferred one, to be told with it.
   void Hold(const wxString& text);
+  // Queues the texts held, but those the words hold, then the words.
+  void TellHeldWith(const wxString& words);
   void Tell();
   // The deferred text, if one waits, to be told.
   void AddDeferred();

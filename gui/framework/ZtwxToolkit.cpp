@@ -341,18 +341,6 @@ void TellEnablingOfInnerControls() {
   installed = true;
 }
 
-namespace {
-
-// The description of a scale's accessible object as its parent class gives
-// it (a description set, or the tooltip), not the value the scale draws.
-AtkObjectClass* gScaleParentClass = nullptr;
-
-const gchar* ScaleDescription(AtkObject* accessible) {
-  return gScaleParentClass->get_description(accessible);
-}
-
-}  // namespace
-
 FieldCaret CaretOf(wxWindow* field) {
   FieldCaret where;
   GtkWidget* widget = WidgetOf(field);
@@ -366,6 +354,18 @@ FieldCaret CaretOf(wxWindow* field) {
   where.to = to;
   return where;
 }
+
+namespace {
+
+// The class above a scale's accessible class: it gives a description set,
+// or the tooltip, where the scale's class gives the value it draws.
+AtkObjectClass* gScaleParentClass = nullptr;
+
+const gchar* ScaleDescription(AtkObject* accessible) {
+  return gScaleParentClass->get_description(accessible);
+}
+
+}  // namespace
 
 void SayScaleValuesOnce() {
   if (gScaleParentClass) return;

@@ -1219,7 +1219,8 @@ constexpr int kPageInstructionDelayMs = 400;
 
 void ZtwxOrvGuideDlg::SayPageInstructionLater() {
   // The line as the page's messages left it: its help, or what the library
-  // said since (the Calibration page's instrument), which was told too.
+  // said since (the Calibration page's instrument), told once with what
+  // else the page change's step said.
   ZtwxAnnouncer::SayLater(this, kPageInstructionDelayMs,
                           [this] { return WxText(ZtwxItem(this, 10172).GetText()); });
 }

@@ -98,10 +98,10 @@ const HeardWalk& ToldWalked() {
 
 // Tab through the colour calculator's fields and Finetuning's spin
 // controls: a reader says each one's name, then its text or value, and a
-// step with Up its new value once. The
-// toolkit tells of a field's focus twice; a caret moved between the two
-// makes a reader take the caret's move for the focus and say the text
-// alone ("0" for a spin control), never the name.
+// step with Up its new value once. The toolkit tells of a field's focus
+// twice; a caret moved between the two makes a reader take the caret's move
+// for the focus and say the text alone ("0" for a spin control), never the
+// name.
 TEST(OrvaneWalkHeardTest, FieldsAndSpinControlsAreToldByTheirNamesAsTabReachesThem) {
   ZT_REQUIRE_HEARD_WALK();
   const HeardWalk& w = ToldWalked();
