@@ -42,6 +42,8 @@ constexpr double kPlausibleShare = 0.5;
 // The RGB distance within which a shown patch counts as white.
 constexpr double kWhiteDistance = 1.0;
 constexpr int kTRCSamples = 256;
+// The card's top level: the grays judged run from 0 to it.
+constexpr int kTopLevel = 255;
 // The most of the black, in units of its own light, a channel's curve
 // carries: its curve then spans one step of 65535.
 constexpr double kMostBlackShare = 65535.0;
@@ -258,20 +260,60 @@ bool MCBaseCalibration::GetReachedGrays(MCReachedGrays& grays) {
   } catch (const ZtError&) {
     return false;  // no curve to hold the grays to
   }
-  target.Scale2White(white);
-  // A raised black the display could not go below is no raised black: its
-  // own black stands.
+  // The curve runs to the white asked (the display's own where none is) at
+  // the luminance reached: a luminance missed is said on its own.
+  ZtVector targetWhite = mSettings.GetWhiteMode() != 0 ? mSettings.GetWhiteXYZ() : white;
+  if (targetWhite.GetDim() != 3 || !(targetWhite[1] > 0)) return false;
+  targetWhite *= white[1] / targetWhite[1];
+  targetWhite.SetType(ZtSpace::XYZ);
+  target.Scale2White(targetWhite);
+  // Its black is a raised black where one above the display's own black is
+  // asked (whatever black the run reached), else the display's own black at
+  // the white's colour. Without a measure of the display's own black, the
+  // black reached stands for it.
+  ZtVector own;
+  const bool ownMeasured = OwnBlack(own);
+  if (!ownMeasured) own = black;
   const double raised = mSettings.GetBlackXYZ()[1];
-  target.SetBlack(MCReachedGrays::BlackAtWhite(black, white, raised > black[1] ? raised : 0.0));
-  grays = MCReachedGrays(white);
-  for (int i = 0; i < mModelRGB.Width() && i < mModelXYZ.Width(); ++i) {
-    const ZtVector rgb = mModelRGB.GetColVector(i);
-    if (rgb[0] != rgb[1] || rgb[1] != rgb[2]) continue;
-    ZtVector reached = mModelXYZ.GetColVector(i);
+  ZtRGBXYZCurveTrafo fromShown = target;
+  target.SetBlack(MCReachedGrays::BlackAtWhite(own, targetWhite, raised > own[1] ? raised : 0.0));
+  // The same curve between the ends the display showed.
+  fromShown.Scale2White(white);
+  fromShown.SetBlack(black);
+  ZtDisplayResponse response;
+  const bool haveResponse = FitResponse(response);
+  grays = MCReachedGrays(targetWhite);
+  if (ownMeasured) grays.SetOwnBlack(own);
+  // Every level of the card, as the display model made from the patches
+  // measured through the calibration gives it.
+  for (int level = 0; level <= kTopLevel; ++level) {
+    const ZtVector rgb(3, ZtSpace::RGB, double(level), double(level), double(level));
+    ZtVector reached = ReachedGray(rgb);
     reached.SetType(ZtSpace::XYZ);
-    grays.Add(rgb[0], reached, target.RGB2XYZ(rgb));
+    const ZtVector aim = target.RGB2XYZ(rgb);
+    grays.Add(level, reached, aim, fromShown.RGB2XYZ(rgb),
+              haveResponse ? response.NearestShown(aim) : ZtVector());
   }
   return grays.Count() > 0;
+}
+
+bool MCBaseCalibration::FitResponse(ZtDisplayResponse& response) const {
+  if (mResponseRGB.Width() == 0) return false;
+  try {
+    response.Fit(mResponseRGB, mResponseXYZ);
+  } catch (const ZtError&) {
+    return false;  // readings that make no response: no colour is judged beyond the display
+  }
+  return true;
+}
+
+ZtVector MCBaseCalibration::ReachedGray(const ZtVector& rgb) const {
+  // A gray measured as it is stands as measured.
+  for (int i = 0; i < mModelRGB.Width() && i < mModelXYZ.Width(); ++i) {
+    const ZtVector patch = mModelRGB.GetColVector(i);
+    if (patch[0] == rgb[0] && patch[1] == rgb[1] && patch[2] == rgb[2]) return mModelXYZ.GetColVector(i);
+  }
+  return mModel.RGB2XYZ(rgb);
 }
 
 void MCBaseCalibration::SetProfileTRC(ZtICCProfileMntr& profile) {

@@ -8,6 +8,7 @@
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtVector.h"
 
+class ZtDisplayResponse;
 class ZtMessage;
 class ZtString;
 
@@ -45,8 +46,9 @@ class MCBaseCalibration : public MCCalibrationBase {
   // The white of the measurements the display model was made from last.
   bool GetReachedWhite(ZtVector& xyz) override;
   bool GetReachedBlack(ZtVector& xyz) override;
-  // The grays of the patches measured for the profile, against the tone
-  // curve from the black at the white's colour to the white reached.
+  // Every level's gray (a gray patch measured for the profile as measured,
+  // the others as the display model made from those patches gives them),
+  // against the tone curve from its black to the white reached.
   bool GetReachedGrays(MCReachedGrays& grays) override;
 
   // The page shows the colour ("255 255 255" or an RGB vector); without a
@@ -101,6 +103,17 @@ class MCBaseCalibration : public MCCalibrationBase {
   void SendStatus(long textId, const char* text);
 
  protected:
+  // The display's own black, measured before the calibration moved it;
+  // false where this calibrator does not measure it on its own.
+  virtual bool OwnBlack(ZtVector& xyz) const {
+    (void)xyz;
+    return false;
+  }
+  // A gray (RGB) through the calibration: measured, or by the model.
+  ZtVector ReachedGray(const ZtVector& rgb) const;
+  // The display's own response, fitted on the readings of SetResponse;
+  // false without them.
+  bool FitResponse(ZtDisplayResponse& response) const;
   void CountStep() { ++mStepsDone; }
   // What a model of the calibrated display is made of: readings of the
   // display at the drive values it received (driveRGB, the table applied to

@@ -11,6 +11,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCLostWork.h"
+#include "MCLib/MCMissedTargets.h"
 #include "MCLib/MCReachedGrays.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
@@ -43,131 +44,7 @@ bool MeasuresWhiteFirst(int guideType) {
   return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
 }
 
-// A luminance reached within this part (or 1 cd/m2) of the target counts as
-// reached; so does a white within this distance in u'v' (a just noticeable
-// difference of neighbouring whites).
-constexpr double kLuminanceTolerance = 0.03;
-constexpr double kMinLuminanceTolerance = 1.0;
-constexpr double kWhiteTolerance = 0.004;
-// A raised black reached within this part of it (or 0.01 cd/m2) counts as
-// reached.
-constexpr double kBlackTolerance = 0.1;
-constexpr double kMinBlackTolerance = 0.01;
-// A gray within this ΔE2000 of its target on the tone curve counts as
-// reached.
-constexpr double kGrayTolerance = 1.0;
-
-// u' v' of an XYZ.
-ZtVector UV(const ZtVector& xyz) {
-  const double d = xyz[0] + 15 * xyz[1] + 3 * xyz[2];
-  return d > 0 ? ZtVector(2, 0, 4 * xyz[0] / d, 9 * xyz[1] / d) : ZtVector(2, 0, 0.0, 0.0);
-}
-
-std::string Number(const char* format, double value) {
-  return ZtFormat(format, value);
-}
-
-// "0, 16 and 32".
-std::string LevelList(const MCReachedGrays& grays, const std::vector<int>& which) {
-  std::string list;
-  for (size_t k = 0; k < which.size(); ++k) {
-    if (k > 0) list += k + 1 == which.size() ? " and " : ", ";
-    list += Number("%.0f", grays.Level(which[k]));
-  }
-  return list;
-}
-
-using Say = std::function<void(const std::string&, const std::vector<std::string>&)>;
-
-// The grays off the tone curve: which, by how much at the worst, and why
-// where the reason can be told: the display's own black of another colour
-// than the white, or a target darker than the display's black.
-void SayMissedGrays(const MCReachedGrays& grays, const ZtMonitorCalibrationSettings& settings,
-                    const ZtVector& white, const ZtVector& black, const Say& say) {
-  const std::vector<int> missed = grays.Missed(kGrayTolerance);
-  if (missed.empty()) return;
-  int worst = missed.front();
-  for (int i : missed)
-    if (grays.Difference(i) > grays.Difference(worst)) worst = i;
-  say(" The grays %@ miss the tone curve, by up to %@ \xce\x94"
-      "E2000 (gray %@ shows %@ cd/m\xc2\xb2, "
-      "%@ cd/m\xc2\xb2 are its target).",
-      {LevelList(grays, missed), Number("%.1f", grays.Difference(worst)), Number("%.0f", grays.Level(worst)),
-       Number("%.3f", grays.Reached(worst)[1]), Number("%.3f", grays.Target(worst)[1])});
-  const bool raised = settings.GetBlackXYZ()[1] > 0;
-  const ZtVector w = UV(white), b = UV(black);
-  if (!raised && black.GetDim() == 3 && black[1] > 0 &&
-      std::hypot(w[0] - b[0], w[1] - b[1]) > kWhiteTolerance) {
-    say(" The display's own black is of another colour than the white: u'v' %@ %@, the white's u'v' %@ %@.",
-        {Number("%.4f", b[0]), Number("%.4f", b[1]), Number("%.4f", w[0]), Number("%.4f", w[1])});
-  } else if (black.GetDim() == 3 && grays.Target(missed.front())[1] < black[1]) {
-    say(" The display shows nothing darker than its black, %@ cd/m\xc2\xb2.", {Number("%.3f", black[1])});
-  }
-}
-
 }  // namespace
-
-ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached,
-                         const ZtVector& reachedBlack, const MCReachedGrays* grays) {
-  if (reached.GetDim() != 3 || !(reached[1] > 0)) return ZtString();
-  std::string missed;
-  std::string values;
-  int next = 1;
-  // A sentence of the message, its placeholders "%@" numbered on from the
-  // sentences before it, and its values after the tabs.
-  const Say say = [&](const std::string& sentence, const std::vector<std::string>& parts) {
-    std::string numbered;
-    for (char c : sentence) numbered += c == '@' ? std::to_string(next++) : std::string(1, c);
-    missed += numbered;
-    for (const std::string& part : parts) values += "\t" + part;
-  };
-  const double asked = settings.GetLuminance();
-  if (asked > 0 &&
-      std::fabs(reached[1] - asked) > std::max(kMinLuminanceTolerance, kLuminanceTolerance * asked)) {
-    say(" The white reaches %@ cd/m\xc2\xb2, %@ cd/m\xc2\xb2 were asked.",
-        {Number("%.1f", reached[1]), Number("%.1f", asked)});
-  }
-  if (settings.GetWhiteMode() != 0) {
-    const ZtVector target = UV(settings.GetWhiteXYZ());
-    const ZtVector measured = UV(reached);
-    const double distance = std::hypot(target[0] - measured[0], target[1] - measured[1]);
-    if (distance > kWhiteTolerance) {
-      const ZtVector kelvin = ZtColorConversion(ZtSpace::Kelvin, ZtCIEConversion(ZtSpace::XYZ, reached));
-      const std::string targetText = settings.GetWhiteMode() > 0
-                                         ? ZtFormat("%d K", settings.GetWhiteMode())
-                                         : ZtFormat("u'v' %.4f %.4f", target[0], target[1]);
-      // A white far from the light of any temperature (a magenta one) has
-      // none: its chromaticity alone.
-      if (std::isfinite(kelvin[0]) && kelvin[0] > 0) {
-        say(" The white point is %@ K (u'v' %@ %@), %@ in u'v' from the target %@.",
-            {Number("%.0f", kelvin[0]), Number("%.4f", measured[0]), Number("%.4f", measured[1]),
-             Number("%.4f", distance), targetText});
-      } else {
-        say(" The white point is u'v' %@ %@, %@ in u'v' from the target %@.",
-            {Number("%.4f", measured[0]), Number("%.4f", measured[1]), Number("%.4f", distance), targetText});
-      }
-    }
-  }
-  // A raised black: its luminance, at the white's chromaticity (the white
-  // reached, which is the target's or, in white mode 0, the display's own).
-  const double black = settings.GetBlackXYZ()[1];
-  if (black > 0 && reachedBlack.GetDim() == 3 && reachedBlack[1] > 0) {
-    if (std::fabs(reachedBlack[1] - black) > std::max(kMinBlackTolerance, kBlackTolerance * black)) {
-      say(" The black reaches %@ cd/m\xc2\xb2, %@ cd/m\xc2\xb2 were asked.",
-          {Number("%.2f", reachedBlack[1]), Number("%.2f", black)});
-    }
-    const ZtVector white = UV(reached);
-    const ZtVector measured = UV(reachedBlack);
-    if (std::hypot(white[0] - measured[0], white[1] - measured[1]) > kWhiteTolerance) {
-      say(" The black's colour is u'v' %@ %@, the white's u'v' %@ %@.",
-          {Number("%.4f", measured[0]), Number("%.4f", measured[1]), Number("%.4f", white[0]),
-           Number("%.4f", white[1])});
-    }
-  }
-  if (grays) SayMissedGrays(*grays, settings, reached, reachedBlack, say);
-  if (missed.empty()) return ZtString();
-  return ZtString(("The calibration has ended without reaching its targets:" + missed + values).c_str());
-}
 
 MCGuideCalibrationPanel::MCGuideCalibrationPanel(MCGuide& guide, long id)
     : MCGuideMeasPanelBase(guide, id, kOpenCommand, kDrawCommand) {}

@@ -17,17 +17,6 @@ class ZtSornDevice;
 class ZtStream;
 class ZtVector;
 
-// What a calibration that has ended did not reach of the settings' targets,
-// from the white and black it measured last (absolute XYZ): the luminance
-// (beyond 3 % or 1 cd/m2), the white point (beyond 0.004 in u'v'), and a
-// raised black's luminance (beyond 10 % or 0.01 cd/m2) and colour (beyond
-// 0.004 in u'v' from the white reached), and the grays (beyond ΔE2000 1.0
-// from the tone curve, with why where it can be told), as a text to
-// translate ("template\tvalue\t…"); empty when it reached them. A black
-// without luminance (none measured) is not judged; no grays, none judged.
-ZtString MCMissedTargets(const ZtMonitorCalibrationSettings& settings, const ZtVector& reached,
-                         const ZtVector& reachedBlack, const MCReachedGrays* grays = nullptr);
-
 // The calibration page: the measuring page that owns and drives a
 // calibrator. The start/stop button (10183) starts or stops a run; every
 // heartbeat performs one step while the page is active and running; when the

@@ -120,6 +120,7 @@ void MCIterCalibration::InitData() {
 
   mTargetWhite = D50XYZ();
   mNativeBlack = ZeroXYZ();
+  mNativeBlackMeasured = false;
   // A run stopped during a search left a candidate's table, which the start
   // replaced with a linear one.
   mLoadedLevel = -1;
@@ -208,6 +209,12 @@ void MCIterCalibration::Continue() {
   }
 }
 
+bool MCIterCalibration::OwnBlack(ZtVector& xyz) const {
+  if (!mNativeBlackMeasured) return false;
+  xyz = mNativeBlack;
+  return true;
+}
+
 ZtVector MCIterCalibration::MeasuredPatchWhite() const {
   ZtVector white = mPatchXYZ.GetColVector(FindNextColVector(mPatchRGB, WhiteRGB(), nullptr));
   white.SetType(ZtSpace::XYZ);
@@ -233,6 +240,7 @@ void MCIterCalibration::DoNativeBlack() {
   DrawColor(mCurrentGray.GetColVector(0));
   if (IsDrawing()) return;
   mNativeBlack = MeasureXYZ();
+  mNativeBlackMeasured = true;
   mGrayXYZ.SetColVector(0, mNativeBlack);
   CountStep();
   DoNextStep();

@@ -75,6 +75,7 @@ class MCIterCalibration : public MCFuncCalibration {
   static constexpr long kWhiteSettleMs = 2000;
 
  protected:
+  bool OwnBlack(ZtVector& xyz) const override;
   // The measured XYZ of the characteristic patch nearest to white.
   ZtVector MeasuredPatchWhite() const;
   // Shows a black candidate as the calibration's table will show it: RGB 0
@@ -105,6 +106,7 @@ class MCIterCalibration : public MCFuncCalibration {
   ZtMatrix mGrayXYZ;
   ZtVector mTargetWhite;
   ZtVector mNativeBlack;
+  bool mNativeBlackMeasured = false;
   std::vector<ZtIterateRGB> mIterators;
   // The levels left to the prediction (below the skip level).
   std::vector<bool> mSkipped;

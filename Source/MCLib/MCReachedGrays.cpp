@@ -1,21 +1,42 @@
 #include "MCLib/MCReachedGrays.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorType.h"
+#include "ZtCore/ZtFormat.h"
 
-void MCReachedGrays::Add(double level, const ZtVector& reached, const ZtVector& target) {
+namespace {
+
+double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
+  return ZtColorDifference(kZtDeltaE2000)
+      .Delta(ZtCIEBaseConversion::XYZ2Lab(a, white), ZtCIEBaseConversion::XYZ2Lab(b, white));
+}
+
+}  // namespace
+
+void MCReachedGrays::Add(double level, const ZtVector& reached, const ZtVector& target,
+                         const ZtVector& fromShownEnds, const ZtVector& nearestShown) {
   mLevels.push_back(level);
   mReached.push_back(reached);
   mTargets.push_back(target);
+  mFromShownEnds.push_back(fromShownEnds.GetDim() == 3 ? fromShownEnds : target);
+  mNearestShown.push_back(nearestShown.GetDim() == 3 ? nearestShown : target);
 }
 
 double MCReachedGrays::Difference(int i) const {
-  const ZtVector a = ZtCIEBaseConversion::XYZ2Lab(Reached(i), mWhite);
-  const ZtVector b = ZtCIEBaseConversion::XYZ2Lab(Target(i), mWhite);
-  return ZtColorDifference(kZtDeltaE2000).Delta(a, b);
+  return DeltaE2000(Reached(i), Target(i), mWhite);
+}
+
+double MCReachedGrays::DifferenceFromShownEnds(int i) const {
+  return DeltaE2000(Reached(i), mFromShownEnds[static_cast<size_t>(i)], mWhite);
+}
+
+double MCReachedGrays::TargetBeyondDisplay(int i) const {
+  return DeltaE2000(Target(i), mNearestShown[static_cast<size_t>(i)], mWhite);
 }
 
 std::vector<int> MCReachedGrays::Missed(double tolerance) const {
@@ -24,6 +45,45 @@ std::vector<int> MCReachedGrays::Missed(double tolerance) const {
     if (Difference(i) > tolerance) missed.push_back(i);
   std::sort(missed.begin(), missed.end(), [this](int a, int b) { return Level(a) < Level(b); });
   return missed;
+}
+
+int MCReachedGrays::Worst(const std::vector<int>& which) const {
+  int worst = -1;
+  double largest = -std::numeric_limits<double>::infinity();
+  for (int i : which) {
+    const double d = Difference(i);
+    if (d > largest) {
+      largest = d;
+      worst = i;
+    }
+  }
+  return worst;
+}
+
+std::string MCReachedGrays::LevelList(const std::vector<int>& which) const {
+  // Runs of levels that follow each other (a step of one level), each said
+  // as its ends; a run of two as both levels.
+  std::vector<std::string> runs;
+  for (size_t k = 0; k < which.size();) {
+    size_t end = k;
+    while (end + 1 < which.size() && Level(which[end + 1]) - Level(which[end]) == 1) ++end;
+    const double first = Level(which[k]), last = Level(which[end]);
+    if (end == k) {
+      runs.push_back(ZtFormat("%.0f", first));
+    } else if (end == k + 1) {
+      runs.push_back(ZtFormat("%.0f", first));
+      runs.push_back(ZtFormat("%.0f", last));
+    } else {
+      runs.push_back(ZtFormat("%.0f to %.0f", first, last));
+    }
+    k = end + 1;
+  }
+  std::string list;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (k > 0) list += k + 1 == runs.size() ? " and " : ", ";
+    list += runs[k];
+  }
+  return list;
 }
 
 ZtVector MCReachedGrays::BlackAtWhite(const ZtVector& black, const ZtVector& white, double raisedY) {

@@ -277,6 +277,26 @@ ZtVector ZtDisplayResponse::XYZ(const ZtVector& drive) const {
   return ZtVector(3, ZtSpace::XYZ, mBlack[0] + lit[0], mBlack[1] + lit[1], mBlack[2] + lit[2]);
 }
 
+ZtVector ZtDisplayResponse::NearestShown(const ZtVector& xyz) const {
+  if (mPrimaries.Width() != 3) ZT_THROW(ZtErr::UndefProc);
+  // The lights by Cramer's rule: the primaries span XYZ (Fit checked it).
+  const ZtMatrix& m = mPrimaries;
+  const auto det = [&](int skip, const double* column) {
+    double a[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) a[r][c] = c == skip ? column[r] : m(r, c);
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  const double above[3] = {xyz[0] - mBlack[0], xyz[1] - mBlack[1], xyz[2] - mBlack[2]};
+  const double whole = det(-1, above);
+  ZtVector lights(3, 0);
+  for (int c = 0; c < 3; ++c) lights[c] = std::clamp(det(c, above) / whole, 0.0, Light(c, kFullDrive));
+  const ZtVector lit = mPrimaries * lights;
+  return ZtVector(3, ZtSpace::XYZ, mBlack[0] + lit[0], mBlack[1] + lit[1], mBlack[2] + lit[2]);
+}
+
 void ZtDisplayResponse::Through(const ZtColorLinearization* table, int samples,
                                 ZtColorLinearization& curves) const {
   if (samples < 2) ZT_THROW(ZtErr::ArgErr);

@@ -45,6 +45,13 @@ class ZtDisplayResponse {
   // Before a Fit: "ZtUndefProc".
   ZtVector XYZ(const ZtVector& drive) const;
 
+  // The colour the display shows nearest a wanted one: the lights of the
+  // three channels that give it above the black, each held between none
+  // and its light at full drive. A colour the display shows comes back as
+  // it is; one beyond its colours (a channel's light below none or above
+  // full) comes back at the edge. Before a Fit: "ZtUndefProc".
+  ZtVector NearestShown(const ZtVector& xyz) const;
+
   // The response seen through a table: per channel, samples values of the
   // light at the table's output for the nominal levels i / (samples - 1),
   // running from 0 at the table's black to 1 at its white. Without a table

@@ -253,6 +253,19 @@ void PrintFigures(const Road::Run& run, const zttest::RoadOracle::Figures& f,
     std::printf("  %s\n", "each gray: dE2000, luminance / target (cd/m\xc2\xb2)");
     for (size_t i = 0; i < f.grayDE.size() && i < levels.size(); ++i)
       std::printf("    gray %3.0f: %6.3f  %9.4f / %9.4f\n", levels[i], f.grayDE[i], f.grayY[i], f.targetY[i]);
+    // Every gray beyond ΔE2000 1 of the curve at the white reached, as the
+    // run's words judge them.
+    const std::vector<int> beyond = zttest::RoadPrinting::GraysBeyond(f, 1.0);
+    if (beyond.empty()) {
+      std::printf("  %-68s %s\n", "grays beyond dE2000 1.0 at the white reached", "none");
+    } else {
+      const int w = f.grayMaxAtWhiteLevel;
+      std::printf("  %-68s %s\n", "grays beyond dE2000 1.0 at the white reached",
+                  zttest::RoadPrinting::LevelRuns(beyond).c_str());
+      std::printf("  %-68s gray %d: %.3f  %9.4f / %9.4f\n",
+                  "  the largest, dE2000, luminance / target (cd/m\xc2\xb2)", w, f.grayMaxAtWhite,
+                  f.grayYAtWhite[static_cast<size_t>(w)], f.targetYAtWhite[static_cast<size_t>(w)]);
+    }
   } else {
     std::printf("  %-68s %s\n", "17 grays to the target curve",
                 "(the automatic gamma: no curve to hold them to)");

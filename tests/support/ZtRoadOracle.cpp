@@ -190,21 +190,20 @@ RoadOracle::Figures RoadOracle::Measure(RoadDisplay which, const std::string& pa
     RoadTargets atWhite = targets;
     atWhite.luminance = white[1];
     const Target reached = TargetOf(atWhite, white, nativeBlack);
-    // The 17 grays, then the patch set's own grays, which the run's words
-    // judge (its darkest among them).
-    std::vector<double> judged = levels;
-    if (!patches.empty()) {
-      const ZtMatrix rgb = ReadPatches(patches);
-      for (int i = 0; i < rgb.Width(); ++i)
-        if (rgb(0, i) == rgb(1, i) && rgb(1, i) == rgb(2, i)) judged.push_back(rgb(0, i));
-    }
-    for (size_t k = 0; k < judged.size(); ++k) {
-      const double level = judged[k];
-      const double e = DeltaE2000(display.ThroughCard(Gray(level)), reached.Gray(level), reached.white);
-      if (k < levels.size()) f.grayMeanAtWhite += e / n;
+    for (double level : levels)
+      f.grayMeanAtWhite +=
+          DeltaE2000(display.ThroughCard(Gray(level)), reached.Gray(level), reached.white) / n;
+    // Every level, as the run's words judge them.
+    for (int level = 0; level <= 255; ++level) {
+      const ZtVector shown = display.ThroughCard(Gray(level));
+      const ZtVector aim = reached.Gray(level);
+      const double e = DeltaE2000(shown, aim, reached.white);
+      f.grayDEAtWhite.push_back(e);
+      f.targetYAtWhite.push_back(aim[1]);
+      f.grayYAtWhite.push_back(shown[1]);
       if (e > f.grayMaxAtWhite) {
         f.grayMaxAtWhite = e;
-        f.grayMaxAtWhiteLevel = static_cast<int>(level);
+        f.grayMaxAtWhiteLevel = level;
       }
     }
   }

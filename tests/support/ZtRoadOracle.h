@@ -90,13 +90,17 @@ class RoadOracle {
     std::vector<double> grayDE;  // per gray
     std::vector<double> grayY;   // measured and target luminance per gray
     std::vector<double> targetY;
-    // The 17 grays and the patch set's grays against the same curve ending
-    // at the white reached (its luminance, the target's chromaticity): the
-    // tone curve alone, apart from a luminance the display could not reach
-    // (the mean over the 17 grays).
+    // Every gray (0 to 255) against the same curve ending at the white
+    // reached (its luminance, the target's chromaticity): the tone curve
+    // alone, apart from a luminance the display could not reach (the mean
+    // over the 17 grays). Each level's figure and target luminance too, as
+    // the run's words judge the grays.
     double grayMaxAtWhite = 0;
     double grayMeanAtWhite = 0;
     int grayMaxAtWhiteLevel = 0;
+    std::vector<double> grayDEAtWhite;   // per level 0 to 255
+    std::vector<double> targetYAtWhite;  // per level 0 to 255
+    std::vector<double> grayYAtWhite;    // the display's, per level 0 to 255
   };
 
   // A run's target on the display it left.

@@ -63,4 +63,31 @@ void RoadPrinting::PrintProfileFigures(const std::string& title, const RoadOracl
   std::printf("  black: profile %.4f cd/m\xc2\xb2, display %.4f cd/m\xc2\xb2\n", f.blackY, f.displayBlackY);
 }
 
+std::vector<int> RoadPrinting::GraysBeyond(const RoadOracle::Figures& f, double tolerance) {
+  std::vector<int> levels;
+  for (size_t level = 0; level < f.grayDEAtWhite.size(); ++level)
+    if (f.grayDEAtWhite[level] > tolerance) levels.push_back(static_cast<int>(level));
+  return levels;
+}
+
+std::string RoadPrinting::LevelRuns(const std::vector<int>& levels) {
+  std::vector<std::string> runs;
+  for (size_t k = 0; k < levels.size();) {
+    size_t end = k;
+    while (end + 1 < levels.size() && levels[end + 1] == levels[end] + 1) ++end;
+    if (end == k + 1) {
+      runs.push_back(std::to_string(levels[k]));
+      runs.push_back(std::to_string(levels[end]));
+    } else {
+      runs.push_back(end == k ? std::to_string(levels[k])
+                              : std::to_string(levels[k]) + " to " + std::to_string(levels[end]));
+    }
+    k = end + 1;
+  }
+  std::string words;
+  for (size_t k = 0; k < runs.size(); ++k)
+    words += (k == 0 ? "" : k + 1 == runs.size() ? " and " : ", ") + runs[k];
+  return words;
+}
+
 }  // namespace zttest

@@ -5,6 +5,7 @@
 // tests, benchmarks and the main job's demonstration print.
 
 #include <string>
+#include <vector>
 
 #include "support/ZtRoadOracle.h"
 #include "support/ZtRoadTargets.h"
@@ -27,6 +28,12 @@ class RoadPrinting {
   // The figures of ProfileAgainstMeasured under a title: every eighth
   // gray's ΔE2000, where the largest are, and the two blacks.
   static void PrintProfileFigures(const std::string& title, const RoadOracle::ProfileFigures& f);
+  // The levels (0 to 255, rising) whose figure in grayDEAtWhite lies beyond
+  // the tolerance.
+  static std::vector<int> GraysBeyond(const RoadOracle::Figures& f, double tolerance);
+  // Rising levels as a reader says them, levels that follow each other as
+  // a run: "0 to 128, 144 and 160 to 192" (two in a row: "40 and 41").
+  static std::string LevelRuns(const std::vector<int>& levels);
 };
 
 }  // namespace zttest
