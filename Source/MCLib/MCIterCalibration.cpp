@@ -133,6 +133,8 @@ void MCIterCalibration::InitData() {
   }
   mPatchXYZ = ZeroXYZMatrix(kCharacteristicCount);
 
+  mSearchDrive.clear();
+  mSearchXYZ.clear();
   mVerificationRGB = ReadMonitorRGB();
   mVerificationXYZ = ZeroXYZMatrix(mVerificationRGB.Width());
 
@@ -427,6 +429,7 @@ void MCIterCalibration::DoGrayIteration() {
     }
     if (ShowGray(i)) return;
     const ZtVector xyz = MeasureXYZ();
+    KeepSearchReading(mCurrentGray.GetColVector(i), xyz);
     mCurrentGray.SetColVector(i, level.GetNextRGB(xyz, kZtDeltaRGB));
     UpdateGray();
     ++mPass;
@@ -562,11 +565,25 @@ void MCIterCalibration::CalcCalibration(ZtColorLinearization& lin) {
   ZtMatrix drive = DriveThrough(lin, mVerificationRGB);
   ZtMatrix xyz = mVerificationXYZ;
   if (GetTargetCalibrationMode() == kZtCalibrationIterative) {
-    drive = Joined(drive, mPatchRGB);
-    xyz = Joined(xyz, mPatchXYZ);
+    drive = Joined(Joined(drive, mPatchRGB), Columns(mSearchDrive, ZtSpace::RGB));
+    xyz = Joined(Joined(xyz, mPatchXYZ), Columns(mSearchXYZ, ZtSpace::XYZ));
   }
   SetResponse(drive, xyz, &lin);
   CalcMonitorTrafo(mVerificationRGB, mVerificationXYZ, true, false);
+}
+
+void MCIterCalibration::KeepSearchReading(const ZtVector& drive, const ZtVector& xyz) {
+  // Only what the display received as it is: a hardware calibrator's grays
+  // pass through the display's own settings.
+  if (GetTargetCalibrationMode() != kZtCalibrationIterative || !GammaTableSupported()) return;
+  mSearchDrive.push_back(drive);
+  mSearchXYZ.push_back(xyz);
+}
+
+ZtMatrix MCIterCalibration::Columns(const std::vector<ZtVector>& columns, unsigned long type) {
+  ZtMatrix m(3, static_cast<int>(columns.size()), type);
+  for (size_t i = 0; i < columns.size(); ++i) m.SetColVector(static_cast<int>(i), columns[i]);
+  return m;
 }
 
 ZtMatrix MCIterCalibration::Joined(const ZtMatrix& a, const ZtMatrix& b) {

@@ -98,6 +98,10 @@ class MCIterCalibration : public MCFuncCalibration {
   bool BelowSkipLevel(const ZtVector& target) const;
   // The columns of a, then those of b (both of height 3), of a's type.
   static ZtMatrix Joined(const ZtMatrix& a, const ZtMatrix& b);
+  // The vectors as the columns of a matrix of the type.
+  static ZtMatrix Columns(const std::vector<ZtVector>& columns, unsigned long type);
+  // Keeps a reading of the gray search with the drive the display received.
+  void KeepSearchReading(const ZtVector& drive, const ZtVector& xyz);
   void LoadGrayData(ZtDataBase& db);
 
   int mGrayCount = 0;
@@ -115,6 +119,11 @@ class MCIterCalibration : public MCFuncCalibration {
   double mSkipLevel = 1.0;
   ZtMatrix mVerificationRGB;
   ZtMatrix mVerificationXYZ;
+  // Every reading of the gray search: the drives the display received
+  // and what it showed, readings of its own response between the levels
+  // the patch set measures.
+  std::vector<ZtVector> mSearchDrive;
+  std::vector<ZtVector> mSearchXYZ;
   // The curves this run uploaded into the video card; none before the
   // upload and after a restart. A curve made again through the gray levels
   // the upload set to its own values would be smoothed a second time, and

@@ -44,9 +44,10 @@ std::string Number(const char* format, double value) {
 
 using Say = std::function<void(const std::string&, const std::vector<std::string>&)>;
 
-// "gray 64" or "the grays 0 to 128 and 170".
+// "gray 64", or "0 to 128 and 170": the grays of a clause, after the
+// sentence that named them grays.
 std::string Grays(const MCReachedGrays& grays, const std::vector<int>& which) {
-  return (which.size() == 1 ? "gray " : "the grays ") + grays.LevelList(which);
+  return (which.size() == 1 ? "gray " : "") + grays.LevelList(which);
 }
 
 double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
@@ -64,19 +65,6 @@ void SayMissedGrays(const MCReachedGrays& grays, const ZtMonitorCalibrationSetti
                     const ZtVector& white, const ZtVector& reachedBlack, const Say& say) {
   const std::vector<int> missed = grays.Missed(kMCGrayTolerance);
   if (missed.empty()) return;
-  const int worst = grays.Worst(missed);
-  std::vector<std::string> parts = {
-      grays.LevelList(missed), Number("%.1f", grays.Difference(worst)), Number("%.0f", grays.Level(worst)),
-      Number("%.3f", grays.Reached(worst)[1]), Number("%.3f", grays.Target(worst)[1])};
-  if (missed.size() == 1) {
-    say(" Gray %@ misses the tone curve by %@ \xce\x94"
-        "E2000 (gray %@ shows %@ cd/m\xc2\xb2, %@ cd/m\xc2\xb2 is its target).",
-        parts);
-  } else {
-    say(" The grays %@ miss the tone curve, by up to %@ \xce\x94"
-        "E2000 (gray %@ shows %@ cd/m\xc2\xb2, %@ cd/m\xc2\xb2 are its target).",
-        parts);
-  }
   // The display's own black: as measured before the run moved it, else the
   // black reached (which is the own one where no raised black stands).
   const ZtVector& own = grays.OwnBlack().GetDim() == 3 ? grays.OwnBlack() : reachedBlack;
@@ -87,7 +75,6 @@ void SayMissedGrays(const MCReachedGrays& grays, const ZtMonitorCalibrationSetti
       haveOwn && !raised && own[1] > 0 && std::hypot(w[0] - b[0], w[1] - b[1]) > kWhiteTolerance;
   const bool whiteOff = grays.White().GetDim() == 3 &&
                         DeltaE2000(white, grays.White(), grays.White()) > kEndShare * kMCGrayTolerance;
-
   std::vector<int> carried, darker, beyond;
   for (int i : missed) {
     if ((raised || ownTinted || whiteOff) && grays.DifferenceFromShownEnds(i) <= kMCGrayTolerance) {
@@ -98,34 +85,41 @@ void SayMissedGrays(const MCReachedGrays& grays, const ZtMonitorCalibrationSetti
       beyond.push_back(i);
     }
   }
+
+  // One sentence: the grays, the worst beside its target, then each cause
+  // as a clause of its own (the line that shows it has little room).
+  const int worst = grays.Worst(missed);
+  const std::vector<std::string> parts = {
+      grays.LevelList(missed), Number("%.1f", grays.Difference(worst)), Number("%.0f", grays.Level(worst)),
+      Number("%.3f", grays.Reached(worst)[1]), Number("%.3f", grays.Target(worst)[1])};
+  say(missed.size() == 1 ? " Gray %@ misses the tone curve by %@ \xce\x94"
+                           "E2000 (gray %@ shows %@ cd/m\xc2\xb2, target %@)"
+                         : " The grays %@ miss the tone curve by up to %@ \xce\x94"
+                           "E2000 (gray %@ shows %@ cd/m\xc2\xb2, target %@)",
+      parts);
+  int clauses = 0;
+  const auto cause = [&](const std::string& clause, const std::vector<std::string>& values) {
+    say((clauses++ == 0 ? ": " : "; ") + clause, values);
+  };
   if (!carried.empty()) {
     const std::string held = Grays(grays, carried);
     if (ownTinted) {
-      say(whiteOff
-              ? " The display's own black is of another colour than the white: u'v' %@ %@, the white's u'v' "
-                "%@ %@; it and the white reached hold %@ off the curve."
-              : " The display's own black is of another colour than the white: u'v' %@ %@, the white's u'v' "
-                "%@ %@; it holds %@ off the curve.",
-          {Number("%.4f", b[0]), Number("%.4f", b[1]), Number("%.4f", w[0]), Number("%.4f", w[1]), held});
+      cause(std::string("the display's own black (u'v' %@ %@, the white's %@ %@) ") +
+                (whiteOff ? "and the white reached hold %@ off it" : "holds %@ off it"),
+            {Number("%.4f", b[0]), Number("%.4f", b[1]), Number("%.4f", w[0]), Number("%.4f", w[1]), held});
     } else if (raised) {
-      say(whiteOff ? " The black and the white reached hold %@ off the curve."
-                   : " The black reached holds %@ off the curve.",
-          {held});
+      cause(whiteOff ? "the black and the white reached hold %@ off it" : "the black reached holds %@ off it",
+            {held});
     } else {
-      say(" The white reached holds %@ off the curve.", {held});
+      cause("the white reached holds %@ off it", {held});
     }
   }
   if (!darker.empty()) {
-    say(" The display shows nothing darker than its own black, %@ cd/m\xc2\xb2; it holds %@ off the curve.",
-        {Number("%.3f", own[1]), Grays(grays, darker)});
+    cause("the display shows nothing darker than its own black, %@ cd/m\xc2\xb2, which holds %@ off it",
+          {Number("%.3f", own[1]), Grays(grays, darker)});
   }
-  if (!beyond.empty()) {
-    double farthest = 0;
-    for (int i : beyond) farthest = std::max(farthest, grays.TargetBeyondDisplay(i));
-    say(" The display cannot show %@ on the curve: the nearest colour it shows lies up to %@ \xce\x94"
-        "E2000 from the target.",
-        {Grays(grays, beyond), Number("%.1f", farthest)});
-  }
+  if (!beyond.empty()) cause("the display cannot show %@ on it", {Grays(grays, beyond)});
+  say(".", {});
 }
 
 }  // namespace

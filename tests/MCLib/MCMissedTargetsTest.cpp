@@ -151,8 +151,7 @@ TEST(MCMissedTargetsTest, GraysOffTheCurveAreNamedWithTheirCause) {
        neutralBlack,
        0,
        {{16, 0.55, 0.32, false}},
-       {"Gray 16 misses the tone curve by ",
-        "(gray 16 shows 0.550 cd/m\xc2\xb2, 0.320 cd/m\xc2\xb2 is its target)."},
+       {"Gray 16 misses the tone curve by ", "(gray 16 shows 0.550 cd/m\xc2\xb2, target 0.320)."},
        {"grays", "holds", "darker"}},
       {"grays in runs",
        neutralBlack,
@@ -164,31 +163,31 @@ TEST(MCMissedTargetsTest, GraysOffTheCurveAreNamedWithTheirCause) {
         {30, 1.0, 1.0, true},
         {40, 2.4, 2.0, false},
         {41, 2.5, 2.1, false}},
-       {"The grays 16 to 18, 40 and 41 miss the tone curve, by up to "},
+       {"The grays 16 to 18, 40 and 41 miss the tone curve by up to "},
        {"holds", "darker"}},
       {"a bluish own black",
        blueBlack,
        blueBlack,
        0,
        {{16, 0.55, 0.32, true}},
-       {"The display's own black is of another colour than the white: u'v' 0.1644 0.4110, the white's u'v' "
-        "0.1978 0.4683; it holds gray 16 off the curve."},
+       {"target 0.320): the display's own black (u'v' 0.1644 0.4110, the white's 0.1978 0.4683) holds gray "
+        "16 "
+        "off it."},
        {}},
       {"a target below the own black",
        gray(0.5),
        gray(0.5),
        0,
        {{0, 0.5, 0.2, false}, {4, 0.52, 0.25, false}},
-       {"The display shows nothing darker than its own black, 0.500 cd/m\xc2\xb2; it holds the grays 0 and 4 "
-        "off the curve."},
+       {": the display shows nothing darker than its own black, 0.500 cd/m\xc2\xb2, which holds 0 and 4 off "
+        "it."},
        {}},
       {"a raised black reached bluish",
        neutralBlack,
        raisedBlueBlack,
        1.0,
        {{0, 1.07, 1.0, true}, {16, 1.1, 1.02, true}},
-       {"(gray 0 shows 1.070 cd/m\xc2\xb2, 1.000 cd/m\xc2\xb2 are its target)",
-        "The black reached holds the grays 0 and 16 off the curve."},
+       {"(gray 0 shows 1.070 cd/m\xc2\xb2, target 1.000): the black reached holds 0 and 16 off it."},
        {"darker", "own black"}},
   };
   for (const Case& c : cases) {

@@ -987,8 +987,7 @@ TEST(OrvaneWalkOwnTest, GraysOffTheCurveAreNamedAsTheDriverNamesThem) {
                             {"--display", "wide", "--white", "2500K", "--luminance", "20", "--black", "0"},
                             {"--target-white", "2500", "--target-luminance", "20"});
   EXPECT_NE(said.driver.find("miss the tone curve"), std::string::npos) << said.driver;
-  EXPECT_NE(said.driver.find("The display's own black is of another colour"), std::string::npos)
-      << said.driver;
+  EXPECT_NE(said.driver.find("the display's own black (u'v' "), std::string::npos) << said.driver;
   // The report's black is the darkest gray the line names.
   EXPECT_NEAR(NumberAfter(said.report, "Black Point:\nLuminance"), NumberAfter(said.driver, "gray 0 shows"),
               0.005)
