@@ -13,6 +13,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtMath/ZtAverageData.h"
 #include "ZtModels/MonitorCalibrator.h"
+#include "ZtModels/ZtDisplayResponse.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "ZtModels/ZtRGBXYZBaseTrafo.h"
@@ -135,6 +136,7 @@ void MCIterCalibration::InitData() {
 
   mSearchDrive.clear();
   mSearchXYZ.clear();
+  mGrayTarget.reset();
   mVerificationRGB = ReadMonitorRGB();
   mVerificationXYZ = ZeroXYZMatrix(mVerificationRGB.Width());
 
@@ -495,6 +497,7 @@ void MCIterCalibration::CalcGrayTargetValues() {
   mCalibrator.CalcTargetTrafo(target, mModel, mSettings);
   target.Scale2White(targetWhite);
   target.SetBlack(black);
+  mGrayTarget = std::make_unique<ZtRGBXYZCurveTrafo>(target);
   ZtDebugPrintfImpl(1, "Recalc gray reference\n");
   for (int i = 2; i < mGrayCount; ++i) {
     const ZtVector nominal = mNominalGray.GetColVector(i);
@@ -526,7 +529,14 @@ void MCIterCalibration::ApplyWhite(const ZtVector& rgb) {
 void MCIterCalibration::DoUploadSWCalibration() {
   ZtColorLinearization curves(ZtSpace::RGB);
   MonitorCalibrator fresh;
-  fresh.PointsToLinearization(mNominalGray, mCurrentGray, curves, true);
+  ZtMatrix levels = mNominalGray, drives = mCurrentGray;
+  AddModelledLevels(levels, drives);
+  fresh.PointsToLinearization(levels, drives, curves, false);
+  for (int i = 0; i < mGrayCount; ++i) {
+    ZtVector drive = curves.Linearize(mNominalGray.GetColVector(i));
+    drive.SetType(ZtSpace::RGB);
+    mCurrentGray.SetColVector(i, drive);
+  }
   mCalibrator.ApplyCalibration(curves);
   mUploaded = std::make_unique<ZtColorLinearization>(curves);
   mModel.SetWhite(mGrayXYZ.GetColVector(1));
@@ -578,6 +588,49 @@ void MCIterCalibration::KeepSearchReading(const ZtVector& drive, const ZtVector&
   if (GetTargetCalibrationMode() != kZtCalibrationIterative || !GammaTableSupported()) return;
   mSearchDrive.push_back(drive);
   mSearchXYZ.push_back(xyz);
+}
+
+void MCIterCalibration::AddModelledLevels(ZtMatrix& levels, ZtMatrix& drives) const {
+  if (!mGrayTarget || mSearchDrive.empty() || mSkipped.size() != static_cast<size_t>(mGrayCount)) return;
+  ZtDisplayResponse response;
+  try {
+    response.Fit(Joined(mPatchRGB, Columns(mSearchDrive, ZtSpace::RGB)),
+                 Joined(mPatchXYZ, Columns(mSearchXYZ, ZtSpace::XYZ)));
+  } catch (const ZtError&) {
+    return;  // readings that make no response: the corrected levels alone
+  }
+  const auto responseDrive = [&](double level) {
+    const ZtVector lights = response.Lights(mGrayTarget->RGB2XYZ(RGB(level, level, level)));
+    return RGB(response.Drive(0, lights[0]), response.Drive(1, lights[1]), response.Drive(2, lights[2]));
+  };
+  // The corrected levels, rising; a level left to the prediction is none.
+  std::vector<int> corrected;
+  for (int i = 0; i < mGrayCount; ++i)
+    if (i < 2 || !mSkipped[static_cast<size_t>(i)]) corrected.push_back(i);
+  std::sort(corrected.begin(), corrected.end(),
+            [this](int a, int b) { return mNominalGray(0, a) < mNominalGray(0, b); });
+  std::vector<ZtVector> addedLevels, addedDrives;
+  for (size_t k = 0; k + 1 < corrected.size(); ++k) {
+    const double low = mNominalGray(0, corrected[k]), high = mNominalGray(0, corrected[k + 1]);
+    // A predicted level between the two: the prediction stands.
+    bool predictedBetween = false;
+    for (int i = 2; i < mGrayCount; ++i)
+      if (mSkipped[static_cast<size_t>(i)] && mNominalGray(0, i) > low && mNominalGray(0, i) < high)
+        predictedBetween = true;
+    if (predictedBetween || low <= 0) continue;
+    const ZtVector lowOff = drives.GetColVector(corrected[k]) - responseDrive(low);
+    const ZtVector highOff = drives.GetColVector(corrected[k + 1]) - responseDrive(high);
+    for (double level = low + 1; level < high; ++level) {
+      const double part = (level - low) / (high - low);
+      ZtVector drive = responseDrive(level) + lowOff * (1 - part) + highOff * part;
+      drive.Limit(0.0, 255.0);
+      drive.SetType(ZtSpace::RGB);
+      addedLevels.push_back(RGB(level, level, level));
+      addedDrives.push_back(drive);
+    }
+  }
+  levels = Joined(levels, Columns(addedLevels, ZtSpace::RGB));
+  drives = Joined(drives, Columns(addedDrives, ZtSpace::RGB));
 }
 
 ZtMatrix MCIterCalibration::Columns(const std::vector<ZtVector>& columns, unsigned long type) {

@@ -7,6 +7,7 @@
 #include "MCLib/MCFuncCalibration.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtModels/ZtIterateRGB.h"
+#include "ZtModels/ZtRGBXYZBaseTrafo.h"
 
 // Iterative software calibration through the video card: eleven
 // characteristic patches give a first model; the white is searched, the
@@ -102,6 +103,12 @@ class MCIterCalibration : public MCFuncCalibration {
   static ZtMatrix Columns(const std::vector<ZtVector>& columns, unsigned long type);
   // Keeps a reading of the gray search with the drive the display received.
   void KeepSearchReading(const ZtVector& drive, const ZtVector& xyz);
+  // The levels the search corrected with their drives, joined by every
+  // level between two corrected ones: the drive the display's response
+  // gives for the level's target, moved by the part of the two ends' own
+  // differences from their response drives. Without readings of the
+  // search, the corrected levels alone.
+  void AddModelledLevels(ZtMatrix& levels, ZtMatrix& drives) const;
   void LoadGrayData(ZtDataBase& db);
 
   int mGrayCount = 0;
@@ -124,6 +131,8 @@ class MCIterCalibration : public MCFuncCalibration {
   // the patch set measures.
   std::vector<ZtVector> mSearchDrive;
   std::vector<ZtVector> mSearchXYZ;
+  // The grays' targets (absolute XYZ by level) the search aimed at.
+  std::unique_ptr<ZtRGBXYZCurveTrafo> mGrayTarget;
   // The curves this run uploaded into the video card; none before the
   // upload and after a restart. A curve made again through the gray levels
   // the upload set to its own values would be smoothed a second time, and

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr double kFullDrive = 255.0;
+// Halvings of the drive search: 255 / 2^30 is far below a table's step.
+constexpr int kDriveSearchSteps = 30;
 // A reading is a sample of a channel when the channel gives at least this
 // part of the reading's light above black (the sum of X, Y and Z): a
 // channel's share of a reading of any colour follows from the primaries'
@@ -277,9 +279,9 @@ ZtVector ZtDisplayResponse::XYZ(const ZtVector& drive) const {
   return ZtVector(3, ZtSpace::XYZ, mBlack[0] + lit[0], mBlack[1] + lit[1], mBlack[2] + lit[2]);
 }
 
-ZtVector ZtDisplayResponse::NearestShown(const ZtVector& xyz) const {
+ZtVector ZtDisplayResponse::Lights(const ZtVector& xyz) const {
   if (mPrimaries.Width() != 3) ZT_THROW(ZtErr::UndefProc);
-  // The lights by Cramer's rule: the primaries span XYZ (Fit checked it).
+  // Cramer's rule: the primaries span XYZ (Fit checked it).
   const ZtMatrix& m = mPrimaries;
   const auto det = [&](int skip, const double* column) {
     double a[3][3];
@@ -292,7 +294,26 @@ ZtVector ZtDisplayResponse::NearestShown(const ZtVector& xyz) const {
   const double above[3] = {xyz[0] - mBlack[0], xyz[1] - mBlack[1], xyz[2] - mBlack[2]};
   const double whole = det(-1, above);
   ZtVector lights(3, 0);
-  for (int c = 0; c < 3; ++c) lights[c] = std::clamp(det(c, above) / whole, 0.0, Light(c, kFullDrive));
+  for (int c = 0; c < 3; ++c) lights[c] = det(c, above) / whole;
+  return lights;
+}
+
+double ZtDisplayResponse::Drive(int channel, double light) const {
+  // The light rises with the drive: halving the interval to well below a
+  // card table's step.
+  double low = 0, high = kFullDrive;
+  if (!(light > Light(channel, low))) return low;
+  if (!(light < Light(channel, high))) return high;
+  for (int i = 0; i < kDriveSearchSteps; ++i) {
+    const double middle = 0.5 * (low + high);
+    (Light(channel, middle) < light ? low : high) = middle;
+  }
+  return 0.5 * (low + high);
+}
+
+ZtVector ZtDisplayResponse::NearestShown(const ZtVector& xyz) const {
+  ZtVector lights = Lights(xyz);
+  for (int c = 0; c < 3; ++c) lights[c] = std::clamp(lights[c], 0.0, Light(c, kFullDrive));
   const ZtVector lit = mPrimaries * lights;
   return ZtVector(3, ZtSpace::XYZ, mBlack[0] + lit[0], mBlack[1] + lit[1], mBlack[2] + lit[2]);
 }

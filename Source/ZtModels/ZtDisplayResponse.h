@@ -45,6 +45,16 @@ class ZtDisplayResponse {
   // Before a Fit: "ZtUndefProc".
   ZtVector XYZ(const ZtVector& drive) const;
 
+  // The lights of the three channels (0 at black, 1 at the white measured)
+  // that give a colour above the black, unbounded: a colour beyond the
+  // display's has a light below 0 or above that of full drive. Before a
+  // Fit: "ZtUndefProc".
+  ZtVector Lights(const ZtVector& xyz) const;
+
+  // The drive (0 to 255) at which a channel gives a light, the inverse of
+  // Light: a light beyond the channel's range gives the end of the range.
+  double Drive(int channel, double light) const;
+
   // The colour the display shows nearest a wanted one: the lights of the
   // three channels that give it above the black, each held between none
   // and its light at full drive. A colour the display shows comes back as

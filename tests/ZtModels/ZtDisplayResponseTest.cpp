@@ -203,6 +203,42 @@ TEST_F(ZtDisplayResponseTest, ColoursOfTheDisplayAtAnyDrive) {
   }
 }
 
+// The way back from a colour: the channels' lights that give it and the
+// drives that give those lights, back to the drives that showed it; a
+// colour the display cannot show (a light below none or beyond full drive)
+// comes back at the edge of what it shows, one it shows as it is.
+TEST_F(ZtDisplayResponseTest, FromAColourBackToItsDrives) {
+  const PowerDisplay display{{1.9, 2.3, 2.7}, 1.5, {1.3, 1.0, 0.7}};
+  ZtMatrix rgb, xyz;
+  Readings(display, kPatchGrays, {1, 1, 1}, rgb, xyz);
+  ZtDisplayResponse response;
+  response.Fit(rgb, xyz);
+  for (const ZtVector& drive : {Gray(0, 0, 0), Gray(255, 255, 255), Gray(40, 40, 40), Gray(200, 40, 10),
+                                Gray(0, 0, 90), Gray(13, 250, 128), Gray(3, 2, 1)}) {
+    const ZtVector shown = display.Measure(drive);
+    const ZtVector lights = response.Lights(shown);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(lights[c], response.Light(c, drive[c]), 1e-6) << drive.GetString().c_str();
+      EXPECT_NEAR(response.Drive(c, lights[c]), drive[c], 1e-3) << drive.GetString().c_str();
+    }
+    const ZtVector nearest = response.NearestShown(shown);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(nearest[k], shown[k], 1e-6 + 1e-9 * shown[k]);
+  }
+  // Lights beyond the range: the ends of the drive and of what is shown.
+  EXPECT_EQ(response.Drive(0, -0.5), 0.0);
+  EXPECT_EQ(response.Drive(2, 1e6), 255.0);
+  const ZtVector red = display.Measure(Gray(255, 0, 0));
+  const ZtVector black = display.Measure(Gray(0, 0, 0));
+  ZtVector beyond = red;  // more red than full drive, less than no green
+  for (int k = 0; k < 3; ++k) beyond[k] = black[k] + 2 * (red[k] - black[k]);
+  beyond[1] -= 0.5;
+  const ZtVector edge = response.NearestShown(beyond);
+  const ZtVector edgeLights = response.Lights(edge);
+  EXPECT_NEAR(edgeLights[0], response.Light(0, 255), 1e-6);
+  EXPECT_GE(edgeLights[1], -1e-9);
+  EXPECT_LE(edgeLights[1], response.Light(1, 255) + 1e-9);
+}
+
 // Readings that scatter (a reading brighter than the next level's) still
 // give a rising curve, and a saturated colour adds no sample to the
 // channels it barely drives.
