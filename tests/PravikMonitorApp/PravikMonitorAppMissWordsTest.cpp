@@ -166,6 +166,16 @@ std::string Untrue(const Road::Run& run, const RoadOracle::Figures& f, RoadDispl
   return problems;
 }
 
+// A figure held to the tolerance, or to what the method reaches where it
+// cannot reach the tolerance (reached above 0).
+void Held(const std::string& name, double value, double reached) {
+  if (reached > 0) {
+    zttest::FigureBeyondReach(name, value, kTolerance, reached);
+  } else {
+    zttest::Figure(name, value, kTolerance);
+  }
+}
+
 class PravikMonitorAppMissWordsTest : public zttest::RoadTest {
  protected:
   void RunCorners(const std::vector<Corner>& corners) {
@@ -184,14 +194,11 @@ class PravikMonitorAppMissWordsTest : public zttest::RoadTest {
           RoadOracle::Measure(c.display, road.Patches(), run.profilePath, c.targets);
       ASSERT_TRUE(f.profile.read) << command;
       EXPECT_EQ(Untrue(run, f, c.display), "") << c.what << ": " << command << "\n  " << Words(run);
-      if (c.displayShowsTheCurve) {
-        zttest::FigureBeyondReach("    grays to the curve at the white reached, dE2000 largest",
-                                  f.grayMaxAtWhite, kTolerance, std::max(kTolerance, c.graysReached));
-      }
+      if (c.displayShowsTheCurve)
+        Held("    grays to the curve at the white reached, dE2000 largest", f.grayMaxAtWhite, c.graysReached);
       const double profile = std::max({f.profileMax, f.profile.grayMax, f.profile.colourMax});
-      zttest::FigureBeyondReach(
-          "    profile against the display (patch set, 256 grays, cube), dE2000 largest", profile, kTolerance,
-          std::max(kTolerance, c.profileReached));
+      Held("    profile against the display (patch set, 256 grays, cube), dE2000 largest", profile,
+           c.profileReached);
     }
   }
 };
@@ -240,19 +247,19 @@ TEST_F(PravikMonitorAppMissWordsTest, WhereTheDisplayShowsTheCurveTheRunReachesI
       {"2000 K at 20 cd/m2, gamma 3.2",
        RoadDisplay::kSRGBProfile,
        {.kelvin = 2000, .tone = 3200, .luminance = 20, .black = "-1", .profileType = 2, .adaptation = 3},
-       1.32,
+       0,
        0,
        true},
       {"2200 K at 21 cd/m2, gamma 3.2",
        RoadDisplay::kSRGBProfile,
        {.kelvin = 2200, .tone = 3200, .luminance = 21, .black = "0", .profileType = 2, .adaptation = 2},
-       1.47,
+       0,
        0,
        true},
       {"2500 K at 21 cd/m2, gamma 1.6",
        RoadDisplay::kSRGBProfile,
        {.kelvin = 2500, .tone = 1600, .luminance = 21, .black = "0", .profileType = 0, .adaptation = 3},
-       1.15,
+       0,
        0,
        true},
   });
