@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "MCLib/MCReachedGrays.h"
-#include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtCIETrafo.h"
-#include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
@@ -50,11 +48,6 @@ std::string Grays(const MCReachedGrays& grays, const std::vector<int>& which) {
   return (which.size() == 1 ? "gray " : "") + grays.LevelList(which);
 }
 
-double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
-  return ZtColorDifference(kZtDeltaE2000)
-      .Delta(ZtCIEBaseConversion::XYZ2Lab(a, white), ZtCIEBaseConversion::XYZ2Lab(b, white));
-}
-
 // The grays off the tone curve: which, by how much at the worst, and each
 // cause measured with the grays it holds off the curve: the ends the
 // display showed (over a raised black the black reached; else the
@@ -73,8 +66,9 @@ void SayMissedGrays(const MCReachedGrays& grays, const ZtMonitorCalibrationSetti
   const ZtVector w = UV(white), b = haveOwn ? UV(own) : UV(white);
   const bool ownTinted =
       haveOwn && !raised && own[1] > 0 && std::hypot(w[0] - b[0], w[1] - b[1]) > kWhiteTolerance;
-  const bool whiteOff = grays.White().GetDim() == 3 &&
-                        DeltaE2000(white, grays.White(), grays.White()) > kEndShare * kMCGrayTolerance;
+  const bool whiteOff =
+      grays.White().GetDim() == 3 &&
+      MCReachedGrays::DeltaE2000(white, grays.White(), grays.White()) > kEndShare * kMCGrayTolerance;
   std::vector<int> carried, darker, beyond;
   for (int i : missed) {
     if ((raised || ownTinted || whiteOff) && grays.DifferenceFromShownEnds(i) <= kMCGrayTolerance) {

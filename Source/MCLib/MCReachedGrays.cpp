@@ -9,15 +9,6 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtFormat.h"
 
-namespace {
-
-double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
-  return ZtColorDifference(kZtDeltaE2000)
-      .Delta(ZtCIEBaseConversion::XYZ2Lab(a, white), ZtCIEBaseConversion::XYZ2Lab(b, white));
-}
-
-}  // namespace
-
 void MCReachedGrays::Add(double level, const ZtVector& reached, const ZtVector& target,
                          const ZtVector& fromShownEnds, const ZtVector& nearestShown) {
   mLevels.push_back(level);
@@ -25,6 +16,11 @@ void MCReachedGrays::Add(double level, const ZtVector& reached, const ZtVector& 
   mTargets.push_back(target);
   mFromShownEnds.push_back(fromShownEnds.GetDim() == 3 ? fromShownEnds : target);
   mNearestShown.push_back(nearestShown.GetDim() == 3 ? nearestShown : target);
+}
+
+double MCReachedGrays::DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white) {
+  return ZtColorDifference(kZtDeltaE2000)
+      .Delta(ZtCIEBaseConversion::XYZ2Lab(a, white), ZtCIEBaseConversion::XYZ2Lab(b, white));
 }
 
 double MCReachedGrays::Difference(int i) const {

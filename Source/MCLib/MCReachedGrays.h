@@ -53,6 +53,9 @@ class MCReachedGrays {
   // 144 and 160 to 192".
   std::string LevelList(const std::vector<int>& which) const;
 
+  // ΔE2000 of two absolute colours, Lab relative to the white.
+  static double DeltaE2000(const ZtVector& a, const ZtVector& b, const ZtVector& white);
+
   // The black at the white's colour that the tone curve starts from: a
   // raised black's luminance where one is asked (raisedY above 0), else the
   // display's own black projected onto the white's colour (least squares).
