@@ -617,7 +617,7 @@ void MCIterCalibration::AddModelledLevels(ZtMatrix& levels, ZtMatrix& drives) co
     for (int i = 2; i < mGrayCount; ++i)
       if (mSkipped[static_cast<size_t>(i)] && mNominalGray(0, i) > low && mNominalGray(0, i) < high)
         predictedBetween = true;
-    if (predictedBetween || low <= 0) continue;
+    if (predictedBetween) continue;
     const ZtVector lowOff = drives.GetColVector(corrected[k]) - responseDrive(low);
     const ZtVector highOff = drives.GetColVector(corrected[k + 1]) - responseDrive(high);
     for (double level = low + 1; level < high; ++level) {

@@ -103,8 +103,8 @@ class MCIterCalibration : public MCFuncCalibration {
   static ZtMatrix Columns(const std::vector<ZtVector>& columns, unsigned long type);
   // Keeps a reading of the gray search with the drive the display received.
   void KeepSearchReading(const ZtVector& drive, const ZtVector& xyz);
-  // The levels the search corrected with their drives, joined by every
-  // level between two corrected ones: the drive the display's response
+  // The levels the search corrected with their drives (the black's among
+  // them), joined by every level between two corrected ones: the drive the display's response
   // gives for the level's target, moved by the part of the two ends' own
   // differences from their response drives. Without readings of the
   // search, the corrected levels alone.
