@@ -224,7 +224,9 @@ void ZtICCProfile::AddCopyrightTag(const ZtString& text, unsigned long language)
 
 void ZtICCProfile::AddColorantTag(icTagSignature signature, const ZtVector& color) {
   ZtVector xyz = ZtColorConversion(ZtSpace::XYZ, color);
-  for (int i = 0; i < xyz.GetDim(); ++i) xyz[i] *= 0.01;
+  // An XYZ number of a colour tag is never negative: a black adapted from a
+  // far white can fall a hair below 0 in one component, which no light has.
+  for (int i = 0; i < xyz.GetDim(); ++i) xyz[i] = std::fmax(xyz[i], 0.0) * 0.01;
   ZtICCXYZTag* tag = new ZtICCXYZTag(signature);
   try {
     tag->SetColor(xyz);

@@ -76,6 +76,29 @@ void CalcD50Colorants(ZtVector& red, ZtVector& green, ZtVector& blue, ZtVector& 
   Scale2White(red, green, blue, D50XYZ());
 }
 
+// The colorants nearest to the given ones that hold no negative number and
+// still add up to the same white. An XYZ number of a colorant tag is never
+// negative; adapted to D50 from a far white a colorant can fall a little
+// below 0 in one component (red's Z from a bluish white, green's X from a
+// magenta one). Per component, the negative numbers become 0 and the
+// positive ones give up what they lent, in proportion to their size, so the
+// white stays exact and every colorant moves by as little as it can.
+void NonNegativeColorants(ZtVector& red, ZtVector& green, ZtVector& blue) {
+  ZtVector* colorants[3] = {&red, &green, &blue};
+  for (ZtVector* colorant : colorants) *colorant = ToXYZ(*colorant);
+  for (int k = 0; k < 3; ++k) {
+    double total = 0;
+    double positive = 0;
+    for (const ZtVector* colorant : colorants) {
+      total += (*colorant)[k];
+      positive += std::fmax((*colorant)[k], 0.0);
+    }
+    if (positive == total) continue;
+    const double scale = total > 0 && positive > 0 ? total / positive : 0.0;
+    for (ZtVector* colorant : colorants) (*colorant)[k] = std::fmax((*colorant)[k], 0.0) * scale;
+  }
+}
+
 ZtMatrix ColumnsOf(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {
   ZtMatrix columns(3, 3);
   columns.SetColVector(0, ToXYZ(red));
@@ -240,18 +263,18 @@ void ZtICCProfileMntr::SetColors(const ZtColorTrafo& model, int adaptation, bool
   CheckedWhiteXYZ(white);
   CalcD50Colorants(red, green, blue, black, white, adaptation);
   SetLumiTag(white);
-  AddColorantTag(ZtICCSig("rXYZ"), red);
-  AddColorantTag(ZtICCSig("gXYZ"), green);
-  AddColorantTag(ZtICCSig("bXYZ"), blue);
+  SetColorants(red, green, blue);
   AddColorantTag(ZtICCSig("bkpt"), black);
   SetWhite(whiteIsD50 ? D50XYZ() : white, true);
   AddChromaticAdaptationTag(white, adaptation);
 }
 
 void ZtICCProfileMntr::SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {
-  AddColorantTag(ZtICCSig("rXYZ"), red);
-  AddColorantTag(ZtICCSig("gXYZ"), green);
-  AddColorantTag(ZtICCSig("bXYZ"), blue);
+  ZtVector r = red, g = green, b = blue;
+  NonNegativeColorants(r, g, b);
+  AddColorantTag(ZtICCSig("rXYZ"), r);
+  AddColorantTag(ZtICCSig("gXYZ"), g);
+  AddColorantTag(ZtICCSig("bXYZ"), b);
 }
 
 void ZtICCProfileMntr::SetBlack(const ZtVector& black) {

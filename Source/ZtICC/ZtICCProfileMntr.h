@@ -34,7 +34,9 @@ class ZtICCProfileMntr : public ZtICCProfile {
   // blue, black and white. "ZtArgErr", before any tag is added, for a white
   // of Y 0 or below.
   void SetColors(const ZtColorTrafo& model, int adaptation, bool whiteIsD50);
-  // The three colorants as given (no adaptation).
+  // The three colorants as given (no adaptation), made non-negative: a
+  // component below 0 becomes 0 and the others of that component shrink in
+  // proportion, so that the three still add up to the same white.
   void SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue);
   void SetBlack(const ZtVector& black);
   // 'wtpt'; with normalize scaled to Y = 1 unless its Y is 0.
