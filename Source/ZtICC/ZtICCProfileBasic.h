@@ -90,9 +90,12 @@ class ZtICCProfileBasic : public ZtObject {
   // of the ID step leaves the ID zero; it is logged, not raised.
   virtual void WriteFile(const ZtFileSpec& file, int format, int option, bool sort);
   // Sets the version from the format bits and converts the 'desc' and 'cprt'
-  // tags to the text types of that version. The float tables ('mpet') keep
-  // to the versions that define them: a version 4 profile holding one is
-  // 4.3 at least, a version 2 profile loses them (its 16-bit tables stay).
+  // tags to the text types of that version. Between versions 2 and 4 the
+  // perceptual and saturation lookup tables of an XYZ connection space move
+  // their black between zero and the version 4 perceptual reference black.
+  // The float tables ('mpet') keep to the versions that define them: a
+  // version 4 profile holding one is 4.3 at least, a version 2 profile loses
+  // them (its 16-bit tables stay).
   virtual void SetFormat(int format);
   virtual ZtString GetDataSource() const { return mDataSource; }
   // What the last read left out, one line per tag ("ICC tag 'Priv' at
@@ -153,6 +156,7 @@ class ZtICCProfileBasic : public ZtObject {
   void MirrorDescription(const ZtString& text);
   void ConvertCopyright();
   void KeepFloatTablesToTheirVersions();
+  void MovePerceptualBlack(bool toVersion4);
   // Reads the tag table (bounded by the bytes the stream holds from start)
   // and creates the tags without data.
   void ReadTagTable(ZtStream& stream, long start, unsigned long available);

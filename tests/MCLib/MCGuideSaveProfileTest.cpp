@@ -353,7 +353,9 @@ TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSa
       {"c1\xc2\x9f", "the control character U+009F"},
       {"line\xe2\x80\xa8two", "the line separator U+2028"},
       {"para\xe2\x80\xa9two", "the paragraph separator U+2029"},
-      {"evil\xe2\x80\xaecod.exe", "the text direction control U+202E"},
+      {"evil\xe2\x80\xae"
+       "cod.exe",
+       "the text direction control U+202E"},
       {"iso\xe2\x81\xa7late", "the text direction control U+2067"},
       // Bytes that are no UTF-8 text: colord takes no such name.
       {"Caf\xe9", "the byte 0xE9 (at byte 4), which is no UTF-8 text"},
