@@ -210,29 +210,32 @@ void ZtICCProfileBasic::SetRendering(int rendering) {
 // --- Version conversion ------------------------------------------------------------------
 
 void ZtICCProfileBasic::SetFormat(int format) {
-  const bool wasVersion4 = IsVersion4();
+  const uint32_t previous = mHeader.version;
   if (format & kFormatVersion2) {
     mHeader.version = kVersion2;
   } else if (format & kFormatVersion4) {
     mHeader.version = kVersion4;
   }
-  if (wasVersion4 != IsVersion4()) MovePerceptualBlack(IsVersion4());
+  const bool referenceBlack = ZtICCVersionTable::HasPerceptualReferenceBlack(mHeader.version);
+  if (ZtICCVersionTable::HasPerceptualReferenceBlack(previous) != referenceBlack)
+    MovePerceptualBlack(referenceBlack);
   KeepFloatTablesToTheirVersions();
   ConvertDescription();
   ConvertCopyright();
   // The sequence's texts take the types of the version.
   if (auto* sequence = ZtCastTo<ZtICCSequenceDescTag>(GetTag(ZtICCSig("pseq"), false)))
-    sequence->SetVersion4(IsVersion4());
+    sequence->SetVersion4(ZtICCVersionTable::DescriptionType(mHeader.version) == ZtICCSig("mluc"));
 }
 
 // The multi-process type came with version 4.3: an earlier version 4
 // holding such a table is raised to 4.3, and a version 2 profile drops
 // them, as its readers take the 16-bit tables beside them.
 void ZtICCProfileBasic::KeepFloatTablesToTheirVersions() {
+  const uint32_t raised = ZtICCVersionTable::VersionWithFloatTables(mHeader.version);
   bool floatTables = false;
   for (int i = mTags.GetCount() - 1; i >= 0; --i) {
     if (mTags[i]->GetType() != ZtICCSig("mpet")) continue;
-    if (IsVersion4()) {
+    if (raised != 0) {
       floatTables = true;
     } else {
       ZtICCTag* tag = mTags[i];
@@ -240,7 +243,7 @@ void ZtICCProfileBasic::KeepFloatTablesToTheirVersions() {
       tag->Delete();
     }
   }
-  if (floatTables && mHeader.version < kVersion43) mHeader.version = kVersion43;
+  if (floatTables) mHeader.version = raised;
 }
 
 // The perceptual and saturation tables of a version 2 profile take black to
@@ -318,9 +321,10 @@ void ZtICCProfileBasic::ReplaceByMLUC(icTagSignature signature, const ZtString& 
 // Version 4 describes a profile with 'mluc', version 2 with 'desc'.
 void ZtICCProfileBasic::ConvertDescription() {
   ZtICCTag* tag = GetTag(ZtICCSig("desc"), true);
-  if (auto* description = ZtCastTo<ZtICCDescriptionTag>(tag); description && IsVersion4()) {
+  const bool mlucWanted = ZtICCVersionTable::DescriptionType(mHeader.version) == ZtICCSig("mluc");
+  if (auto* description = ZtCastTo<ZtICCDescriptionTag>(tag); description && mlucWanted) {
     ReplaceByMLUC(ZtICCSig("desc"), description->GetText());
-  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
+  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !mlucWanted) {
     const ZtString text = mluc->GetText();
     auto* v2 = new ZtICCDescriptionTag(ZtICCSig("desc"));
     AddNewTag(v2);
@@ -349,12 +353,13 @@ void ZtICCProfileBasic::MirrorDescription(const ZtString& text) {
 void ZtICCProfileBasic::ConvertCopyright() {
   ZtICCTag* tag = GetTag(ZtICCSig("cprt"), true);
   if (!tag) return;
-  if (tag->GetType() == ZtICCSig("text") && IsVersion4()) {
+  const bool mlucWanted = ZtICCVersionTable::CopyrightType(mHeader.version) == ZtICCSig("mluc");
+  if (tag->GetType() == ZtICCSig("text") && mlucWanted) {
     unsigned long length = 0;
     const char* data = static_cast<const char*>(tag->GetData(length, tag->GetDataOrder()));
     const size_t n = data ? strnlen(data, length) : 0;
     ReplaceByMLUC(ZtICCSig("cprt"), ZtString(data, static_cast<long>(n), false));
-  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
+  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !mlucWanted) {
     const ZtString text = mluc->GetText();
     auto* v2 = new ZtICCTextTag(ZtICCSig("cprt"));
     AddNewTag(v2);

@@ -5,6 +5,7 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtList.h"
 #include "ZtICC/ZtICCTypes.h"
+#include "ZtICC/ZtICCVersionTable.h"
 
 template <class T>
 class ZtArray;
@@ -35,14 +36,11 @@ class ZtICCProfileBasic : public ZtObject {
   // makes version 4.2.0 (4.3.0 for a profile with float tables); with
   // neither the version stays.
   enum { kFormatKeep = 0, kFormatVersion2 = 2, kFormatVersion4 = 4 };
-  // The last version 2 (ICC.1:2001-04): the one that knows every tag the
-  // writers put into a version 2 profile ('chad' came with it) and the
-  // Unicode count of 'desc' with its terminating zero.
-  static constexpr uint32_t kVersion2 = 0x02400000;
-  // The version 4 the writers make (ICC.1:2004-10), and the first one that
-  // defines the float tables ('mpet', ICC.1:2010).
-  static constexpr uint32_t kVersion4 = 0x04200000;
-  static constexpr uint32_t kVersion43 = 0x04300000;
+  // The versions the writers make (ZtICCVersionTable, which holds what each
+  // version allows).
+  static constexpr uint32_t kVersion2 = ZtICCVersionTable::kVersion2;
+  static constexpr uint32_t kVersion4 = ZtICCVersionTable::kVersion4;
+  static constexpr uint32_t kVersion43 = ZtICCVersionTable::kVersion43;
 
   // Version 2.1.0 display profile, RGB data, XYZ connection space, D50, the
   // current date, no preferred CMM nor platform; no tags.
@@ -85,9 +83,11 @@ class ZtICCProfileBasic : public ZtObject {
   // writes the profile at the stream's position (profile ID bytes zero).
   virtual void WriteStream(ZtStream& stream, int format, int option, bool sort);
   virtual void ReadFile(const ZtFileSpec& file, ICCReadOptions options);
-  // Writes a new file beside the old one, with its ID for version 4, and
-  // renames it over: a failed write leaves the old file as it was. A failure
-  // of the ID step leaves the ID zero; it is logged, not raised.
+  // Makes the profile in memory with its ID where its version has one
+  // (always from version 4; a version 2 profile only when it held one, made
+  // anew), writes it once into a new file beside the old one and renames it
+  // over: a failed write leaves the old file as it was. A failure of the ID
+  // step leaves the ID zero; it is logged, not raised.
   virtual void WriteFile(const ZtFileSpec& file, int format, int option, bool sort);
   // Sets the version from the format bits and converts the 'desc' and 'cprt'
   // tags to the text types of that version. Between versions 2 and 4 the
@@ -134,6 +134,8 @@ class ZtICCProfileBasic : public ZtObject {
   void SetRendering(int rendering);
   // Whether the header's version is 4 or later.
   bool IsVersion4() const { return mHeader.version > 0x03FFFFFF; }
+  // The header's version field (0x04200000 is 4.2.0).
+  uint32_t GetVersion() const { return mHeader.version; }
 
   // Converts a header between host order and big-endian in place (profile ID
   // and reserved bytes untouched); returns it, nothing for null.

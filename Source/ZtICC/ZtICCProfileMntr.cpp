@@ -19,6 +19,7 @@
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtICC/ZtICCMultiProcess.h"
+#include "ZtICC/ZtICCVersionTable.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtMatrixTrafo.h"
@@ -205,7 +206,8 @@ constexpr double kBeyondEncoding = 0.5 / 65535.0;
 void UpdateFloatTwin(ZtICCProfile& profile, ZtICCLutTag& table, ZtTrafo& chain, ZtTrafo* output) {
   const icTagSignature signature = table.GetSignature();
   const icTagSignature twin = signature - ZtICCSig("A2B0") + ZtICCSig("D2B0");
-  if (!profile.IsVersion4()) {
+  const uint32_t floatVersion = ZtICCVersionTable::VersionWithFloatTables(profile.Header()->version);
+  if (floatVersion == 0) {
     profile.DeleteTag(twin);
     return;
   }
@@ -228,8 +230,7 @@ void UpdateFloatTwin(ZtICCProfile& profile, ZtICCLutTag& table, ZtTrafo& chain, 
   ZtVector curves[3];
   for (int c = 0; c < 3; ++c) curves[c] = table.GetInTable(c);
   profile.AddTag(ZtNewFloatLutTag(twin, curves, grid, nodes));
-  icHeader* header = profile.Header();
-  if (header->version < ZtICCProfileBasic::kVersion43) header->version = ZtICCProfileBasic::kVersion43;
+  profile.Header()->version = floatVersion;
 }
 
 // Whether a table is one from the device to the connection space.
@@ -289,7 +290,7 @@ void ZtICCProfileMntr::SetWhite(const ZtVector& white, bool normalize) {
 
 void ZtICCProfileMntr::SetLumiTag(const ZtVector& white) {
   ZtVector xyz = ToXYZ(white);
-  if (IsVersion4()) {
+  if (ZtICCVersionTable::AdaptsMediaWhite(Header()->version)) {
     xyz[0] = 0;
     xyz[2] = 0;
   }
@@ -464,9 +465,10 @@ void ZtICCProfileMntr::FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int ad
   ZtTrafoList toReferenceBlack(new ZtNorm2ColorTrafo(ZtSpace::XYZ),
                                new ZtZeroToICC4PerceptualBlackPointTrafo(),
                                new ZtColor2NormTrafo(ZtSpace::XYZ), nullptr, nullptr, nullptr, true);
-  if (IsVersion4()) tag->FillOutLut(&toReferenceBlack, ZtSpace::RGB, ZtSpace::XYZ);
+  const bool referenceBlack = ZtICCVersionTable::HasPerceptualReferenceBlack(Header()->version);
+  if (referenceBlack) tag->FillOutLut(&toReferenceBlack, ZtSpace::RGB, ZtSpace::XYZ);
   AddTag(tag);
-  UpdateFloatTwin(*this, *tag, chain, IsVersion4() ? &toReferenceBlack : nullptr);
+  UpdateFloatTwin(*this, *tag, chain, referenceBlack ? &toReferenceBlack : nullptr);
 }
 
 void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
@@ -477,7 +479,7 @@ void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
   const ZtMatrix matrix = RelativeInputMatrix(model, adaptation);
   if (model.GetMatrixTrafo()) tag->FillMatrix(matrix);
   ZtTrafoList inputs;
-  if (IsVersion4()) {
+  if (ZtICCVersionTable::HasPerceptualReferenceBlack(Header()->version)) {
     // Back to encoded XYZ, the version 4 reference black to zero, and
     // through the matrix again.
     inputs.AddBack(new ZtMatrixTrafo(matrix.Inv(true)), true);

@@ -23,6 +23,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCTargets.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtICC/ZtICCNegativeXYZ.h"
 #include "ZtMath/ZtVector.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
@@ -69,7 +70,10 @@ class PravikMonitorAppProfileEdgeTest : public zttest::RoadTest {
                 edge.format);
     for (const std::string& alert : run.alerts) ADD_FAILURE() << edge.name << ": alert: " << alert;
     EXPECT_TRUE(run.finished && !run.profilePath.empty()) << edge.name << ": no saved profile";
-    if (!run.profilePath.empty()) check(run);
+    if (run.profilePath.empty()) return;
+    // The reference validator refuses a profile with a negative XYZ number.
+    EXPECT_EQ(zticc_test::NegativeXYZProblems(zttest::ReadFile(run.profilePath)), "") << edge.name;
+    check(run);
   }
 
   int mRuns = 0;
@@ -206,11 +210,75 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
         zttest::Figure(ZtFormat("%s: colours the encoding holds, dE2000 largest (at %s)", edge.name,
                                 f.encodedColourMaxAt.GetString("%.0f ").c_str()),
                        f.encodedColourMax, 1.0);
+      } else if (edge.targets.profileType != 1 && edge.targets.adaptation == 4) {
+        // A matrix profile has only its colorants, whose XYZ numbers are
+        // never negative: the wide display's green, adapted by CAT02 from
+        // this magenta white, lies at X -0.089, beyond them. Green's X is
+        // held at 0 and red's and blue's shrink by what it lent, so the
+        // white stays; the greens and the colours near them move (ΔE2000
+        // 0.038 with the negative colorant, 17.4 at 32 255 32 without), and
+        // the black, which the tone curves carry as shares of the
+        // colorants, moves with green's share (1.57 at gray 0).
+        zttest::FigureBeyondReach(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
+                                           f.colourMaxAt.GetString("%.0f ").c_str()),
+                                  f.colourMax, 1.0, 18.0);
+        zttest::FigureBeyondReach(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt),
+                                  f.grayMax, 1.0, 1.7);
+        return;
       } else {
         zttest::Figure(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
                                 f.colourMaxAt.GetString("%.0f ").c_str()),
                        f.colourMax, 1.0);
       }
+      zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
+                     1.0);
+    });
+}
+
+// The targets at which a colorant or the black point fell below 0 once
+// adapted to D50 (the reference validator's "NonCompliant! -
+// redColorantTag::XYZ - XYZNumber: Negative Z value!" at 9500 K on the wide
+// display, "greenColorantTag ... Negative X value!" at the magenta white
+// with CAT02), in both versions: the saved profile holds no negative XYZ
+// number (RunEdge checks every profile of this file so) and still holds
+// the display within ΔE2000 1, where the colours lie within what
+// non-negative colorants hold (a LUT profile's tables carry the colours;
+// version 2 tables hold only the colours the encoding holds).
+TEST_F(PravikMonitorAppProfileEdgeTest, NoTagHoldsANegativeXYZNumberWhereTheAdaptationPushedOneBelowZero) {
+  using D = RoadDisplay;
+  const Edge edges[] = {
+      {"wide, 9500 K, max, matrix, Bradford",
+       D::kWide,
+       {.kelvin = 9500, .luminance = 0, .profileType = 0, .adaptation = 2}},
+      {"wide, 9500 K, max, matrix, Bradford, version 2",
+       D::kWide,
+       {.kelvin = 9500, .luminance = 0, .profileType = 0, .adaptation = 2},
+       kVersion2},
+      {"wide, 0.42 0.30, LUT, CAT02",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4200 0.3000", .profileType = 1, .adaptation = 4}},
+      {"wide, 0.42 0.30, LUT, CAT02, version 2",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4200 0.3000", .profileType = 1, .adaptation = 4},
+       kVersion2},
+      {"sRGB, 2000 K, matrix, Bradford, version 2",
+       D::kSRGBProfile,
+       {.kelvin = 2000, .profileType = 0, .adaptation = 2},
+       kVersion2},
+      {"realistic, 0.42 0.30, LUT, CAT02",
+       D::kRealistic,
+       {.whiteField = kXY, .whiteText = "0.4200 0.3000", .profileType = 1, .adaptation = 4}},
+  };
+  for (const Edge& edge : edges)
+    RunEdge(edge, [&](const Road::Run& run) {
+      const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
+      ASSERT_TRUE(f.read) << edge.name;
+      const bool encodedOnly = edge.format == kVersion2 && edge.targets.profileType == 1;
+      zttest::Figure(
+          ZtFormat("%s: colours%s, dE2000 largest (at %s)", edge.name,
+                   encodedOnly ? " the encoding holds" : "",
+                   (encodedOnly ? f.encodedColourMaxAt : f.colourMaxAt).GetString("%.0f ").c_str()),
+          encodedOnly ? f.encodedColourMax : f.colourMax, 1.0);
       zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
                      1.0);
     });
