@@ -210,21 +210,6 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
         zttest::Figure(ZtFormat("%s: colours the encoding holds, dE2000 largest (at %s)", edge.name,
                                 f.encodedColourMaxAt.GetString("%.0f ").c_str()),
                        f.encodedColourMax, 1.0);
-      } else if (edge.targets.profileType != 1 && edge.targets.adaptation == 4) {
-        // A matrix profile has only its colorants, whose XYZ numbers are
-        // never negative: the wide display's green, adapted by CAT02 from
-        // this magenta white, lies at X -0.089, beyond them. Green's X is
-        // held at 0 and red's and blue's shrink by what it lent, so the
-        // white stays; the greens and the colours near them move (ΔE2000
-        // 0.038 with the negative colorant, 17.4 at 32 255 32 without), and
-        // the black, which the tone curves carry as shares of the
-        // colorants, moves with green's share (1.57 at gray 0).
-        zttest::FigureBeyondReach(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
-                                           f.colourMaxAt.GetString("%.0f ").c_str()),
-                                  f.colourMax, 1.0, 18.0);
-        zttest::FigureBeyondReach(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt),
-                                  f.grayMax, 1.0, 1.7);
-        return;
       } else {
         zttest::Figure(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
                                 f.colourMaxAt.GetString("%.0f ").c_str()),
@@ -241,9 +226,10 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
 // display, "greenColorantTag ... Negative X value!" at the magenta white
 // with CAT02), in both versions: the saved profile holds no negative XYZ
 // number (RunEdge checks every profile of this file so) and still holds
-// the display within ΔE2000 1, where the colours lie within what
-// non-negative colorants hold (a LUT profile's tables carry the colours;
-// version 2 tables hold only the colours the encoding holds).
+// the display within dE2000 1: a LUT profile's tables carry the colours
+// (version 2 tables only those the encoding holds), a version 4 matrix
+// profile the display's own colorants in a float twin; a version 2 matrix
+// profile holds only colours of non-negative colorants.
 TEST_F(PravikMonitorAppProfileEdgeTest, NoTagHoldsANegativeXYZNumberWhereTheAdaptationPushedOneBelowZero) {
   using D = RoadDisplay;
   const Edge edges[] = {
@@ -268,19 +254,39 @@ TEST_F(PravikMonitorAppProfileEdgeTest, NoTagHoldsANegativeXYZNumberWhereTheAdap
       {"realistic, 0.42 0.30, LUT, CAT02",
        D::kRealistic,
        {.whiteField = kXY, .whiteText = "0.4200 0.3000", .profileType = 1, .adaptation = 4}},
+      {"wide, 0.4303 0.2680, matrix, CAT02",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4303 0.2680", .profileType = 0, .adaptation = 4}},
+      {"wide, 0.4303 0.2680, matrix, CAT02, version 2",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4303 0.2680", .profileType = 0, .adaptation = 4},
+       kVersion2},
   };
   for (const Edge& edge : edges)
     RunEdge(edge, [&](const Road::Run& run) {
       const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
       ASSERT_TRUE(f.read) << edge.name;
       const bool encodedOnly = edge.format == kVersion2 && edge.targets.profileType == 1;
+      zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
+                     1.0);
+      if (edge.format == kVersion2 && edge.targets.profileType == 0 && edge.targets.adaptation == 4) {
+        // The display's green, adapted by CAT02 from this magenta white,
+        // lies at X -0.089: version 2 holds no float table, and its
+        // colorants no negative number. Green's X is held at 0 and red's
+        // and blue's take up the loan such that white and black (so every
+        // gray) stay; the greens and the colours near them move (dE2000
+        // 0.04 with the negative colorant, 36.9 without). Version 4 holds
+        // the display's colorants in a float twin (above: within 1).
+        zttest::FigureBeyondReach(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
+                                           f.colourMaxAt.GetString("%.0f ").c_str()),
+                                  f.colourMax, 1.0, 38.0);
+        return;
+      }
       zttest::Figure(
           ZtFormat("%s: colours%s, dE2000 largest (at %s)", edge.name,
                    encodedOnly ? " the encoding holds" : "",
                    (encodedOnly ? f.encodedColourMaxAt : f.colourMaxAt).GetString("%.0f ").c_str()),
           encodedOnly ? f.encodedColourMax : f.colourMax, 1.0);
-      zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
-                     1.0);
     });
 }
 

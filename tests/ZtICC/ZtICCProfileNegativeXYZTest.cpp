@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -201,6 +202,98 @@ TEST(ZtICCProfileNegativeXYZTest, ColorantsChangeOnlyInTheComponentsThatFellBelo
   EXPECT_EQ(Number(bytes, "rXYZ", 2), 0.0);
   EXPECT_NEAR(Number(bytes, "gXYZ", 2), green[2] / 100 * total / positive, tolerance);
   EXPECT_NEAR(Number(bytes, "bXYZ", 2), blue[2] / 100 * total / positive, tolerance);
+}
+
+// lcms2's relative colorimetry of an RGB colour (0..1) through a profile
+// file, XYZ on Y = 1.
+std::array<double, 3> LcmsRelativeXYZ(const std::string& path, const double (&rgb)[3]) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE pcs = cmsCreateXYZProfile();
+  cmsCIEXYZ xyz{-9, -9, -9};
+  cmsHTRANSFORM t =
+      profile ? cmsCreateTransform(profile, TYPE_RGB_DBL, pcs, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0)
+              : nullptr;
+  if (t) cmsDoTransform(t, rgb, &xyz, 1);
+  if (t) cmsDeleteTransform(t);
+  cmsCloseProfile(pcs);
+  if (profile) cmsCloseProfile(profile);
+  return {xyz.X, xyz.Y, xyz.Z};
+}
+
+// Where the tone curves already in the profile start above 0, they carry
+// the display's black as shares of the colorants: the two colorants that
+// take up a negative number's loan do so such that the black (and so every
+// gray) stays as well as the white, as lcms2 shows them.
+TEST(ZtICCProfileNegativeXYZTest, ColorantsMadeNonNegativeKeepTheBlackTheCurvesCarry) {
+  const zttest::TempFolder folder;
+  const ZtVector red(3, ZtSpace::XYZ, 84.052, 39.180, 0.809);
+  const ZtVector green(3, ZtSpace::XYZ, -2.431, 56.419, 4.030);
+  const ZtVector blue(3, ZtSpace::XYZ, 14.799, 4.399, 77.652);
+  const double shares[3] = {0.002, 0.02, 0.006};
+  ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+  const char* const curves[3] = {"rTRC", "gTRC", "bTRC"};
+  for (int c = 0; c < 3; ++c) {
+    ZtVector samples(256);
+    for (int i = 0; i < 256; ++i) samples[i] = shares[c] + (1 - shares[c]) * std::pow(i / 255.0, 2.2);
+    profile->AddCurveTag(zttest::Text(curves[c]).ToSig(), samples);
+  }
+  profile->SetColorants(red, green, blue);
+  profile->SetWhite(D50XYZ(), true);
+  profile->AddDescriptionTag("display", 0);
+  const std::string path = folder.Path("black.icc");
+  profile->WriteFile(ZtFileSpec(zttest::Text(path)), kV2, 0, true);
+  profile->Delete();
+  EXPECT_EQ(zticc_test::NegativeXYZProblems(zttest::ReadFile(path)), "");
+  const std::array<double, 3> black = LcmsRelativeXYZ(path, {0, 0, 0});
+  const std::array<double, 3> white = LcmsRelativeXYZ(path, {1, 1, 1});
+  const double d50[3] = {0.9642, 1.0, 0.8249};
+  for (int k = 0; k < 3; ++k) {
+    const double shown = (shares[0] * red[k] + shares[1] * green[k] + shares[2] * blue[k]) / 100;
+    EXPECT_NEAR(black[k], shown, 3e-5) << k;
+    EXPECT_NEAR(white[k], d50[k], 2e-4) << k;
+  }
+}
+
+// A matrix profile whose green had to leave its negative X out keeps the
+// display's own colorants in a float twin 'D2B1' where its version holds
+// one (version 4, made 4.3), which lcms2 takes before the colorants: it
+// shows green at X -0.024 as the display does, where the colorants alone
+// (version 2, which holds no float table) show it at 0; white stays D50.
+TEST(ZtICCProfileNegativeXYZTest, AVersion4MatrixProfileKeepsTheDisplaysOwnColorantsInAFloatTwin) {
+  const zttest::TempFolder folder;
+  const ZtVector red(3, ZtSpace::XYZ, 84.052, 39.180, 0.809);
+  const ZtVector green(3, ZtSpace::XYZ, -2.431, 56.419, 4.030);
+  const ZtVector blue(3, ZtSpace::XYZ, 14.799, 4.399, 77.652);
+  for (const int format : {kV2, kV4}) {
+    SCOPED_TRACE(format);
+    ZtICCProfileMntr* profile = new ZtICCProfileMntr();
+    profile->SetColorants(red, green, blue);
+    profile->SetWhite(D50XYZ(), true);
+    profile->SetGamma(ZtVector(3, ZtSpace::RGB, 2.2, 2.2, 2.2));
+    profile->AddDescriptionTag("display", 0);
+    const std::string path = folder.Path("matrix" + std::to_string(format) + ".icc");
+    profile->WriteFile(ZtFileSpec(zttest::Text(path)), format, 0, true);
+    profile->Delete();
+    const std::string bytes = zttest::ReadFile(path);
+    EXPECT_EQ(zticc_test::NegativeXYZProblems(bytes), "");
+    EXPECT_EQ(zticc_test::NegativeXYZRead32(bytes, 8), format == kV4 ? 0x04300000u : 0x02400000u);
+    const std::array<double, 3> shownGreen = LcmsRelativeXYZ(path, {0, 1, 0});
+    EXPECT_NEAR(shownGreen[0], format == kV4 ? -0.02431 : 0.0, 2e-4);
+    EXPECT_NEAR(shownGreen[1], 0.56419, 2e-4);
+    const std::array<double, 3> mid = LcmsRelativeXYZ(path, {0.2, 0.5, 0.7});
+    if (format == kV4) {
+      for (int k = 0; k < 3; ++k) {
+        const double expected =
+            (red[k] * std::pow(0.2, 2.2) + green[k] * std::pow(0.5, 2.2) + blue[k] * std::pow(0.7, 2.2)) /
+            100;
+        EXPECT_NEAR(mid[k], expected, 5e-4) << k;
+      }
+    }
+    const std::array<double, 3> white = LcmsRelativeXYZ(path, {1, 1, 1});
+    EXPECT_NEAR(white[0], 0.9642, 2e-4);
+    EXPECT_NEAR(white[1], 1.0, 2e-4);
+    EXPECT_NEAR(white[2], 0.8249, 2e-4);
+  }
 }
 
 // A black point of a component below 0 (a tinted black adapted from a far
