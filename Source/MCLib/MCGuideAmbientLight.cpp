@@ -573,13 +573,9 @@ void MCGuideLightBox::SaveToProfile() {
   ZtICCProfile profile;
   profile.ReadFile(file, ZtICCProfileBasic::kReadAll);
   mLevel.WriteInto(profile);
-  unsigned char id[16] = {};
-  profile.GetProfileID(id);
-  const bool hadID = std::any_of(std::begin(id), std::end(id), [](unsigned char b) { return b != 0; });
-  // Version 4 profiles get their new ID as they are written; an ID of an
-  // earlier version is made anew too, as the old one no longer fits.
+  // The profile gets its new ID as it is written, an ID of an earlier
+  // version too (the old one no longer fits).
   profile.WriteFile(file, ZtICCProfileBasic::kFormatKeep, 0, false);
-  if (hadID && !profile.IsVersion4()) ZtICCProfileBasic::UpdateProfileID(file);
   mGuide.GetRecord().SetLightBoxLevel(mLevel.Get(), true);
   SendToGUI(ZtInfoBox, 0,
             ZtString(ZtFormat("The light level %s is saved in the profile \"%s\".", mLevel.Text().c_str(),

@@ -117,6 +117,20 @@ long CharactersOver(const std::string& name, size_t fileBytes) {
   return count;
 }
 
+// What a character that breaks a name's line or the order its text shows
+// in is ("the control character"), or null for any other. The C0 and C1
+// controls (NEL and CSI among them), the line and paragraph separators and
+// the bidirectional embeddings, overrides and isolates: a list or a file
+// manager showing such a name shows it cut, on two lines or reordered.
+const char* LineOrOrderBreak(uint32_t code) {
+  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return "the control character";
+  if (code == 0x2028) return "the line separator";
+  if (code == 0x2029) return "the paragraph separator";
+  if ((code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069))
+    return "the text direction control";
+  return nullptr;
+}
+
 [[noreturn]] void RefuseName(const std::string& why) {
   // A name refused is the user's to change, no fault of the program's: the
   // refusal goes to the user, not into the error log.
@@ -136,19 +150,23 @@ ZtString MCProfileFileName(const ZtString& typed) {
   const size_t first = name.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) RefuseName("The profile has no name: type one into the name field.");
   name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
-  for (const char c : name) {
-    const unsigned char code = static_cast<unsigned char>(c);
+  const long length = static_cast<long>(name.size());
+  for (long at = 0; at < length;) {
+    const ZtUTF8Char character = ZtUTF8::At(name.data(), length, at);
+    const char c = name[static_cast<size_t>(at)];
+    at += character.length > 0 ? character.length : 1;
     if (c == '\t' || c == '\n' || c == '\r') {
       RefuseName(
           "The profile name holds a tab or a line break, which a file name cannot hold: choose another "
           "name.");
     }
-    if (code < 0x20 || code == 0x7F) {
-      RefuseName(ZtFormat("The profile name holds the control character U+%04X, which a file name cannot show: "
-                          "choose another name.",
-                          static_cast<unsigned>(code)));
+    if (const char* why = LineOrOrderBreak(character.code)) {
+      RefuseName(
+          ZtFormat("The profile name holds %s U+%04X, which a file name cannot show: choose another "
+                   "name.",
+                   why, static_cast<unsigned>(character.code)));
     }
-    if (std::strchr(kRefusedCharacters, c)) {
+    if (character.code < 0x80 && std::strchr(kRefusedCharacters, c)) {
       RefuseName(std::string("The profile name holds \"") + c +
                  "\", which a file name in the profile folder cannot hold (nor / \\ : \" |): choose another "
                  "name.");

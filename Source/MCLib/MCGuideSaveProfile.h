@@ -26,8 +26,11 @@ ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int 
 // The name typed for a profile in a profile folder, blanks around it
 // dropped, when it makes a file of its own there that the user sees and a
 // text the desktop's colour manager takes: UTF-8 text, not empty, no folder
-// and no character a file name cannot hold, not hidden (a name beginning
-// with a dot) and not longer than a file name may be with its extension.
+// and no character a file name cannot hold, none that breaks its line or
+// reorders its text (C0 and C1 controls, U+2028, U+2029, the bidirectional
+// controls U+202A to U+202E and U+2066 to U+2069), not hidden (a name
+// beginning with a dot) and not longer than a file name may be with its
+// extension.
 // Anything else is refused ("ZtMessage") with what is wrong with it.
 ZtString MCProfileFileName(const ZtString& typed);
 

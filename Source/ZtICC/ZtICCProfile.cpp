@@ -224,7 +224,9 @@ void ZtICCProfile::AddCopyrightTag(const ZtString& text, unsigned long language)
 
 void ZtICCProfile::AddColorantTag(icTagSignature signature, const ZtVector& color) {
   ZtVector xyz = ZtColorConversion(ZtSpace::XYZ, color);
-  for (int i = 0; i < xyz.GetDim(); ++i) xyz[i] *= 0.01;
+  // An XYZ number of a colour tag is never negative: a black adapted from a
+  // far white can fall a hair below 0 in one component, which no light has.
+  for (int i = 0; i < xyz.GetDim(); ++i) xyz[i] = std::fmax(xyz[i], 0.0) * 0.01;
   ZtICCXYZTag* tag = new ZtICCXYZTag(signature);
   try {
     tag->SetColor(xyz);
@@ -337,7 +339,7 @@ ZtMatrix ZtICCProfile::InverseAdaptation() const {
 // inverse gives the media white back. A version 2 profile keeps the media
 // white itself in 'wtpt', whatever 'chad' it carries.
 ZtVector ZtICCProfile::UnadaptedWhite(const ZtVector& white) const {
-  if (!IsVersion4()) return white;
+  if (!ZtICCVersionTable::AdaptsMediaWhite(GetVersion())) return white;
   const ZtMatrix inverse = InverseAdaptation();
   if (inverse.Width() != 3) return white;
   ZtVector media = inverse * white;
@@ -502,7 +504,9 @@ ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int in
     }
     ThrowMissingTag(signature);
   }
-  const bool v4Black = IsPerceptualTable(signature) && IsVersion4() && RendersOnPerceptualBlack(intent);
+  const bool v4Black = IsPerceptualTable(signature) &&
+                       ZtICCVersionTable::HasPerceptualReferenceBlack(GetVersion()) &&
+                       RendersOnPerceptualBlack(intent);
   return NewChain([&](ZtTrafoList& chain) {
     chain.AddBack(new ZtDefaultColorTrafo(source, source), true);
     if (v4Black && ZtColorType::IsCIESpace(source)) {

@@ -48,7 +48,8 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // converts for version 2 files); language 0 is 'enUS'.
   virtual void AddDescriptionTag(const ZtString& text, unsigned long language);
   virtual void AddCopyrightTag(const ZtString& text, unsigned long language);
-  // An 'XYZ ' tag of the colour converted to XYZ and scaled to Y = 1.
+  // An 'XYZ ' tag of the colour converted to XYZ and scaled to Y = 1, a
+  // negative component stored as 0.
   virtual void AddColorantTag(icTagSignature signature, const ZtVector& color);
   // A 'curv' tag of the curve sampled over [0, 1].
   virtual void AddCurveTag(icTagSignature signature, const ZtVector& curve);

@@ -8,6 +8,7 @@
 #include "ZtGamut/ZtLink.h"
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCSequenceTag.h"
+#include "ZtICC/ZtICCVersionTable.h"
 #include "ZtICC/ZtNamedColor2TypeTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafoList.h"
@@ -132,7 +133,7 @@ void ZtICCProfileAuto::Fill(ZtTrafo& trafo, int gridPoints, int inputEntries, in
 void ZtICCProfileAuto::AddSequenceDescTag() {
   ZtSmartPtr<ZtICCSequenceDescTag> tag;
   tag.Set(new ZtICCSequenceDescTag(ZtICCSig("pseq")), true);
-  tag->SetVersion4(IsVersion4());
+  tag->SetVersion4(ZtICCVersionTable::DescriptionType(Header()->version) == ZtICCSig("mluc"));
   tag->AddDevicesOf(GetDCS(), GetPCS());
   AddTag(tag);
 }

@@ -5,12 +5,17 @@
 #include <string>
 #include <utility>
 
+#include "ZtColor/ZtColor2NormTrafo.h"
+#include "ZtColor/ZtColorType.h"
 #include "ZtCore/ZtArray.h"
 #include "ZtData/ZtDate.h"
+#include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtICCTextTag.h"
+#include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtValueConversion.h"
+#include "ZtModels/ZtXYZLinearBlackWhiteTrafo.h"
 #include "ZtModels/ZtXYZTrafoBase.h"
 #include "ZtSystem/ZtSystem.h"
 
@@ -30,6 +35,17 @@ int SortRank(icTagSignature signature) {
     if (kSortOrder[rank] == signature) return rank;
   }
   return kSortRanks;
+}
+
+// A table of samples at i / (n - 1) read at x by linear interpolation, its
+// ends beyond 0 and 1.
+double SampleAt(const ZtVector& samples, double x) {
+  const int n = samples.GetDim();
+  if (n == 1) return samples[0];
+  const double at = std::clamp(x, 0.0, 1.0) * (n - 1);
+  const int below = std::min(static_cast<int>(at), n - 2);
+  const double t = at - below;
+  return samples[below] * (1 - t) + samples[below + 1] * t;
 }
 
 }  // namespace
@@ -194,27 +210,32 @@ void ZtICCProfileBasic::SetRendering(int rendering) {
 // --- Version conversion ------------------------------------------------------------------
 
 void ZtICCProfileBasic::SetFormat(int format) {
+  const uint32_t previous = mHeader.version;
   if (format & kFormatVersion2) {
     mHeader.version = kVersion2;
   } else if (format & kFormatVersion4) {
     mHeader.version = kVersion4;
   }
+  const bool referenceBlack = ZtICCVersionTable::HasPerceptualReferenceBlack(mHeader.version);
+  if (ZtICCVersionTable::HasPerceptualReferenceBlack(previous) != referenceBlack)
+    MovePerceptualBlack(referenceBlack);
   KeepFloatTablesToTheirVersions();
   ConvertDescription();
   ConvertCopyright();
   // The sequence's texts take the types of the version.
   if (auto* sequence = ZtCastTo<ZtICCSequenceDescTag>(GetTag(ZtICCSig("pseq"), false)))
-    sequence->SetVersion4(IsVersion4());
+    sequence->SetVersion4(ZtICCVersionTable::DescriptionType(mHeader.version) == ZtICCSig("mluc"));
 }
 
 // The multi-process type came with version 4.3: an earlier version 4
 // holding such a table is raised to 4.3, and a version 2 profile drops
 // them, as its readers take the 16-bit tables beside them.
 void ZtICCProfileBasic::KeepFloatTablesToTheirVersions() {
+  const uint32_t raised = ZtICCVersionTable::VersionWithFloatTables(mHeader.version);
   bool floatTables = false;
   for (int i = mTags.GetCount() - 1; i >= 0; --i) {
     if (mTags[i]->GetType() != ZtICCSig("mpet")) continue;
-    if (IsVersion4()) {
+    if (raised != 0) {
       floatTables = true;
     } else {
       ZtICCTag* tag = mTags[i];
@@ -222,7 +243,64 @@ void ZtICCProfileBasic::KeepFloatTablesToTheirVersions() {
       tag->Delete();
     }
   }
-  if (floatTables && mHeader.version < kVersion43) mHeader.version = kVersion43;
+  if (floatTables) mHeader.version = raised;
+}
+
+// The perceptual and saturation tables of a version 2 profile take black to
+// the connection space's zero, those of version 4 to the reference black of
+// its perceptual rendering, where its readers look for it. A profile that
+// changes version has them moved: a table towards the connection space ends
+// in the move (its output tables), a table from it begins with the move
+// undone (folded into its matrix and input tables). The move works channel
+// by channel in XYZ only; tables of a Lab connection space, and tables of
+// the version 4 types, stay as they are.
+void ZtICCProfileBasic::MovePerceptualBlack(bool toVersion4) {
+  if (mHeader.pcs != ZtICCSig("XYZ ")) return;
+  ZtNorm2ColorTrafo toXYZ(ZtSpace::XYZ);
+  ZtColor2NormTrafo fromXYZ(ZtSpace::XYZ);
+  ZtZeroToICC4PerceptualBlackPointTrafo toReference;
+  ZtICC4ToZeroPerceptualBlackPointTrafo toZero;
+  ZtTrafo& move = toVersion4 ? static_cast<ZtTrafo&>(toReference) : static_cast<ZtTrafo&>(toZero);
+  ZtTrafo& undo = toVersion4 ? static_cast<ZtTrafo&>(toZero) : static_cast<ZtTrafo&>(toReference);
+  // Normalised XYZ (the tables' 0..1) through a move and back.
+  auto through = [&](ZtTrafo& trafo, const ZtVector& normalised) {
+    return fromXYZ.Transform(trafo.Transform(toXYZ.Transform(normalised)));
+  };
+  for (const icTagSignature signature : {ZtICCSig("A2B0"), ZtICCSig("A2B2")}) {
+    auto* table = ZtCastTo<ZtICCLutTag>(GetTag(signature, true));
+    if (!table || table->GetOutDim() != 3) continue;
+    ZtVector outputs[3];
+    for (int c = 0; c < 3; ++c) outputs[c] = table->GetOutTable(c);
+    for (int k = 0; k < outputs[0].GetDim(); ++k) {
+      const ZtVector entry(3, 0, outputs[0][k], outputs[1][k], outputs[2][k]);
+      table->SetOutVector(k, through(move, entry), mHeader.colorSpace, mHeader.pcs);
+    }
+  }
+  // The undone move is a x + b in each channel: the matrix M takes a, its
+  // output M b shifts the input tables.
+  const ZtVector b = through(undo, ZtVector(3, 0, 0.0, 0.0, 0.0));
+  const ZtVector one = through(undo, ZtVector(3, 0, 1.0, 1.0, 1.0));
+  ZtMatrix scale(3, 3);
+  scale.Unit();
+  for (int c = 0; c < 3; ++c) scale(c, c) = one[c] - b[c];
+  for (const icTagSignature signature : {ZtICCSig("B2A0"), ZtICCSig("B2A2")}) {
+    auto* table = ZtCastTo<ZtICCLutTag>(GetTag(signature, true));
+    if (!table || table->GetInDim() != 3) continue;
+    const ZtMatrix matrix = table->GetMatrix();
+    ZtVector untyped = b;
+    untyped.SetType(0);
+    const ZtVector shift = matrix * untyped;
+    ZtVector inputs[3];
+    for (int c = 0; c < 3; ++c) inputs[c] = table->GetInTable(c);
+    const int count = inputs[0].GetDim();
+    for (int k = 0; k < count; ++k) {
+      ZtVector entry(3, 0, 0.0, 0.0, 0.0);
+      for (int c = 0; c < 3; ++c)
+        entry[c] = SampleAt(inputs[c], static_cast<double>(k) / (count - 1) + shift[c]);
+      table->SetInVector(k, entry, mHeader.pcs, mHeader.colorSpace);
+    }
+    table->FillMatrix(matrix * scale);
+  }
 }
 
 // Hands a new tag to the profile in place of the old one of its signature.
@@ -243,9 +321,10 @@ void ZtICCProfileBasic::ReplaceByMLUC(icTagSignature signature, const ZtString& 
 // Version 4 describes a profile with 'mluc', version 2 with 'desc'.
 void ZtICCProfileBasic::ConvertDescription() {
   ZtICCTag* tag = GetTag(ZtICCSig("desc"), true);
-  if (auto* description = ZtCastTo<ZtICCDescriptionTag>(tag); description && IsVersion4()) {
+  const bool mlucWanted = ZtICCVersionTable::DescriptionType(mHeader.version) == ZtICCSig("mluc");
+  if (auto* description = ZtCastTo<ZtICCDescriptionTag>(tag); description && mlucWanted) {
     ReplaceByMLUC(ZtICCSig("desc"), description->GetText());
-  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
+  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !mlucWanted) {
     const ZtString text = mluc->GetText();
     auto* v2 = new ZtICCDescriptionTag(ZtICCSig("desc"));
     AddNewTag(v2);
@@ -274,12 +353,13 @@ void ZtICCProfileBasic::MirrorDescription(const ZtString& text) {
 void ZtICCProfileBasic::ConvertCopyright() {
   ZtICCTag* tag = GetTag(ZtICCSig("cprt"), true);
   if (!tag) return;
-  if (tag->GetType() == ZtICCSig("text") && IsVersion4()) {
+  const bool mlucWanted = ZtICCVersionTable::CopyrightType(mHeader.version) == ZtICCSig("mluc");
+  if (tag->GetType() == ZtICCSig("text") && mlucWanted) {
     unsigned long length = 0;
     const char* data = static_cast<const char*>(tag->GetData(length, tag->GetDataOrder()));
     const size_t n = data ? strnlen(data, length) : 0;
     ReplaceByMLUC(ZtICCSig("cprt"), ZtString(data, static_cast<long>(n), false));
-  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !IsVersion4()) {
+  } else if (auto* mluc = ZtCastTo<ZtICCMLUCTag>(tag); mluc && !mlucWanted) {
     const ZtString text = mluc->GetText();
     auto* v2 = new ZtICCTextTag(ZtICCSig("cprt"));
     AddNewTag(v2);

@@ -5,6 +5,7 @@
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtList.h"
 #include "ZtICC/ZtICCTypes.h"
+#include "ZtICC/ZtICCVersionTable.h"
 
 template <class T>
 class ZtArray;
@@ -35,14 +36,11 @@ class ZtICCProfileBasic : public ZtObject {
   // makes version 4.2.0 (4.3.0 for a profile with float tables); with
   // neither the version stays.
   enum { kFormatKeep = 0, kFormatVersion2 = 2, kFormatVersion4 = 4 };
-  // The last version 2 (ICC.1:2001-04): the one that knows every tag the
-  // writers put into a version 2 profile ('chad' came with it) and the
-  // Unicode count of 'desc' with its terminating zero.
-  static constexpr uint32_t kVersion2 = 0x02400000;
-  // The version 4 the writers make (ICC.1:2004-10), and the first one that
-  // defines the float tables ('mpet', ICC.1:2010).
-  static constexpr uint32_t kVersion4 = 0x04200000;
-  static constexpr uint32_t kVersion43 = 0x04300000;
+  // The versions the writers make (ZtICCVersionTable, which holds what each
+  // version allows).
+  static constexpr uint32_t kVersion2 = ZtICCVersionTable::kVersion2;
+  static constexpr uint32_t kVersion4 = ZtICCVersionTable::kVersion4;
+  static constexpr uint32_t kVersion43 = ZtICCVersionTable::kVersion43;
 
   // Version 2.1.0 display profile, RGB data, XYZ connection space, D50, the
   // current date, no preferred CMM nor platform; no tags.
@@ -85,14 +83,19 @@ class ZtICCProfileBasic : public ZtObject {
   // writes the profile at the stream's position (profile ID bytes zero).
   virtual void WriteStream(ZtStream& stream, int format, int option, bool sort);
   virtual void ReadFile(const ZtFileSpec& file, ICCReadOptions options);
-  // Writes a new file beside the old one, with its ID for version 4, and
-  // renames it over: a failed write leaves the old file as it was. A failure
-  // of the ID step leaves the ID zero; it is logged, not raised.
+  // Makes the profile in memory with its ID where its version has one
+  // (always from version 4; a version 2 profile only when it held one, made
+  // anew), writes it once into a new file beside the old one and renames it
+  // over: a failed write leaves the old file as it was. A failure of the ID
+  // step leaves the ID zero; it is logged, not raised.
   virtual void WriteFile(const ZtFileSpec& file, int format, int option, bool sort);
   // Sets the version from the format bits and converts the 'desc' and 'cprt'
-  // tags to the text types of that version. The float tables ('mpet') keep
-  // to the versions that define them: a version 4 profile holding one is
-  // 4.3 at least, a version 2 profile loses them (its 16-bit tables stay).
+  // tags to the text types of that version. Between versions 2 and 4 the
+  // perceptual and saturation lookup tables of an XYZ connection space move
+  // their black between zero and the version 4 perceptual reference black.
+  // The float tables ('mpet') keep to the versions that define them: a
+  // version 4 profile holding one is 4.3 at least, a version 2 profile loses
+  // them (its 16-bit tables stay).
   virtual void SetFormat(int format);
   virtual ZtString GetDataSource() const { return mDataSource; }
   // What the last read left out, one line per tag ("ICC tag 'Priv' at
@@ -131,6 +134,8 @@ class ZtICCProfileBasic : public ZtObject {
   void SetRendering(int rendering);
   // Whether the header's version is 4 or later.
   bool IsVersion4() const { return mHeader.version > 0x03FFFFFF; }
+  // The header's version field (0x04200000 is 4.2.0).
+  uint32_t GetVersion() const { return mHeader.version; }
 
   // Converts a header between host order and big-endian in place (profile ID
   // and reserved bytes untouched); returns it, nothing for null.
@@ -153,6 +158,7 @@ class ZtICCProfileBasic : public ZtObject {
   void MirrorDescription(const ZtString& text);
   void ConvertCopyright();
   void KeepFloatTablesToTheirVersions();
+  void MovePerceptualBlack(bool toVersion4);
   // Reads the tag table (bounded by the bytes the stream holds from start)
   // and creates the tags without data.
   void ReadTagTable(ZtStream& stream, long start, unsigned long available);

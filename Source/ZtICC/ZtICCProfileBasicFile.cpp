@@ -1,8 +1,10 @@
 // Reading and writing ICC profile files and the version 4 profile ID.
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtNamedColor2TypeTag.h"
+#include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileReplacement.h"
 #include "ZtMath/ZtMD5.h"
@@ -304,15 +307,24 @@ void ZtICCProfileBasic::WriteStream(ZtStream& stream, int format, int option, bo
 
 void ZtICCProfileBasic::WriteFile(const ZtFileSpec& file, int format, int option, bool sort) {
   try {
+    // The profile is made in memory and its ID put in before the file is
+    // written, once: no step leaves a file whose ID does not fit it.
     ZtFileReplacement stream(file);
-    WriteStream(stream, format, option, sort);
-    if (IsVersion4()) {
+    const bool heldID = std::any_of(std::begin(mHeader.profileID), std::end(mHeader.profileID),
+                                    [](unsigned char b) { return b != 0; });
+    ZtBuffer made;
+    made.Open(kZtWriteAccess);
+    WriteStream(made, format, option, sort);
+    if (ZtICCVersionTable::WritesProfileID(mHeader.version, heldID)) {
       try {
-        WriteProfileID(stream);
+        WriteProfileID(made);
       } catch (const ZtError& error) {
         ZtDebugPrintfImpl(0, "ICC profile ID not written: %s", error.what());
       }
     }
+    unsigned long size = 0;
+    const char* bytes = made.GetBuffer(&size);
+    stream.Write(bytes, size, nullptr);
     stream.Commit();
   } catch (ZtError& e) {
     // The user's alert says which profile could not be written.

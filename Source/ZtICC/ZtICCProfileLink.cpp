@@ -8,6 +8,7 @@
 #include "ZtGamut/ZtLink.h"
 #include "ZtICC/ZtICCLutFill.h"
 #include "ZtICC/ZtICCSequenceTag.h"
+#include "ZtICC/ZtICCVersionTable.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtProgress.h"
 #include "ZtMath/ZtAverageData.h"
@@ -59,7 +60,7 @@ void ZtICCProfileLink::Fill(ZtTrafo& trafo, int inputEntries, int outputEntries,
 void ZtICCProfileLink::AddSequenceDescTag(std::initializer_list<const ZtICCProfileBasic*> profiles) {
   ZtSmartPtr<ZtICCSequenceDescTag> tag;
   tag.Set(new ZtICCSequenceDescTag(ZtICCSig("pseq")), true);
-  tag->SetVersion4(IsVersion4());
+  tag->SetVersion4(ZtICCVersionTable::DescriptionType(Header()->version) == ZtICCSig("mluc"));
   for (const ZtICCProfileBasic* profile : profiles) tag->AddProfile(profile);
   if (tag->GetProfileCount() == 0) tag->AddDevicesOf(GetDCS(), GetPCS());
   AddTag(tag);

@@ -1,5 +1,6 @@
 #include "ZtICC/ZtICCProfileMntr.h"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
 #include "ZtICC/ZtICCMultiProcess.h"
+#include "ZtICC/ZtICCVersionTable.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtMatrixTrafo.h"
@@ -37,6 +39,8 @@ constexpr int kCurveSamples = 256;
 constexpr int kTableEntries = 256;
 constexpr int kPCSInputEntries = 4096;
 constexpr double kDefaultGamma = 2.0;
+// Shares of the black closer than this are taken as equal.
+constexpr double kDistinctShares = 1e-6;
 const icTagSignature kTRCTags[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
 
 ZtVector ToXYZ(const ZtVector& color) {
@@ -74,6 +78,75 @@ void CalcD50Colorants(ZtVector& red, ZtVector& green, ZtVector& blue, ZtVector& 
   blue = toD50.Transform(blue);
   black = toD50.Transform(black);
   Scale2White(red, green, blue, D50XYZ());
+}
+
+// The colorants nearest to the given ones that hold no negative number and
+// still show the same white. An XYZ number of a colorant tag is never
+// negative; adapted to D50 from a far white a colorant can fall a little
+// below 0 in one component (red's Z from a bluish white, green's X from a
+// magenta one). Per component, a negative number becomes 0 and the two
+// other colorants take up what it lent, so that the white stays and, where
+// the tone curves start above 0 (their shares of the black, one per
+// channel), the black and every gray with it: a display's grays are what
+// its calibration is for, and a channel whose light is a sliver of the
+// white's (green at a magenta white) carries a large share of the black.
+// Where both cannot stay (two negative numbers, curves starting alike, or a
+// colorant that would fall below 0 in turn), the positive numbers shrink in
+// proportion to their size, which keeps the white.
+void NonNegativeColorants(ZtVector& red, ZtVector& green, ZtVector& blue,
+                          const std::array<double, 3>& shares) {
+  ZtVector* colorants[3] = {&red, &green, &blue};
+  for (ZtVector* colorant : colorants) *colorant = ToXYZ(*colorant);
+  for (int k = 0; k < 3; ++k) {
+    int negative = -1;
+    int negatives = 0;
+    for (int c = 0; c < 3; ++c) {
+      if ((*colorants[c])[k] < 0) {
+        negative = c;
+        ++negatives;
+      }
+    }
+    if (negatives == 0) continue;
+    if (negatives == 1) {
+      // The others, a and b, change by da + db = lent and
+      // da sa + db sb = lent sn: white and black stay.
+      const int a = (negative + 1) % 3, b = (negative + 2) % 3;
+      const double lent = (*colorants[negative])[k];
+      if (std::fabs(shares[a] - shares[b]) > kDistinctShares) {
+        const double da = lent * (shares[negative] - shares[b]) / (shares[a] - shares[b]);
+        const double newA = (*colorants[a])[k] + da, newB = (*colorants[b])[k] + (lent - da);
+        if (newA >= 0 && newB >= 0) {
+          (*colorants[a])[k] = newA;
+          (*colorants[b])[k] = newB;
+          (*colorants[negative])[k] = 0;
+          continue;
+        }
+      }
+    }
+    double total = 0;
+    double positive = 0;
+    for (const ZtVector* colorant : colorants) {
+      total += (*colorant)[k];
+      positive += std::fmax((*colorant)[k], 0.0);
+    }
+    const double scale = total > 0 && positive > 0 ? total / positive : 0.0;
+    for (ZtVector* colorant : colorants) (*colorant)[k] = std::fmax((*colorant)[k], 0.0) * scale;
+  }
+}
+
+// Where each tone curve of the profile starts: the share of its colorant in
+// the black the profile shows at RGB 0 (0 for a gamma curve, or without
+// curves).
+std::array<double, 3> BlackShares(const ZtICCProfileBasic& profile) {
+  std::array<double, 3> shares = {0, 0, 0};
+  for (int c = 0; c < 3; ++c) {
+    auto* curve = ZtCastTo<ZtICCCurveTag>(profile.GetTag(kTRCTags[c], true));
+    if (!curve || curve->GetType() != ZtICCSig("curv")) continue;
+    ZtVector samples;
+    curve->GetCurve(samples, 0.0, 1.0);
+    if (samples.GetDim() > 1) shares[c] = samples[0];
+  }
+  return shares;
 }
 
 ZtMatrix ColumnsOf(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {
@@ -182,7 +255,8 @@ constexpr double kBeyondEncoding = 0.5 / 65535.0;
 void UpdateFloatTwin(ZtICCProfile& profile, ZtICCLutTag& table, ZtTrafo& chain, ZtTrafo* output) {
   const icTagSignature signature = table.GetSignature();
   const icTagSignature twin = signature - ZtICCSig("A2B0") + ZtICCSig("D2B0");
-  if (!profile.IsVersion4()) {
+  const uint32_t floatVersion = ZtICCVersionTable::VersionWithFloatTables(profile.Header()->version);
+  if (floatVersion == 0) {
     profile.DeleteTag(twin);
     return;
   }
@@ -205,8 +279,7 @@ void UpdateFloatTwin(ZtICCProfile& profile, ZtICCLutTag& table, ZtTrafo& chain, 
   ZtVector curves[3];
   for (int c = 0; c < 3; ++c) curves[c] = table.GetInTable(c);
   profile.AddTag(ZtNewFloatLutTag(twin, curves, grid, nodes));
-  icHeader* header = profile.Header();
-  if (header->version < ZtICCProfileBasic::kVersion43) header->version = ZtICCProfileBasic::kVersion43;
+  profile.Header()->version = floatVersion;
 }
 
 // Whether a table is one from the device to the connection space.
@@ -240,18 +313,23 @@ void ZtICCProfileMntr::SetColors(const ZtColorTrafo& model, int adaptation, bool
   CheckedWhiteXYZ(white);
   CalcD50Colorants(red, green, blue, black, white, adaptation);
   SetLumiTag(white);
-  AddColorantTag(ZtICCSig("rXYZ"), red);
-  AddColorantTag(ZtICCSig("gXYZ"), green);
-  AddColorantTag(ZtICCSig("bXYZ"), blue);
+  SetColorants(red, green, blue);
   AddColorantTag(ZtICCSig("bkpt"), black);
   SetWhite(whiteIsD50 ? D50XYZ() : white, true);
   AddChromaticAdaptationTag(white, adaptation);
 }
 
 void ZtICCProfileMntr::SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {
-  AddColorantTag(ZtICCSig("rXYZ"), red);
-  AddColorantTag(ZtICCSig("gXYZ"), green);
-  AddColorantTag(ZtICCSig("bXYZ"), blue);
+  ZtVector r = red, g = green, b = blue;
+  NonNegativeColorants(r, g, b, BlackShares(*this));
+  mShownColorants = ZtMatrix();
+  const ZtMatrix shown = ColumnsOf(red, green, blue);
+  for (int k = 0; k < 9; ++k) {
+    if (shown(k % 3, k / 3) < 0) mShownColorants = shown;
+  }
+  AddColorantTag(ZtICCSig("rXYZ"), r);
+  AddColorantTag(ZtICCSig("gXYZ"), g);
+  AddColorantTag(ZtICCSig("bXYZ"), b);
 }
 
 void ZtICCProfileMntr::SetBlack(const ZtVector& black) {
@@ -266,7 +344,7 @@ void ZtICCProfileMntr::SetWhite(const ZtVector& white, bool normalize) {
 
 void ZtICCProfileMntr::SetLumiTag(const ZtVector& white) {
   ZtVector xyz = ToXYZ(white);
-  if (IsVersion4()) {
+  if (ZtICCVersionTable::AdaptsMediaWhite(Header()->version)) {
     xyz[0] = 0;
     xyz[2] = 0;
   }
@@ -441,9 +519,10 @@ void ZtICCProfileMntr::FillA2B0Tag(ZtMonitorTrafo& model, int gridPoints, int ad
   ZtTrafoList toReferenceBlack(new ZtNorm2ColorTrafo(ZtSpace::XYZ),
                                new ZtZeroToICC4PerceptualBlackPointTrafo(),
                                new ZtColor2NormTrafo(ZtSpace::XYZ), nullptr, nullptr, nullptr, true);
-  if (IsVersion4()) tag->FillOutLut(&toReferenceBlack, ZtSpace::RGB, ZtSpace::XYZ);
+  const bool referenceBlack = ZtICCVersionTable::HasPerceptualReferenceBlack(Header()->version);
+  if (referenceBlack) tag->FillOutLut(&toReferenceBlack, ZtSpace::RGB, ZtSpace::XYZ);
   AddTag(tag);
-  UpdateFloatTwin(*this, *tag, chain, IsVersion4() ? &toReferenceBlack : nullptr);
+  UpdateFloatTwin(*this, *tag, chain, referenceBlack ? &toReferenceBlack : nullptr);
 }
 
 void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
@@ -454,7 +533,7 @@ void ZtICCProfileMntr::B2A1ToB2A0Tag(ZtMonitorTrafo& model, int adaptation) {
   const ZtMatrix matrix = RelativeInputMatrix(model, adaptation);
   if (model.GetMatrixTrafo()) tag->FillMatrix(matrix);
   ZtTrafoList inputs;
-  if (IsVersion4()) {
+  if (ZtICCVersionTable::HasPerceptualReferenceBlack(Header()->version)) {
     // Back to encoded XYZ, the version 4 reference black to zero, and
     // through the matrix again.
     inputs.AddBack(new ZtMatrixTrafo(matrix.Inv(true)), true);
@@ -504,4 +583,44 @@ void ZtICCProfileMntr::FillLut(ZtTrafo& trafo, icTagSignature signature, int inp
   ZtFillLutGrid(*tag, chain, nullptr);
   AddTag(tag);
   if (IsDeviceToPCS(signature) && dstType == ZtSpace::XYZ) UpdateFloatTwin(*this, *tag, chain, nullptr);
+}
+
+// --- Format --------------------------------------------------------------------------------
+
+void ZtICCProfileMntr::SetFormat(int format) {
+  ZtICCProfile::SetFormat(format);
+  UpdateMatrixFloatTwin();
+}
+
+void ZtICCProfileMntr::UpdateMatrixFloatTwin() {
+  // A profile with tables carries the display in them (and their twins).
+  if (mShownColorants.Width() != 3 || GetTag(ZtICCSig("A2B1"), true)) return;
+  const uint32_t floatVersion = ZtICCVersionTable::VersionWithFloatTables(Header()->version);
+  if (floatVersion == 0) return;
+  ZtVector curves[3];
+  for (int c = 0; c < 3; ++c) {
+    auto* tag = ZtCastTo<ZtICCCurveTag>(GetTag(kTRCTags[c], true));
+    if (!tag || tag->GetType() != ZtICCSig("curv")) return;
+    ZtVector samples;
+    tag->GetCurve(samples, 0.0, 1.0);
+    if (samples.GetDim() < 2) {
+      // A gamma (or the identity) as the samples of its curve.
+      const double gamma = samples.GetDim() == 1 ? samples[0] : 1.0;
+      samples = ZtVector(kCurveSamples);
+      for (int i = 0; i < kCurveSamples; ++i) samples[i] = std::pow(i / double(kCurveSamples - 1), gamma);
+    }
+    curves[c] = samples;
+  }
+  // The grid's corners: the colorants' sums, XYZ on Y = 1.
+  std::vector<float> nodes;
+  for (int node = 0; node < 8; ++node) {
+    const int on[3] = {node >> 2 & 1, node >> 1 & 1, node & 1};
+    for (int k = 0; k < 3; ++k) {
+      double sum = 0;
+      for (int c = 0; c < 3; ++c) sum += on[c] * mShownColorants(k, c);
+      nodes.push_back(static_cast<float>(sum / 100.0));
+    }
+  }
+  AddTag(ZtNewFloatLutTag(ZtICCSig("D2B1"), curves, 2, nodes));
+  Header()->version = floatVersion;
 }

@@ -2,6 +2,7 @@
 #define ZTICC_ZTICCPROFILEMNTR_H
 
 #include "ZtICC/ZtICCProfile.h"
+#include "ZtMath/ZtMatrix.h"
 
 class ZtColorLinearization;
 class ZtColorTrafo;
@@ -34,7 +35,11 @@ class ZtICCProfileMntr : public ZtICCProfile {
   // blue, black and white. "ZtArgErr", before any tag is added, for a white
   // of Y 0 or below.
   void SetColors(const ZtColorTrafo& model, int adaptation, bool whiteIsD50);
-  // The three colorants as given (no adaptation).
+  // The three colorants as given (no adaptation), made non-negative: a
+  // component below 0 becomes 0 and the other two of that component take up
+  // what it lent, so that the white stays, and the black of tone curves
+  // already in the profile that start above 0 where it can (else they
+  // shrink in proportion, which keeps the white).
   void SetColorants(const ZtVector& red, const ZtVector& green, const ZtVector& blue);
   void SetBlack(const ZtVector& black);
   // 'wtpt'; with normalize scaled to Y = 1 unless its Y is 0.
@@ -82,6 +87,23 @@ class ZtICCProfileMntr : public ZtICCProfile {
   // tables), an 'A2Bx' table to XYZ with its float twin as above;
   // "ZtDimMismatch" for other dimensions, no tag then.
   void FillLut(ZtTrafo& trafo, icTagSignature signature, int inputEntries, int outputEntries, int gridPoints);
+
+  // Converts as ZtICCProfileBasic does; then a profile of colorants and tone
+  // curves without tables, whose colorants had to leave a negative number
+  // out, holds the display's own colorants in a float twin 'D2B1' (its
+  // tone curves, then the colorants on a grid of 2 points, exact for a
+  // matrix) where its version can hold float tables (version 4, which
+  // becomes 4.3): readers of float tables take the colours as the display
+  // shows them, others the nearest non-negative colorants.
+  void SetFormat(int format) override;
+
+ private:
+  void UpdateMatrixFloatTwin();
+
+  // The colorants as given to SetColorants (XYZ on Y = 100, one column
+  // each) where the colorant tags had to leave a negative number out;
+  // empty otherwise.
+  ZtMatrix mShownColorants;
 };
 
 #endif

@@ -345,6 +345,18 @@ TEST_F(MCGuideSaveProfileTest, ANameThatMakesNoVisibleFileOfItsOwnIsRefusedAndSa
       {"tab\there", "tab or a line break"},
       {"bell\x07", "the control character U+0007"},
       {"del\x7f", "the control character U+007F"},
+      // C1 controls, the Unicode line breaks and the direction controls
+      // break a name's line or reorder it as well as C0 ones do.
+      {"Mon\xc2\x85itor", "the control character U+0085"},
+      {"csi\xc2\x9b", "the control character U+009B"},
+      {"c1\xc2\x80", "the control character U+0080"},
+      {"c1\xc2\x9f", "the control character U+009F"},
+      {"line\xe2\x80\xa8two", "the line separator U+2028"},
+      {"para\xe2\x80\xa9two", "the paragraph separator U+2029"},
+      {"evil\xe2\x80\xae"
+       "cod.exe",
+       "the text direction control U+202E"},
+      {"iso\xe2\x81\xa7late", "the text direction control U+2067"},
       // Bytes that are no UTF-8 text: colord takes no such name.
       {"Caf\xe9", "the byte 0xE9 (at byte 4), which is no UTF-8 text"},
       {"over\xc0\xaflong", "the byte 0xC0 (at byte 5)"},

@@ -23,6 +23,7 @@
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCTargets.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtICC/ZtICCNegativeXYZ.h"
 #include "ZtMath/ZtVector.h"
 #include "support/ZtDisplayTestKit.h"
 #include "support/ZtFigures.h"
@@ -69,7 +70,10 @@ class PravikMonitorAppProfileEdgeTest : public zttest::RoadTest {
                 edge.format);
     for (const std::string& alert : run.alerts) ADD_FAILURE() << edge.name << ": alert: " << alert;
     EXPECT_TRUE(run.finished && !run.profilePath.empty()) << edge.name << ": no saved profile";
-    if (!run.profilePath.empty()) check(run);
+    if (run.profilePath.empty()) return;
+    // The reference validator refuses a profile with a negative XYZ number.
+    EXPECT_EQ(zticc_test::NegativeXYZProblems(zttest::ReadFile(run.profilePath)), "") << edge.name;
+    check(run);
   }
 
   int mRuns = 0;
@@ -213,6 +217,76 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
       }
       zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
                      1.0);
+    });
+}
+
+// The targets at which a colorant or the black point fell below 0 once
+// adapted to D50 (the reference validator's "NonCompliant! -
+// redColorantTag::XYZ - XYZNumber: Negative Z value!" at 9500 K on the wide
+// display, "greenColorantTag ... Negative X value!" at the magenta white
+// with CAT02), in both versions: the saved profile holds no negative XYZ
+// number (RunEdge checks every profile of this file so) and still holds
+// the display within dE2000 1: a LUT profile's tables carry the colours
+// (version 2 tables only those the encoding holds), a version 4 matrix
+// profile the display's own colorants in a float twin; a version 2 matrix
+// profile holds only colours of non-negative colorants.
+TEST_F(PravikMonitorAppProfileEdgeTest, NoTagHoldsANegativeXYZNumberWhereTheAdaptationPushedOneBelowZero) {
+  using D = RoadDisplay;
+  const Edge edges[] = {
+      {"wide, 9500 K, max, matrix, Bradford",
+       D::kWide,
+       {.kelvin = 9500, .luminance = 0, .profileType = 0, .adaptation = 2}},
+      {"wide, 9500 K, max, matrix, Bradford, version 2",
+       D::kWide,
+       {.kelvin = 9500, .luminance = 0, .profileType = 0, .adaptation = 2},
+       kVersion2},
+      {"wide, 0.42 0.30, LUT, CAT02",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4200 0.3000", .profileType = 1, .adaptation = 4}},
+      {"wide, 0.42 0.30, LUT, CAT02, version 2",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4200 0.3000", .profileType = 1, .adaptation = 4},
+       kVersion2},
+      {"sRGB, 2000 K, matrix, Bradford, version 2",
+       D::kSRGBProfile,
+       {.kelvin = 2000, .profileType = 0, .adaptation = 2},
+       kVersion2},
+      {"realistic, 0.42 0.30, LUT, CAT02",
+       D::kRealistic,
+       {.whiteField = kXY, .whiteText = "0.4200 0.3000", .profileType = 1, .adaptation = 4}},
+      {"wide, 0.4303 0.2680, matrix, CAT02",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4303 0.2680", .profileType = 0, .adaptation = 4}},
+      {"wide, 0.4303 0.2680, matrix, CAT02, version 2",
+       D::kWide,
+       {.whiteField = kXY, .whiteText = "0.4303 0.2680", .profileType = 0, .adaptation = 4},
+       kVersion2},
+  };
+  for (const Edge& edge : edges)
+    RunEdge(edge, [&](const Road::Run& run) {
+      const RoadOracle::ProfileFigures f = RoadOracle::ProfileAgainst(edge.display, run.profilePath);
+      ASSERT_TRUE(f.read) << edge.name;
+      const bool encodedOnly = edge.format == kVersion2 && edge.targets.profileType == 1;
+      zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
+                     1.0);
+      if (edge.format == kVersion2 && edge.targets.profileType == 0 && edge.targets.adaptation == 4) {
+        // The display's green, adapted by CAT02 from this magenta white,
+        // lies at X -0.089: version 2 holds no float table, and its
+        // colorants no negative number. Green's X is held at 0 and red's
+        // and blue's take up the loan such that white and black (so every
+        // gray) stay; the greens and the colours near them move (dE2000
+        // 0.04 with the negative colorant, 36.9 without). Version 4 holds
+        // the display's colorants in a float twin (above: within 1).
+        zttest::FigureBeyondReach(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
+                                           f.colourMaxAt.GetString("%.0f ").c_str()),
+                                  f.colourMax, 1.0, 38.0);
+        return;
+      }
+      zttest::Figure(
+          ZtFormat("%s: colours%s, dE2000 largest (at %s)", edge.name,
+                   encodedOnly ? " the encoding holds" : "",
+                   (encodedOnly ? f.encodedColourMaxAt : f.colourMaxAt).GetString("%.0f ").c_str()),
+          encodedOnly ? f.encodedColourMax : f.colourMax, 1.0);
     });
 }
 

@@ -101,14 +101,25 @@ TEST_F(PravikMonitorAppRoadDriverTest, ValuesOutsideThePagesRangesAreRefusedBefo
 // The edges inside the ranges calibrate and give figures of the saved
 // profile: a black the display does not have is said to have no light,
 // never "x -nan"; the 256 grays are the profile's against the display.
+// At the purple white the wide display's black, adapted to D50, lies below
+// an X of 0 (its green, a sliver of the white's light, carries much of the
+// black): no profile of non-negative XYZ numbers shows it (the reference
+// validator refuses a negative one), so the black is ΔE2000 3.25 off there
+// (0.32 the mean of the 256 grays).
 TEST_F(PravikMonitorAppRoadDriverTest, TheEdgesOfTheRangesCalibrateWithFiguresOfTheProfile) {
-  const std::vector<std::vector<std::string>> edges = {
-      {"--display", "srgb", "--white", "6500K", "--gamma", "2.2", "--luminance", "20", "--black", "0.5"},
-      {"--display", "srgb", "--gamma", "3.2", "--black", "lowest"},
-      {"--display", "wide", "--white", "0.4203,0.2006", "--gamma", "1.6", "--luminance", "170.8"},
+  const struct {
+    std::vector<std::string> options;
+    double grays;
+  } cases[] = {
+      {{"--display", "srgb", "--white", "6500K", "--gamma", "2.2", "--luminance", "20", "--black", "0.5"},
+       1.0},
+      {{"--display", "srgb", "--gamma", "3.2", "--black", "lowest"}, 1.0},
+      {{"--display", "wide", "--white", "0.4203,0.2006", "--gamma", "1.6", "--luminance", "170.8"}, 3.4},
   };
-  for (const std::vector<std::string>& options : edges) {
-    const zttest::ToolResult run = Drive("edge-" + std::to_string(&options - edges.data()), options);
+  for (const auto& c : cases) {
+    const std::vector<std::string>& options = c.options;
+    const int index = static_cast<int>(&c - cases);
+    const zttest::ToolResult run = Drive("edge-" + std::to_string(index), options);
     std::string shown;
     for (const std::string& o : options) shown += o + " ";
     EXPECT_EQ(run.exitCode, 0) << shown << "\n" << run.out << run.err;
@@ -119,7 +130,7 @@ TEST_F(PravikMonitorAppRoadDriverTest, TheEdgesOfTheRangesCalibrateWithFiguresOf
     // lcms2 read it (a profile it cannot read gives no figures at all).
     const double largest = LargestAtGrays(run.out);
     EXPECT_GT(largest, 0.0) << shown << "\n" << run.out;
-    EXPECT_LT(largest, 1.0) << shown << "\n" << run.out;
+    EXPECT_LT(largest, c.grays) << shown << "\n" << run.out;
   }
 }
 

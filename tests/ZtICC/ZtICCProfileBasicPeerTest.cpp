@@ -238,6 +238,47 @@ TEST_F(ZtICCProfileBasicPeerTest, TheProfileIDIsTheMD5OfTheZeroedProfile) {
   EXPECT_EQ(PythonIDs(files), expected);
 }
 
+// A version 2 profile that held an ID (one read from a file) gets its new
+// ID as it is written, the file written once, so that no step leaves a file
+// whose ID does not fit it; one that held none gets none, as version 2
+// defines no ID; a version 4 profile always gets one. python3's hashlib
+// computes each ID from the written file. Before, a version 2 profile was
+// written with zero ID bytes and its caller patched the ID in afterwards.
+TEST_F(ZtICCProfileBasicPeerTest, TheIDIsWrittenWithTheProfileWhereItsVersionHasOne) {
+  if (!zttest::HaveTool("python3")) ZT_SKIP_WITHOUT_TOOL() << "python3 missing";
+  zttest::TempFolder folder;
+  const std::vector<std::string> debian = DebianProfiles();
+  ASSERT_FALSE(debian.empty());
+  const struct {
+    const char* name;
+    bool heldID;
+    int format;
+    bool hasID;
+  } cases[] = {
+      {"v2-held.icc", true, ZtICCProfileBasic::kFormatVersion2, true},
+      {"v2-none.icc", false, ZtICCProfileBasic::kFormatVersion2, false},
+      {"v4-none.icc", false, ZtICCProfileBasic::kFormatVersion4, true},
+      {"v4-held.icc", true, ZtICCProfileBasic::kFormatVersion4, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtICCProfileBasic profile;
+    profile.ReadFile(ZtFileSpec(zttest::Text(debian.front())), 2);
+    unsigned char held[16] = {};
+    if (c.heldID) std::memset(held, 0x5A, sizeof held);
+    profile.SetProfileID(held);
+    const std::string path = folder.Path(c.name);
+    profile.WriteFile(ZtFileSpec(zttest::Text(path)), c.format, 0, true);
+    const std::string written = zttest::ReadFile(path);
+    const std::string id = written.substr(84, 16);
+    if (c.hasID) {
+      EXPECT_EQ(PythonIDs({path}), std::vector<std::string>{Hex(id)});
+    } else {
+      EXPECT_EQ(id, std::string(16, '\0'));
+    }
+  }
+}
+
 // lcms2 writes a version 4 profile with a tag whose element is 7 bytes (as
 // lcms2's own profile of every tag carries a private one) and opens it again,
 // every other tag intact. Under a private signature ours reads it too,

@@ -675,6 +675,76 @@ TEST(ZtICCProfileMntrTest, Version4BlackMappingOnlyWhenTheVersionIsSetFirst) {
   EXPECT_GT(relativeBlack[1], 1e-4);
 }
 
+// lcms2's perceptual rendering of an RGB colour (0..1) through a profile
+// file, as XYZ on Y = 1, and of an XYZ colour back to RGB.
+XYZ LcmsPerceptualXYZ(const std::string& path, const double (&rgb)[3]) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE pcs = cmsCreateXYZProfile();
+  cmsCIEXYZ xyz{-1, -1, -1};
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, pcs, TYPE_XYZ_DBL, INTENT_PERCEPTUAL, 0);
+  if (t) cmsDoTransform(t, rgb, &xyz, 1);
+  if (t) cmsDeleteTransform(t);
+  cmsCloseProfile(pcs);
+  if (profile) cmsCloseProfile(profile);
+  return Of(xyz);
+}
+
+XYZ LcmsPerceptualRGB(const std::string& path, const XYZ& xyz) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE pcs = cmsCreateXYZProfile();
+  const cmsCIEXYZ in{xyz[0], xyz[1], xyz[2]};
+  double rgb[3] = {-1, -1, -1};
+  cmsHTRANSFORM t = cmsCreateTransform(pcs, TYPE_XYZ_DBL, profile, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+  if (t) cmsDoTransform(t, &in, rgb, 1);
+  if (t) cmsDeleteTransform(t);
+  cmsCloseProfile(pcs);
+  if (profile) cmsCloseProfile(profile);
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
+// A version 2 LUT profile read and saved again as version 4 (as Save
+// Profile does when it rewrites the display's profile) holds its perceptual
+// tables in the version 4 form: A2B0 takes black to the reference black
+// (Y 0.0034731) and B2A0 takes it back, as in the
+// profile made as version 4 from the start, which lcms2 reads alike; saved
+// as version 2 again it takes black to zero once more. Before, the rewrite
+// kept the version 2 black: lcms2 read 0 for RGB 0 where the version 4
+// profile gives the reference black.
+TEST(ZtICCProfileMntrTest, ARewriteBetweenVersionsMovesThePerceptualBlack) {
+  zttest::TempFolder folder;
+  const SyntheticDisplay display;
+  ZtMonitorTrafo model;
+  BuildModel(model, display);
+  const std::string v2 = folder.Path("v2.icc"), native = folder.Path("native4.icc");
+  const std::string rewritten = folder.Path("rewritten4.icc"), back = folder.Path("back2.icc");
+  LutProfile(model, 0x02400000)->WriteFile(ZtFileSpec(zttest::Text(v2)), 2, 0, true);
+  LutProfile(model, 0x04200000)->WriteFile(ZtFileSpec(zttest::Text(native)), 4, 0, true);
+  ProfilePtr read = NewProfile();
+  read->ReadFile(ZtFileSpec(zttest::Text(v2)), ZtICCProfileBasic::kReadAll);
+  read->WriteFile(ZtFileSpec(zttest::Text(rewritten)), 4, 0, true);
+  ProfilePtr again = NewProfile();
+  again->ReadFile(ZtFileSpec(zttest::Text(rewritten)), ZtICCProfileBasic::kReadAll);
+  again->WriteFile(ZtFileSpec(zttest::Text(back)), 2, 0, true);
+
+  // The tables' own black: the reference black in version 4, zero in 2.
+  const double referenceY = 0.0034731 / 1.99997;
+  EXPECT_NEAR(LutTag(*read, "A2B0")->GetOutTable(1)[0], referenceY, 2e-5);
+  const XYZ nativeBlack = LcmsPerceptualXYZ(native, {0, 0, 0});
+  EXPECT_GT(nativeBlack[1], 0.002);
+  ExpectNear(LcmsPerceptualXYZ(rewritten, {0, 0, 0}), nativeBlack, 1e-5, "rewritten version 4 black");
+  ExpectNear(LcmsPerceptualXYZ(back, {0, 0, 0}), {0, 0, 0}, 1e-4, "version 2 again");
+  ExpectNear(LcmsPerceptualXYZ(v2, {0, 0, 0}), {0, 0, 0}, 1e-4, "version 2");
+  for (const auto& rgb : {std::array<double, 3>{0.1, 0.1, 0.1}, std::array<double, 3>{0.5, 0.2, 0.8},
+                          std::array<double, 3>{1, 1, 1}, std::array<double, 3>{0.05, 0.3, 0.0}}) {
+    const double c[3] = {rgb[0], rgb[1], rgb[2]};
+    SCOPED_TRACE(testing::Message() << rgb[0] << " " << rgb[1] << " " << rgb[2]);
+    ExpectNear(LcmsPerceptualXYZ(rewritten, c), LcmsPerceptualXYZ(native, c), 2e-4, "to XYZ");
+    ExpectNear(LcmsPerceptualXYZ(back, c), LcmsPerceptualXYZ(v2, c), 2e-4, "to XYZ, version 2 again");
+    const XYZ xyz = LcmsPerceptualXYZ(native, c);
+    ExpectNear(LcmsPerceptualRGB(rewritten, xyz), LcmsPerceptualRGB(native, xyz), 2e-3, "to RGB");
+  }
+}
+
 // The model applies its calibration first on the way to XYZ, so the tables
 // towards the device end in its inverse: a calibration of gamma 2 gives
 // square-root output tables.

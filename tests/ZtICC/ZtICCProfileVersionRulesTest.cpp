@@ -15,6 +15,7 @@
 #include "ZtColor/ZtColorType.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtICC/ZtICCLcmsChecks.h"
+#include "ZtICC/ZtICCNegativeXYZ.h"
 #include "ZtICC/ZtICCProfileAuto.h"
 #include "ZtICC/ZtICCProfileLink.h"
 #include "ZtICC/ZtICCProfileMntr.h"
@@ -191,6 +192,7 @@ TEST(ZtICCProfileVersionRulesTest, EveryClassAndVersionKeepsItsVersionsRules) {
     c.write(path, c.format);
     const std::string bytes = zttest::ReadFile(path);
     EXPECT_EQ(zticc_test::VersionRuleProblems(bytes), "");
+    EXPECT_EQ(zticc_test::NegativeXYZProblems(bytes), "");
     EXPECT_EQ(zticc_test::LcmsTagProblems(path), "");
     if (c.format != 0) {
       EXPECT_EQ(zticc_test::Read32(bytes, 8) >= 0x04000000u, c.format == kV4);
