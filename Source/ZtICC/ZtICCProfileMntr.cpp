@@ -1,11 +1,14 @@
 #include "ZtICC/ZtICCProfileMntr.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
 
+#include "ZtColor/ZtCIEBaseConversion.h"
 #include "ZtColor/ZtColor2NormTrafo.h"
+#include "ZtColor/ZtColorDifference.h"
 #include "ZtColor/ZtColorLinearization.h"
 #include "ZtColor/ZtColorTrafo.h"
 #include "ZtColor/ZtColorType.h"
@@ -41,6 +44,10 @@ constexpr int kPCSInputEntries = 4096;
 constexpr double kDefaultGamma = 2.0;
 // Shares of the black closer than this are taken as equal.
 constexpr double kDistinctShares = 1e-6;
+// A version 2 matrix profile keeps the display's own colorants, a negative
+// number among them, where the nearest non-negative ones would show a
+// corner of the colour cube farther than this (ΔE2000) from them.
+constexpr double kTrueColorantBudget = 1.0;
 const icTagSignature kTRCTags[3] = {ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC")};
 
 ZtVector ToXYZ(const ZtVector& color) {
@@ -147,6 +154,27 @@ std::array<double, 3> BlackShares(const ZtICCProfileBasic& profile) {
     if (samples.GetDim() > 1) shares[c] = samples[0];
   }
   return shares;
+}
+
+// The largest ΔE2000 between the colour cube's corners (sums of the
+// colorants, XYZ on Y = 100, Lab relative to their white) as two sets of
+// colorants show them.
+double CornersApart(const ZtMatrix& a, const ZtMatrix& b) {
+  const auto corner = [](const ZtMatrix& columns, int node) {
+    ZtVector xyz(3, ZtSpace::XYZ, 0.0, 0.0, 0.0);
+    for (int c = 0; c < 3; ++c)
+      if (node >> c & 1)
+        for (int k = 0; k < 3; ++k) xyz[k] += columns(k, c);
+    return xyz;
+  };
+  const ZtVector whiteA = corner(a, 7), whiteB = corner(b, 7);
+  double largest = 0;
+  for (int node = 1; node < 8; ++node) {
+    const ZtVector labA = ZtCIEBaseConversion::XYZ2Lab(corner(a, node), whiteA);
+    const ZtVector labB = ZtCIEBaseConversion::XYZ2Lab(corner(b, node), whiteB);
+    largest = std::max(largest, ZtColorDifference(kZtDeltaE2000).Delta(labA, labB));
+  }
+  return largest;
 }
 
 ZtMatrix ColumnsOf(const ZtVector& red, const ZtVector& green, const ZtVector& blue) {
@@ -327,9 +355,28 @@ void ZtICCProfileMntr::SetColorants(const ZtVector& red, const ZtVector& green, 
   for (int k = 0; k < 9; ++k) {
     if (shown(k % 3, k / 3) < 0) mShownColorants = shown;
   }
-  AddColorantTag(ZtICCSig("rXYZ"), r);
-  AddColorantTag(ZtICCSig("gXYZ"), g);
-  AddColorantTag(ZtICCSig("bXYZ"), b);
+  mNonNegativeColorants = ColumnsOf(r, g, b);
+  AddColorantTags(mNonNegativeColorants);
+}
+
+void ZtICCProfileMntr::AddColorantTags(const ZtMatrix& columns) {
+  const icTagSignature tags[3] = {ZtICCSig("rXYZ"), ZtICCSig("gXYZ"), ZtICCSig("bXYZ")};
+  for (int c = 0; c < 3; ++c) {
+    // Written as they are, a negative number too (AddColorantTag would
+    // leave it out).
+    ZtVector xyz = columns.GetColVector(c);
+    xyz *= 0.01;
+    xyz.SetType(ZtSpace::XYZ);
+    ZtICCXYZTag* tag = new ZtICCXYZTag(tags[c]);
+    try {
+      tag->SetColor(xyz);
+      AddTag(tag);
+    } catch (...) {
+      tag->Delete();
+      throw;
+    }
+    tag->Delete();
+  }
 }
 
 void ZtICCProfileMntr::SetBlack(const ZtVector& black) {
@@ -596,7 +643,16 @@ void ZtICCProfileMntr::UpdateMatrixFloatTwin() {
   // A profile with tables carries the display in them (and their twins).
   if (mShownColorants.Width() != 3 || GetTag(ZtICCSig("A2B1"), true)) return;
   const uint32_t floatVersion = ZtICCVersionTable::VersionWithFloatTables(Header()->version);
-  if (floatVersion == 0) return;
+  if (floatVersion == 0) {
+    // No float twin can hold the display's own colorants: the tags do,
+    // unless the nearest non-negative ones show it as well.
+    DeleteTag(ZtICCSig("D2B1"));
+    AddColorantTags(CornersApart(mShownColorants, mNonNegativeColorants) > kTrueColorantBudget
+                        ? mShownColorants
+                        : mNonNegativeColorants);
+    return;
+  }
+  AddColorantTags(mNonNegativeColorants);
   ZtVector curves[3];
   for (int c = 0; c < 3; ++c) {
     auto* tag = ZtCastTo<ZtICCCurveTag>(GetTag(kTRCTags[c], true));

@@ -94,16 +94,25 @@ class ZtICCProfileMntr : public ZtICCProfile {
   // tone curves, then the colorants on a grid of 2 points, exact for a
   // matrix) where its version can hold float tables (version 4, which
   // becomes 4.3): readers of float tables take the colours as the display
-  // shows them, others the nearest non-negative colorants.
+  // shows them, others the nearest non-negative colorants. A version that
+  // holds no float tables (2) keeps those nearest colorants only where they
+  // show the colour cube's corners within ΔE2000 1 of the display's own;
+  // farther, the colorant tags hold the display's own colorants, negative
+  // number and all: a profile true to the display before one free of
+  // negative numbers.
   void SetFormat(int format) override;
 
  private:
   void UpdateMatrixFloatTwin();
+  // The colorant tags from three columns (XYZ on Y = 100).
+  void AddColorantTags(const ZtMatrix& columns);
 
   // The colorants as given to SetColorants (XYZ on Y = 100, one column
   // each) where the colorant tags had to leave a negative number out;
   // empty otherwise.
   ZtMatrix mShownColorants;
+  // The nearest non-negative colorants written in their place.
+  ZtMatrix mNonNegativeColorants;
 };
 
 #endif

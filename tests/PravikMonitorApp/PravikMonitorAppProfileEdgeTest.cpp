@@ -55,6 +55,9 @@ struct Edge {
   RoadDisplay display;
   zttest::RoadTargets targets;
   int format = kVersion4;
+  // A version 2 matrix profile that keeps the display's own colorants, a
+  // negative number among them.
+  bool keepsItsColorants = false;
 };
 
 class PravikMonitorAppProfileEdgeTest : public zttest::RoadTest {
@@ -71,8 +74,17 @@ class PravikMonitorAppProfileEdgeTest : public zttest::RoadTest {
     for (const std::string& alert : run.alerts) ADD_FAILURE() << edge.name << ": alert: " << alert;
     EXPECT_TRUE(run.finished && !run.profilePath.empty()) << edge.name << ": no saved profile";
     if (run.profilePath.empty()) return;
-    // The reference validator refuses a profile with a negative XYZ number.
-    EXPECT_EQ(zticc_test::NegativeXYZProblems(zttest::ReadFile(run.profilePath)), "") << edge.name;
+    // The reference validator refuses a profile with a negative XYZ number;
+    // only a version 2 matrix profile keeps one, in a colorant, where the
+    // nearest non-negative colorants would not hold the display within
+    // ΔE2000 1 (version 2 holds no float twin): true to the display first.
+    const std::string negative = zticc_test::NegativeXYZProblems(zttest::ReadFile(run.profilePath));
+    if (edge.format == kVersion2 && edge.targets.profileType == 0 && edge.keepsItsColorants) {
+      EXPECT_NE(negative, "") << edge.name << ": its non-negative colorants would show it far";
+      EXPECT_EQ(negative.find("'bkpt'"), std::string::npos) << edge.name;
+    } else {
+      EXPECT_EQ(negative, "") << edge.name;
+    }
     check(run);
   }
 
@@ -224,12 +236,15 @@ TEST_F(PravikMonitorAppProfileEdgeTest, ColoursBeyondTheEncodingHoldInEveryProfi
 // adapted to D50 (the reference validator's "NonCompliant! -
 // redColorantTag::XYZ - XYZNumber: Negative Z value!" at 9500 K on the wide
 // display, "greenColorantTag ... Negative X value!" at the magenta white
-// with CAT02), in both versions: the saved profile holds no negative XYZ
-// number (RunEdge checks every profile of this file so) and still holds
-// the display within dE2000 1: a LUT profile's tables carry the colours
-// (version 2 tables only those the encoding holds), a version 4 matrix
-// profile the display's own colorants in a float twin; a version 2 matrix
-// profile holds only colours of non-negative colorants.
+// with CAT02), in both versions: the saved profile holds the display
+// within dE2000 1, and no negative XYZ number (RunEdge checks every
+// profile of this file so) but where that would not hold the display: a
+// LUT profile's tables carry the colours (version 2 tables only those the
+// encoding holds), a version 4 matrix profile the display's own colorants
+// in a float twin; a version 2 matrix profile holds the nearest
+// non-negative colorants where they show the cube's corners within 1 of
+// the display's own (9500 K), else the display's own (the magenta white:
+// green at X -0.089; non-negative ones would put greens 36.9 away).
 TEST_F(PravikMonitorAppProfileEdgeTest, NoTagHoldsANegativeXYZNumberWhereTheAdaptationPushedOneBelowZero) {
   using D = RoadDisplay;
   const Edge edges[] = {
@@ -260,7 +275,8 @@ TEST_F(PravikMonitorAppProfileEdgeTest, NoTagHoldsANegativeXYZNumberWhereTheAdap
       {"wide, 0.4303 0.2680, matrix, CAT02, version 2",
        D::kWide,
        {.whiteField = kXY, .whiteText = "0.4303 0.2680", .profileType = 0, .adaptation = 4},
-       kVersion2},
+       kVersion2,
+       true},
   };
   for (const Edge& edge : edges)
     RunEdge(edge, [&](const Road::Run& run) {
@@ -269,19 +285,6 @@ TEST_F(PravikMonitorAppProfileEdgeTest, NoTagHoldsANegativeXYZNumberWhereTheAdap
       const bool encodedOnly = edge.format == kVersion2 && edge.targets.profileType == 1;
       zttest::Figure(ZtFormat("%s: 256 grays, dE2000 largest (at %d)", edge.name, f.grayMaxAt), f.grayMax,
                      1.0);
-      if (edge.format == kVersion2 && edge.targets.profileType == 0 && edge.targets.adaptation == 4) {
-        // The display's green, adapted by CAT02 from this magenta white,
-        // lies at X -0.089: version 2 holds no float table, and its
-        // colorants no negative number. Green's X is held at 0 and red's
-        // and blue's take up the loan such that white and black (so every
-        // gray) stay; the greens and the colours near them move (dE2000
-        // 0.04 with the negative colorant, 36.9 without). Version 4 holds
-        // the display's colorants in a float twin (above: within 1).
-        zttest::FigureBeyondReach(ZtFormat("%s: colours, dE2000 largest (at %s)", edge.name,
-                                           f.colourMaxAt.GetString("%.0f ").c_str()),
-                                  f.colourMax, 1.0, 38.0);
-        return;
-      }
       zttest::Figure(
           ZtFormat("%s: colours%s, dE2000 largest (at %s)", edge.name,
                    encodedOnly ? " the encoding holds" : "",

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "ZtColor/ZtColorType.h"
@@ -134,10 +136,59 @@ void WriteDisplayProfile(ZtMonitorTrafo& model, int adaptation, bool lut, int fo
   profile->Delete();
 }
 
+// The colour cube's corners as lcms2 renders a profile (relative
+// colorimetric, Lab).
+std::array<cmsCIELab, 8> CornersByLcms(const std::string& path) {
+  std::array<cmsCIELab, 8> lab{};
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE pcs = cmsCreateLab4Profile(cmsD50_xyY());
+  cmsHTRANSFORM t =
+      profile ? cmsCreateTransform(profile, TYPE_RGB_DBL, pcs, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0)
+              : nullptr;
+  for (int node = 0; node < 8 && t; ++node) {
+    const double rgb[3] = {double(node >> 2 & 1), double(node >> 1 & 1), double(node & 1)};
+    cmsDoTransform(t, rgb, &lab[static_cast<size_t>(node)], 1);
+  }
+  if (t) cmsDeleteTransform(t);
+  cmsCloseProfile(pcs);
+  if (profile) cmsCloseProfile(profile);
+  return lab;
+}
+
+// A version 2 matrix profile shows the colour cube's corners as the
+// version 4 profile of the same display does through its float twin (the
+// display's own colorants) within ΔE2000 1, whether it keeps the
+// display's own colorants or the nearest non-negative ones.
+TEST(ZtICCProfileNegativeXYZTest, AVersion2MatrixProfileShowsTheDisplayAsTheFloatTwinDoes) {
+  const zttest::TempFolder folder;
+  int index = 0;
+  for (const Display& display : kDisplays) {
+    for (const auto& white : kWhites) {
+      const DisplayAt shown(display, white.white);
+      ZtMonitorTrafo model;
+      Fit(shown, model);
+      for (int adaptation = 0; adaptation <= 5; ++adaptation) {
+        SCOPED_TRACE(std::string(display.name) + ", " + white.name + ", adaptation " +
+                     std::to_string(adaptation));
+        const std::string v2 = folder.Path(std::to_string(index++) + ".icc");
+        const std::string v4 = folder.Path(std::to_string(index++) + ".icc");
+        WriteDisplayProfile(model, adaptation, false, kV2, v2);
+        WriteDisplayProfile(model, adaptation, false, kV4, v4);
+        const std::array<cmsCIELab, 8> a = CornersByLcms(v2), b = CornersByLcms(v4);
+        double largest = 0;
+        for (size_t node = 0; node < 8; ++node)
+          largest = std::max(largest, cmsCIE2000DeltaE(&a[node], &b[node], 1, 1, 1));
+        EXPECT_LE(largest, 1.0);
+      }
+    }
+  }
+}
+
 TEST(ZtICCProfileNegativeXYZTest, NoDisplayProfileHoldsANegativeXYZNumberAndItsColorantsAddUpToTheWhite) {
   const zttest::TempFolder folder;
   int index = 0;
   int checked = 0;
+  int keptTrue = 0;
   for (const Display& display : kDisplays) {
     for (const auto& white : kWhites) {
       const DisplayAt shown(display, white.white);
@@ -153,7 +204,19 @@ TEST(ZtICCProfileNegativeXYZTest, NoDisplayProfileHoldsANegativeXYZNumberAndItsC
             const std::string path = folder.Path(std::to_string(index++) + ".icc");
             WriteDisplayProfile(model, adaptation, lut, format, path);
             const std::string bytes = zttest::ReadFile(path);
-            EXPECT_EQ(zticc_test::NegativeXYZProblems(bytes), "");
+            // A version 2 matrix profile, which can hold no float twin, keeps
+            // the display's own colorants where the nearest non-negative
+            // ones would show it farther than ΔE2000 1 (the profile true to
+            // the display first); every other profile holds no negative
+            // number.
+            const std::string problems = zticc_test::NegativeXYZProblems(bytes);
+            if (lut || format == kV4) {
+              EXPECT_EQ(problems, "");
+            } else if (!problems.empty()) {
+              EXPECT_EQ(problems.find("'bkpt'"), std::string::npos) << problems;
+              EXPECT_EQ(problems.find("'wtpt'"), std::string::npos) << problems;
+              ++keptTrue;
+            }
             // The colorants still add up to the white (D50) the profile
             // holds, within the rounding of three stored numbers.
             for (int k = 0; k < 3; ++k) {
@@ -171,6 +234,8 @@ TEST(ZtICCProfileNegativeXYZTest, NoDisplayProfileHoldsANegativeXYZNumberAndItsC
     }
   }
   EXPECT_EQ(checked, 2 * 8 * 6 * 2 * 2);
+  std::printf("  version 2 matrix profiles that keep the display's own colorants: %d of %d\n", keptTrue,
+              2 * 8 * 6);
 }
 
 // Where every adapted colorant is non-negative the colorants are the
@@ -226,8 +291,10 @@ std::array<double, 3> LcmsRelativeXYZ(const std::string& path, const double (&rg
 // gray) stays as well as the white, as lcms2 shows them.
 TEST(ZtICCProfileNegativeXYZTest, ColorantsMadeNonNegativeKeepTheBlackTheCurvesCarry) {
   const zttest::TempFolder folder;
-  const ZtVector red(3, ZtSpace::XYZ, 84.052, 39.180, 0.809);
-  const ZtVector green(3, ZtSpace::XYZ, -2.431, 56.419, 4.030);
+  // Green a hair below X 0, which the nearest non-negative colorants show
+  // within ΔE2000 1.
+  const ZtVector red(3, ZtSpace::XYZ, 81.652, 39.180, 0.809);
+  const ZtVector green(3, ZtSpace::XYZ, -0.031, 56.419, 4.030);
   const ZtVector blue(3, ZtSpace::XYZ, 14.799, 4.399, 77.652);
   const double shares[3] = {0.002, 0.02, 0.006};
   ZtICCProfileMntr* profile = new ZtICCProfileMntr();
@@ -257,8 +324,10 @@ TEST(ZtICCProfileNegativeXYZTest, ColorantsMadeNonNegativeKeepTheBlackTheCurvesC
 // A matrix profile whose green had to leave its negative X out keeps the
 // display's own colorants in a float twin 'D2B1' where its version holds
 // one (version 4, made 4.3), which lcms2 takes before the colorants: it
-// shows green at X -0.024 as the display does, where the colorants alone
-// (version 2, which holds no float table) show it at 0; white stays D50.
+// shows green at X -0.024 as the display does. Version 2 holds no float
+// table, and the nearest non-negative colorants would show green ΔE2000
+// 6 away: its colorant tags keep the display's own, the negative X among
+// them. White stays D50.
 TEST(ZtICCProfileNegativeXYZTest, AVersion4MatrixProfileKeepsTheDisplaysOwnColorantsInAFloatTwin) {
   const zttest::TempFolder folder;
   const ZtVector red(3, ZtSpace::XYZ, 84.052, 39.180, 0.809);
@@ -275,13 +344,14 @@ TEST(ZtICCProfileNegativeXYZTest, AVersion4MatrixProfileKeepsTheDisplaysOwnColor
     profile->WriteFile(ZtFileSpec(zttest::Text(path)), format, 0, true);
     profile->Delete();
     const std::string bytes = zttest::ReadFile(path);
-    EXPECT_EQ(zticc_test::NegativeXYZProblems(bytes), "");
+    EXPECT_EQ(zticc_test::NegativeXYZProblems(bytes),
+              format == kV4 ? "" : "'gXYZ' at offset 368: -0.0243 0.5642 0.0403; ");
     EXPECT_EQ(zticc_test::NegativeXYZRead32(bytes, 8), format == kV4 ? 0x04300000u : 0x02400000u);
     const std::array<double, 3> shownGreen = LcmsRelativeXYZ(path, {0, 1, 0});
-    EXPECT_NEAR(shownGreen[0], format == kV4 ? -0.02431 : 0.0, 2e-4);
+    EXPECT_NEAR(shownGreen[0], -0.02431, 2e-4);
     EXPECT_NEAR(shownGreen[1], 0.56419, 2e-4);
     const std::array<double, 3> mid = LcmsRelativeXYZ(path, {0.2, 0.5, 0.7});
-    if (format == kV4) {
+    {
       for (int k = 0; k < 3; ++k) {
         const double expected =
             (red[k] * std::pow(0.2, 2.2) + green[k] * std::pow(0.5, 2.2) + blue[k] * std::pow(0.7, 2.2)) /
