@@ -209,7 +209,11 @@ Chain ReadChain(const unsigned char* data, unsigned long length, bool build) {
     // Positions count from the tag's start, its 8-byte header included.
     const uint64_t offset = tag.U32(8 + 8 * size_t{k});
     if (offset < kTagHeader) Refuse("element " + std::to_string(k + 1) + " inside the tag's header");
-    const Reader element = tag.Part(offset - kTagHeader, tag.U32(12 + 8 * size_t{k}), "element");
+    tag.Part(offset - kTagHeader, tag.U32(12 + 8 * size_t{k}), "element");
+    // The element's own parts are bounded by the tag rather than by the size
+    // the position table gives: some writers record each element 8 bytes
+    // short of what it holds.
+    const Reader element = tag.Part(offset - kTagHeader, tag.Length() - (offset - kTagHeader), "element");
     const uint32_t type = element.U32(0);
     if (type == ZtICCSig("bACS") || type == ZtICCSig("eACS")) continue;
     const int inputs = element.U16(8);

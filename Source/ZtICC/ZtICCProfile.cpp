@@ -231,12 +231,16 @@ std::string TagName(icTagSignature signature) {
 
 // A tag read from a file is named with its offset there (any element lies
 // beyond the 128-byte header); one made in memory has none yet.
-[[noreturn]] void ThrowUnusableTag(const ZtICCTag* tag, icTagSignature signature, const ZtError& cause) {
+[[noreturn]] void ThrowUnusableTag(const ZtICCTag* tag, icTagSignature signature, const std::string& why) {
   std::string place = "ICC tag " + TagName(signature);
   if (tag && tag->GetOffset() > 0) place += " at offset " + std::to_string(tag->GetOffset());
+  ZT_THROW_MSG(ZtErr::InvalidICCTag, (place + " cannot be used: " + why).c_str());
+}
+
+[[noreturn]] void ThrowUnusableTag(const ZtICCTag* tag, icTagSignature signature, const ZtError& cause) {
   std::string why = cause.GetErrName();
   if (*cause.GetDetail()) why += std::string(": ") + cause.GetDetail();
-  ZT_THROW_MSG(ZtErr::InvalidICCTag, (place + " cannot be used: " + why).c_str());
+  ThrowUnusableTag(tag, signature, why);
 }
 
 // Raises what a table tag's own check of its body raises; nothing for a
@@ -245,6 +249,36 @@ void CheckTable(ZtICCTag* tag) {
   if (auto* lut = ZtCastTo<ZtICCLutTag>(tag)) lut->CheckData();
   if (auto* v4 = ZtCastTo<ZtICC4LutTag>(tag)) v4->GetGridPoints(0);
   if (auto* floats = ZtCastTo<ZtICCMultiProcessTag>(tag)) floats->CheckData();
+}
+
+// A checked table's channel counts.
+void TableChannels(ZtICCTag* tag, int& inputs, int& outputs) {
+  inputs = outputs = 0;
+  if (auto* lut = ZtCastTo<ZtICCLutTag>(tag)) {
+    inputs = lut->GetInDim();
+    outputs = lut->GetOutDim();
+  } else if (auto* v4 = ZtCastTo<ZtICC4LutTag>(tag)) {
+    inputs = v4->GetInputChannels();
+    outputs = v4->GetOutputChannels();
+  } else if (auto* floats = ZtCastTo<ZtICCMultiProcessTag>(tag)) {
+    inputs = floats->GetInputChannels();
+    outputs = floats->GetOutputChannels();
+  }
+}
+
+// A table whose channels are not those of the colours it would take and
+// give (one of a named-colour profile, which leads to colour numbers) is
+// refused naming it, before any colour meets it.
+void CheckTableChannels(ZtICCTag* tag, icTagSignature signature, unsigned long source,
+                        unsigned long destination) {
+  int inputs = 0, outputs = 0;
+  TableChannels(tag, inputs, outputs);
+  const int wantIn = ZtColorType::GetDim(source), wantOut = ZtColorType::GetDim(destination);
+  if (inputs == wantIn && outputs == wantOut) return;
+  ThrowUnusableTag(tag, signature,
+                   "lookup table of " + std::to_string(inputs) + " inputs and " + std::to_string(outputs) +
+                       " outputs between colours of " + std::to_string(wantIn) + " and " +
+                       std::to_string(wantOut) + " channels");
 }
 
 // A new chain the caller owns, released when filling it fails.
@@ -565,6 +599,7 @@ ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int in
     }
     ThrowMissingTag(signature);
   }
+  CheckTableChannels(tag, signature, source, destination);
   const bool v4Black = IsPerceptualTable(signature) && IsVersion4() && RendersOnPerceptualBlack(intent);
   return NewChain([&](ZtTrafoList& chain) {
     chain.AddBack(new ZtDefaultColorTrafo(source, source), true);
