@@ -27,6 +27,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtMatrix.h"
 #include "ZtMath/ZtTrafo.h"
+#include "ZtMath/ZtTrafoList.h"
 #include "ZtMath/ZtVector.h"
 #include "ZtModels/ZtMonitorTrafo.h"
 #include "support/ZtTestKit.h"
@@ -406,6 +407,80 @@ TEST_F(ZtICCMultiProcessTagTest, BeforeVersion43TheSixteenBitTablesServe) {
   const Peer sixteen(sixteenPath, INTENT_RELATIVE_COLORIMETRIC, true);
   ASSERT_TRUE(sixteen.IsOpen());
   EXPECT_LT(CompareToLab(*profile, sixteen, INTENT_RELATIVE_COLORIMETRIC, {1, 1, 1}).largest, 0.05);
+}
+
+// A curve of every segment kind lcms2 writes: formulas of the three
+// function types (a power with a base below 0 at its start, a logarithm, an
+// exponential) and samples, each evaluated as lcms2 evaluates it, beyond
+// 0..1 too.
+cmsToneCurve* EveryKindOfSegment(double shift) {
+  static std::vector<float> samples;
+  samples.assign(17, 0.0f);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<float>(0.3 + 0.2 * std::sin(i / 4.0 + shift));
+  cmsCurveSegment segments[5] = {};
+  const float edges[6] = {-1e22f, 0.1f, 0.3f, 0.6f, 0.8f, 1e22f};
+  for (int k = 0; k < 5; ++k) {
+    segments[k].x0 = edges[k];
+    segments[k].x1 = edges[k + 1];
+  }
+  segments[0].Type = 6;  // (a x + b)^g + c, a base below 0 before x = -0.2
+  const double power[4] = {2.2, 1.5, 0.3, 0.01};
+  std::copy(power, power + 4, segments[0].Params);
+  segments[1].Type = 7;  // a log10(b x^g + c) + d
+  const double logarithm[5] = {1.8, 0.4, 3.0, 0.5, 0.25 + shift};
+  std::copy(logarithm, logarithm + 5, segments[1].Params);
+  segments[2].Type = 0;
+  segments[2].nGridPoints = static_cast<cmsUInt32Number>(samples.size());
+  segments[2].SampledPoints = samples.data();
+  segments[3].Type = 8;  // a b^(c x + d) + e
+  const double exponential[5] = {0.2, 2.5, 1.2, -0.3, 0.1};
+  std::copy(exponential, exponential + 5, segments[3].Params);
+  segments[4].Type = 6;
+  const double line[4] = {1.0, 0.7, -0.1, 0.05};
+  std::copy(line, line + 4, segments[4].Params);
+  return cmsBuildSegmentedToneCurve(nullptr, 5, segments);
+}
+
+TEST_F(ZtICCMultiProcessTagTest, EverySegmentKindEvaluatesAsLcms2EvaluatesIt) {
+  const std::string path = mFolder.Path("segments.icc");
+  cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(h, 4.3);
+  cmsSetDeviceClass(h, cmsSigInputClass);
+  cmsSetColorSpace(h, cmsSigRgbData);
+  cmsSetPCS(h, cmsSigXYZData);
+  cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsToneCurve* curves[3] = {EveryKindOfSegment(0.0), EveryKindOfSegment(0.5), EveryKindOfSegment(1.0)};
+  cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+  cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
+  cmsFreeToneCurveTriple(curves);
+  ASSERT_TRUE(cmsWriteTag(h, cmsSigDToB1Tag, pipeline));
+  ASSERT_TRUE(cmsSaveProfileToFile(h, path.c_str()));
+  cmsCloseProfile(h);
+  cmsHPROFILE read = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(read, nullptr);
+  const auto* peer = static_cast<const cmsPipeline*>(cmsReadTag(read, cmsSigDToB1Tag));
+  ASSERT_NE(peer, nullptr);
+
+  ProfilePtr profile = ReadProfile(path);
+  auto* tag = ZtCastTo<ZtICCMultiProcessTag>(profile->GetTag(ZtICCSig("D2B1"), true));
+  ASSERT_NE(tag, nullptr);
+  std::unique_ptr<ZtTrafoList, void (*)(ZtTrafoList*)> ours(new ZtTrafoList(),
+                                                            [](ZtTrafoList* l) { l->Delete(); });
+  tag->AddTrafos(*ours);
+  double largest = 0;
+  for (double x = -0.5; x <= 1.5; x += 1.0 / 64) {
+    const cmsFloat32Number in[3] = {static_cast<float>(x), static_cast<float>(x), static_cast<float>(x)};
+    cmsFloat32Number out[3];
+    cmsPipelineEvalFloat(in, out, peer);
+    const ZtVector got = ours->Transform(ZtVector(3, ZtSpace::Norm(3), x, x, x));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(got[k], out[k], 2e-5) << x << " [" << k << "]";
+      largest = std::max(largest, std::fabs(got[k] - out[k]));
+    }
+  }
+  std::printf("  largest difference from lcms2 %.2g\n", largest);
+  cmsCloseProfile(read);
 }
 
 // --- Damage ---------------------------------------------------------------------------------
