@@ -38,12 +38,12 @@ double Formula(const ZtICCFloatSegment& segment, double x) {
 }
 
 // The samples spread evenly over (start, end], after the value at start.
-double Sampled(const ZtICCFloatSegment& segment, double first, double start, double end, double x) {
+double Sampled(const ZtICCFloatSegment& segment, double start, double end, double x) {
   const std::vector<double>& s = segment.samples;
   const int n = static_cast<int>(s.size());
   const double position = std::clamp((x - start) / (end - start), 0.0, 1.0) * n;
   const int below = std::min(n - 1, static_cast<int>(position));
-  const double low = below == 0 ? first : s[static_cast<size_t>(below - 1)];
+  const double low = below == 0 ? segment.start : s[static_cast<size_t>(below - 1)];
   const double high = s[static_cast<size_t>(below)];
   return low + (high - low) * (position - below);
 }
@@ -57,20 +57,36 @@ ZtVector Checked(const ZtVector& v, int dim) {
 
 // --- Curves ---------------------------------------------------------------------------------
 
+void ZtICCFloatCurve::Prepare() {
+  const size_t count = segments.size();
+  if (count == 0 || breakpoints.size() + 1 != count || segments.front().sampled || segments.back().sampled)
+    ZT_THROW(ZtErr::ArgErr);
+  for (size_t k = 1; k < count; ++k) {
+    if (segments[k].sampled) {
+      if (segments[k].samples.empty()) ZT_THROW(ZtErr::ArgErr);
+      segments[k].start = EvaluateSegment(k - 1, breakpoints[k - 1]);
+    }
+  }
+}
+
+double ZtICCFloatCurve::EvaluateSegment(size_t k, double x) const {
+  const ZtICCFloatSegment& segment = segments[k];
+  if (!segment.sampled) return Finite(Formula(segment, x));
+  // Prepare keeps sampled segments between two breakpoints.
+  return Finite(Sampled(segment, breakpoints[k - 1], breakpoints[k], x));
+}
+
 double ZtICCFloatCurve::Evaluate(double x) const {
   const size_t count = segments.size();
   if (count == 0) return x;
   size_t k = 0;
   while (k + 1 < count && x > breakpoints[k]) ++k;
-  const ZtICCFloatSegment& segment = segments[k];
-  if (!segment.sampled) return Finite(Formula(segment, x));
-  // A sampled segment is neither the first nor the last: it lies between two
-  // breakpoints.
-  if (k == 0 || k >= breakpoints.size()) ZT_THROW(ZtErr::InvalidICCTag);
-  const double start = breakpoints[k - 1];
-  const double end = breakpoints[k];
-  const double first = Evaluate(start);
-  return Finite(Sampled(segment, first, start, end, x));
+  return EvaluateSegment(k, x);
+}
+
+ZtICCFloatCurvesTrafo::ZtICCFloatCurvesTrafo(std::vector<ZtICCFloatCurve> curves)
+    : mCurves(std::move(curves)) {
+  for (ZtICCFloatCurve& curve : mCurves) curve.Prepare();
 }
 
 ZtVector ZtICCFloatCurvesTrafo::Transform(const ZtVector& v) {

@@ -17,9 +17,11 @@ struct ZtICCFloatSegment {
   bool sampled = false;
   int function = 0;
   double parameters[5] = {};
-  // The samples after the segment's start (the value the segment before it
-  // ends with), evenly spaced up to the segment's end.
+  // The samples after the segment's start, evenly spaced up to the
+  // segment's end; the value at the start is the one the segment before it
+  // ends with (ZtICCFloatCurve::Prepare sets it).
   std::vector<double> samples;
+  double start = 0;
 };
 
 // A segmented curve: segment k runs from breakpoint k - 1 (exclusive) to
@@ -29,7 +31,15 @@ struct ZtICCFloatCurve {
   std::vector<double> breakpoints;
   std::vector<ZtICCFloatSegment> segments;
 
+  // Sets each sampled segment's start value, segment by segment from the
+  // first; a sampled first or last segment, which has no ends to space its
+  // samples by, or a count of breakpoints that is not one less than the
+  // segments': "ZtArgErr".
+  void Prepare();
   double Evaluate(double x) const;
+
+ private:
+  double EvaluateSegment(size_t k, double x) const;
 };
 
 // One curve per channel.
@@ -37,7 +47,8 @@ class ZtICCFloatCurvesTrafo : public ZtTrafo {
   ZT_DECLARE_CAST(ZtICCFloatCurvesTrafo, ZtTrafo)
 
  public:
-  explicit ZtICCFloatCurvesTrafo(std::vector<ZtICCFloatCurve> curves) : mCurves(std::move(curves)) {}
+  // Each curve is prepared here.
+  explicit ZtICCFloatCurvesTrafo(std::vector<ZtICCFloatCurve> curves);
 
   int GetSrcDim() const override { return static_cast<int>(mCurves.size()); }
   int GetDstDim(int /*srcDim*/) const override { return static_cast<int>(mCurves.size()); }
