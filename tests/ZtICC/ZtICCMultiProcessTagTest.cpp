@@ -331,7 +331,7 @@ cmsPipeline* SixteenBitTable() {
 
 // An RGB output profile with a Lab connection space written by lcms2: the
 // 16-bit tables, and the float ones when asked.
-void WriteLcmsProfile(const std::string& path, double version, bool floats) {
+void WriteLcmsProfile(const std::string& path, double version, bool floats, bool sixteen = true) {
   cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
   cmsSetProfileVersion(h, version);
   cmsSetDeviceClass(h, cmsSigOutputClass);
@@ -344,7 +344,8 @@ void WriteLcmsProfile(const std::string& path, double version, bool floats) {
            {cmsSigBToA1Tag, SixteenBitTable},
            {cmsSigDToB1Tag, FloatToPCS},
            {cmsSigBToD1Tag, FloatToDevice}}) {
-    if (!floats && (signature == cmsSigDToB1Tag || signature == cmsSigBToD1Tag)) continue;
+    const bool isFloat = signature == cmsSigDToB1Tag || signature == cmsSigBToD1Tag;
+    if (isFloat ? !floats : !sixteen) continue;
     cmsPipeline* pipeline = make();
     EXPECT_TRUE(cmsWriteTag(h, signature, pipeline));
     cmsPipelineFree(pipeline);
@@ -414,8 +415,8 @@ TEST_F(ZtICCMultiProcessTagTest, BeforeVersion43TheSixteenBitTablesServe) {
 // exponential) and samples, each evaluated as lcms2 evaluates it, beyond
 // 0..1 too.
 cmsToneCurve* EveryKindOfSegment(double shift) {
-  static std::vector<float> samples;
-  samples.assign(17, 0.0f);
+  // lcms2 copies the samples into the curve it builds.
+  std::vector<float> samples(17, 0.0f);
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<float>(0.3 + 0.2 * std::sin(i / 4.0 + shift));
   cmsCurveSegment segments[5] = {};
@@ -572,6 +573,29 @@ TEST_F(ZtICCMultiProcessTagTest, ATableWhoseChannelsDisagreeWithTheHeaderIsRefus
               0u)
         << refusal;
   }
+}
+
+// A float table between other colour spaces than the header's: an RGB
+// profile of lcms2's float tables alone whose header says gray.
+TEST_F(ZtICCMultiProcessTagTest, AFloatTableWhoseChannelsDisagreeWithTheHeaderIsRefusedWhenRead) {
+  const std::string path = mFolder.Path("floats.icc");
+  WriteLcmsProfile(path, 4.3, true, false);
+  std::string bytes = zttest::ReadFile(path);
+  ASSERT_EQ(Refusal(mFolder.Path(""), bytes), "");
+  Put32(bytes, 16, ZtICCSig("GRAY"));
+  const Place d2b1 = PlaceOf(bytes, "D2B1"), b2d1 = PlaceOf(bytes, "B2D1");
+  ASSERT_TRUE(d2b1.offset != 0 && b2d1.offset != 0);
+  const bool d2b1First = d2b1.entry < b2d1.entry;
+  const std::string refusal = Refusal(mFolder.Path(""), bytes);
+  std::printf("  %s\n", refusal.c_str());
+  const std::string expected = d2b1First
+                                   ? "ICC tag 'D2B1' at offset " + std::to_string(d2b1.offset) +
+                                         ": lookup table of 3 inputs and 3 outputs between the header's "
+                                         "colour spaces of 1 and 3 channels"
+                                   : "ICC tag 'B2D1' at offset " + std::to_string(b2d1.offset) +
+                                         ": lookup table of 3 inputs and 3 outputs between the header's "
+                                         "colour spaces of 3 and 1 channels";
+  EXPECT_EQ(refusal, expected);
 }
 
 // --- Private tables -------------------------------------------------------------------------
