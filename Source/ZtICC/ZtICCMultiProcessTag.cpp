@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -17,6 +18,15 @@ constexpr unsigned long kTagHeader = 8;  // type and reserved bytes, before the 
 constexpr int kMaxChannels = 15;
 constexpr size_t kElementHeader = 12;  // signature, reserved, input and output counts
 
+// Numbers in messages, written without the standard library's integer
+// formatting, whose templates a library built with hidden symbols would
+// export.
+std::string Number(long long value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%lld", value);
+  return text;
+}
+
 [[noreturn]] void Refuse(const std::string& what) {
   ZT_THROW_MSG(ZtErr::InvalidICCTag, ("float table: " + what).c_str());
 }
@@ -30,8 +40,9 @@ class Reader {
   // The part from offset of size bytes; what does not lie inside is refused.
   Reader Part(uint64_t offset, uint64_t size, const char* what) const {
     if (offset > mLength || size > mLength - offset)
-      Refuse(std::string(what) + " of " + std::to_string(size) + " bytes at " + std::to_string(offset) +
-             " beyond the " + std::to_string(mLength) + " bytes that hold it");
+      Refuse(std::string(what) + " of " + Number(static_cast<long long>(size)) + " bytes at " +
+             Number(static_cast<long long>(offset)) + " beyond the " +
+             Number(static_cast<long long>(mLength)) + " bytes that hold it");
     return Reader(mData + offset, static_cast<size_t>(size));
   }
   uint32_t U32(size_t at) const {
@@ -52,15 +63,16 @@ class Reader {
     const uint32_t bits = U32(at);
     float value;
     std::memcpy(&value, &bits, 4);
-    if (!std::isfinite(value)) Refuse("a number that is not finite at byte " + std::to_string(at));
+    if (!std::isfinite(value))
+      Refuse("a number that is not finite at byte " + Number(static_cast<long long>(at)));
     return value;
   }
 
  private:
   void Need(size_t at, size_t count) const {
     if (at > mLength || count > mLength - at)
-      Refuse("data cut short: " + std::to_string(at + count) + " bytes needed, " + std::to_string(mLength) +
-             " held");
+      Refuse("data cut short: " + Number(static_cast<long long>(at + count)) + " bytes needed, " +
+             Number(static_cast<long long>(mLength)) + " held");
   }
 
   const unsigned char* mData;
@@ -97,7 +109,7 @@ ZtICCFloatSegment FormulaSegment(const Reader& in, size_t& at) {
   ZtICCFloatSegment segment;
   segment.function = in.U16(at + 8);
   if (segment.function > 2)
-    Refuse("formula segment of function type " + std::to_string(segment.function) + ", known are 0 to 2");
+    Refuse("formula segment of function type " + Number(segment.function) + ", known are 0 to 2");
   const int count = segment.function == 0 ? 4 : 5;
   for (int k = 0; k < count; ++k) segment.parameters[k] = in.Float(at + 12 + 4 * static_cast<size_t>(k));
   at += 12 + 4 * static_cast<size_t>(count);
@@ -147,7 +159,7 @@ ZtICCFloatCurve SegmentedCurve(const Reader& in) {
 
 void CurveSet(const Reader& element, int inputs, int outputs, Chain& chain, bool build) {
   if (inputs != outputs)
-    Refuse("curve set of " + std::to_string(inputs) + " inputs and " + std::to_string(outputs) + " outputs");
+    Refuse("curve set of " + Number(inputs) + " inputs and " + Number(outputs) + " outputs");
   std::vector<ZtICCFloatCurve> curves;
   for (int c = 0; c < inputs; ++c) {
     const size_t entry = kElementHeader + 8 * static_cast<size_t>(c);
@@ -172,7 +184,8 @@ void Grid(const Reader& element, int inputs, int outputs, Chain& chain, bool bui
   for (int k = 0; k < inputs; ++k) {
     const int points = element.U8(kElementHeader + static_cast<size_t>(k));
     if (points < 2)
-      Refuse("grid of " + std::to_string(points) + " points along input " + std::to_string(k + 1));
+      Refuse("grid of " + Number(points) + " point" + (points == 1 ? "" : "s") + " along input " +
+             Number(static_cast<long long>(k) + 1) + ", under 2");
     grid.push_back(points);
     if (points > chain.largestGrid) chain.largestGrid = points;
     nodes *= static_cast<uint64_t>(points);
@@ -199,7 +212,7 @@ Chain ReadChain(const unsigned char* data, unsigned long length, bool build) {
   chain.outputs = tag.U16(2);
   for (const int count : {chain.inputs, chain.outputs}) {
     if (count < 1 || count > kMaxChannels)
-      Refuse("channel count " + std::to_string(count) + ", outside 1 to " + std::to_string(kMaxChannels));
+      Refuse("channel count " + Number(count) + ", outside 1 to " + Number(kMaxChannels));
   }
   const uint32_t elements = tag.U32(4);
   if (elements == 0) Refuse("chain of no elements");
@@ -208,7 +221,8 @@ Chain ReadChain(const unsigned char* data, unsigned long length, bool build) {
   for (uint32_t k = 0; k < elements; ++k) {
     // Positions count from the tag's start, its 8-byte header included.
     const uint64_t offset = tag.U32(8 + 8 * size_t{k});
-    if (offset < kTagHeader) Refuse("element " + std::to_string(k + 1) + " inside the tag's header");
+    if (offset < kTagHeader)
+      Refuse("element " + Number(static_cast<long long>(k) + 1) + " inside the tag's header");
     tag.Part(offset - kTagHeader, tag.U32(12 + 8 * size_t{k}), "element");
     // The element's own parts are bounded by the tag rather than by the size
     // the position table gives: some writers record each element 8 bytes
@@ -219,10 +233,10 @@ Chain ReadChain(const unsigned char* data, unsigned long length, bool build) {
     const int inputs = element.U16(8);
     const int outputs = element.U16(10);
     if (inputs != channels)
-      Refuse("element " + std::to_string(k + 1) + " " + Signature(type) + " takes " + std::to_string(inputs) +
-             " channels where " + std::to_string(channels) + " arrive");
+      Refuse("element " + Number(static_cast<long long>(k) + 1) + " " + Signature(type) + " takes " +
+             Number(inputs) + " channels where " + Number(channels) + " arrive");
     if (outputs < 1 || outputs > kMaxChannels)
-      Refuse("element " + std::to_string(k + 1) + " of " + std::to_string(outputs) + " outputs");
+      Refuse("element " + Number(static_cast<long long>(k) + 1) + " of " + Number(outputs) + " outputs");
     if (type == ZtICCSig("cvst"))
       CurveSet(element, inputs, outputs, chain, build);
     else if (type == ZtICCSig("matf"))
@@ -230,13 +244,12 @@ Chain ReadChain(const unsigned char* data, unsigned long length, bool build) {
     else if (type == ZtICCSig("clut"))
       Grid(element, inputs, outputs, chain, build);
     else
-      Refuse("element " + std::to_string(k + 1) + " of type " + Signature(type) +
+      Refuse("element " + Number(static_cast<long long>(k) + 1) + " of type " + Signature(type) +
              ", known are 'cvst', 'matf', 'clut', 'bACS' and 'eACS'");
     channels = outputs;
   }
   if (channels != chain.outputs)
-    Refuse("chain giving " + std::to_string(channels) + " channels where the tag gives " +
-           std::to_string(chain.outputs));
+    Refuse("chain giving " + Number(channels) + " channels where the tag gives " + Number(chain.outputs));
   return chain;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -233,7 +234,11 @@ std::string TagName(icTagSignature signature) {
 // beyond the 128-byte header); one made in memory has none yet.
 [[noreturn]] void ThrowUnusableTag(const ZtICCTag* tag, icTagSignature signature, const std::string& why) {
   std::string place = "ICC tag " + TagName(signature);
-  if (tag && tag->GetOffset() > 0) place += " at offset " + std::to_string(tag->GetOffset());
+  if (tag && tag->GetOffset() > 0) {
+    char offset[40];
+    std::snprintf(offset, sizeof offset, " at offset %lu", tag->GetOffset());
+    place += offset;
+  }
   ZT_THROW_MSG(ZtErr::InvalidICCTag, (place + " cannot be used: " + why).c_str());
 }
 
@@ -275,10 +280,11 @@ void CheckTableChannels(ZtICCTag* tag, icTagSignature signature, unsigned long s
   TableChannels(tag, inputs, outputs);
   const int wantIn = ZtColorType::GetDim(source), wantOut = ZtColorType::GetDim(destination);
   if (inputs == wantIn && outputs == wantOut) return;
-  ThrowUnusableTag(tag, signature,
-                   "lookup table of " + std::to_string(inputs) + " inputs and " + std::to_string(outputs) +
-                       " outputs between colours of " + std::to_string(wantIn) + " and " +
-                       std::to_string(wantOut) + " channels");
+  char why[120];
+  std::snprintf(why, sizeof why,
+                "lookup table of %d inputs and %d outputs between colours of %d and %d channels", inputs,
+                outputs, wantIn, wantOut);
+  ThrowUnusableTag(tag, signature, why);
 }
 
 // A new chain the caller owns, released when filling it fails.

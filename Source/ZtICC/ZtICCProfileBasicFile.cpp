@@ -148,9 +148,12 @@ std::string ChannelMismatch(const icHeader& header, icTagSignature signature, in
   if (!ZtColorType::IsColorSpace(from) || !ZtColorType::IsColorSpace(to)) return std::string();
   const int wantIn = ZtColorType::GetDim(from), wantOut = ZtColorType::GetDim(to);
   if (inputs == wantIn && outputs == wantOut) return std::string();
-  return "lookup table of " + std::to_string(inputs) + " inputs and " + std::to_string(outputs) +
-         " outputs between the header's colour spaces of " + std::to_string(wantIn) + " and " +
-         std::to_string(wantOut) + " channels";
+  char why[120];
+  std::snprintf(
+      why, sizeof why,
+      "lookup table of %d inputs and %d outputs between the header's colour spaces of %d and %d channels",
+      inputs, outputs, wantIn, wantOut);
+  return why;
 }
 
 // Why an element the table lists cannot be read, or empty when it fits.
