@@ -692,7 +692,8 @@ icTagSignature ZtICCProfile::TableOf(int slot, bool toPCS) const {
   const icTagSignature floats = (toPCS ? ZtICCSig("D2B0") : ZtICCSig("B2D0")) + static_cast<uint32_t>(slot);
   const icTagSignature sixteen = (toPCS ? ZtICCSig("A2B0") : ZtICCSig("B2A0")) + static_cast<uint32_t>(slot);
   if (DefinesFloatTables(GetVersion()) && HasTag(floats)) return floats;
-  return HasTag(sixteen) ? sixteen : 0;
+  // The absolute rendering has a table of its own only among the float ones.
+  return slot <= 2 && HasTag(sixteen) ? sixteen : 0;
 }
 
 int ZtICCProfile::EffectiveIntent(int intent) const {
@@ -890,8 +891,12 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSSatTrafo(int intent) const {
 // scale the relative result from D50 to the media white (and back) channel by
 // channel. Display profiles answer D50 as their white, so for them absolute
 // equals relative.
+// A float table of the absolute rendering ('D2B3', 'B2D3') takes the place
+// of the relative tables where the version defines it, scaled by the media
+// white as they are, as lcms2 takes it.
 ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
-  ZtTrafo* relative = GetDCS2PCSRelTrafo(intent);
+  const icTagSignature own = TableOf(3, true);
+  ZtTrafo* relative = own ? GetLutTrafoForIntent(own, intent) : GetDCS2PCSRelTrafo(intent);
   if (!relative || !ScalesByMediaWhite()) return relative;
   // The chain owns the relative transform from the start, so that a white
   // that fails releases both.
@@ -906,7 +911,8 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSAbsTrafo(int intent) const {
-  ZtTrafo* relative = GetPCS2DCSRelTrafo(intent);
+  const icTagSignature own = TableOf(3, false);
+  ZtTrafo* relative = own ? GetLutTrafoForIntent(own, intent) : GetPCS2DCSRelTrafo(intent);
   if (!relative || !ScalesByMediaWhite()) return relative;
   ZtSmartPtr<ZtTrafo> held;
   held.Set(relative, true);

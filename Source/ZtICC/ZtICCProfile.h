@@ -131,9 +131,10 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // The checked lookup; a lookup table also has to pass its body check.
   ZtICCTag* CheckedTag(icTagSignature signature) const;
   // The table a rendering slot (0 perceptual, 1 relative colorimetric, 2
-  // saturation) uses towards the connection space or the device: 'D2Bx' or
-  // 'B2Dx' where the version defines float tables (4.3 on) and the profile
-  // holds a usable one, else 'A2Bx' or 'B2Ax'; 0 without either.
+  // saturation, 3 absolute colorimetric) uses towards the connection space
+  // or the device: 'D2Bx' or 'B2Dx' where the version defines float tables
+  // (4.3 on) and the profile holds a usable one, else 'A2Bx' or 'B2Ax' (none
+  // for slot 3); 0 without either.
   icTagSignature TableOf(int slot, bool toPCS) const;
   // Whether absolute renderings scale by the media white: device data
   // against a CIE connection space.

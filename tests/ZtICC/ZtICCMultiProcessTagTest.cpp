@@ -304,6 +304,33 @@ cmsPipeline* FloatToDevice() {
   return p;
 }
 
+// 'D2B3' and 'B2D3' (float): the absolute rendering's own tables, another
+// grid and matrix.
+int DeviceToLabAbsolute(const cmsFloat32Number in[], cmsFloat32Number out[], void*) {
+  out[0] = 95.0f * (0.3f * in[0] + 0.6f * in[1] + 0.1f * in[2]);
+  out[1] = 90.0f * (in[0] - 0.8f * in[1]);
+  out[2] = 70.0f * (in[1] - in[2]);
+  return 1;
+}
+
+cmsPipeline* AbsoluteToPCS() {
+  cmsPipeline* p = cmsPipelineAlloc(nullptr, 3, 3);
+  cmsPipelineInsertStage(p, cmsAT_END, CurvesStage(2.0));
+  cmsStage* grid = cmsStageAllocCLutFloat(nullptr, 5, 3, 3, nullptr);
+  cmsStageSampleCLutFloat(grid, DeviceToLabAbsolute, nullptr, 0);
+  cmsPipelineInsertStage(p, cmsAT_END, grid);
+  return p;
+}
+
+cmsPipeline* AbsoluteToDevice() {
+  cmsPipeline* p = cmsPipelineAlloc(nullptr, 3, 3);
+  const double matrix[9] = {0.0, 0.01, 0, 1 / 255.0, 0, 0, 0, 0, 1 / 255.0};
+  const double offsets[3] = {0, 128 / 255.0, 128 / 255.0};
+  cmsPipelineInsertStage(p, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, matrix, offsets));
+  cmsPipelineInsertStage(p, cmsAT_END, CurvesStage(1.1));
+  return p;
+}
+
 // 'A2B1' and 'B2A1' (16-bit): another device, so that the tables a reader
 // takes show.
 int Identityish(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
@@ -343,8 +370,10 @@ void WriteLcmsProfile(const std::string& path, double version, bool floats, bool
            {cmsSigAToB1Tag, SixteenBitTable},
            {cmsSigBToA1Tag, SixteenBitTable},
            {cmsSigDToB1Tag, FloatToPCS},
-           {cmsSigBToD1Tag, FloatToDevice}}) {
-    const bool isFloat = signature == cmsSigDToB1Tag || signature == cmsSigBToD1Tag;
+           {cmsSigBToD1Tag, FloatToDevice},
+           {cmsSigDToB3Tag, AbsoluteToPCS},
+           {cmsSigBToD3Tag, AbsoluteToDevice}}) {
+    const bool isFloat = signature != cmsSigAToB1Tag && signature != cmsSigBToA1Tag;
     if (isFloat ? !floats : !sixteen) continue;
     cmsPipeline* pipeline = make();
     EXPECT_TRUE(cmsWriteTag(h, signature, pipeline));
@@ -354,8 +383,8 @@ void WriteLcmsProfile(const std::string& path, double version, bool floats, bool
   cmsCloseProfile(h);
 }
 
-double LargestToDevice(ZtICCProfile& profile, const Peer& peer) {
-  TrafoPtr ours = Held(profile.GetPCS2DCSTrafo(INTENT_RELATIVE_COLORIMETRIC));
+double LargestToDevice(ZtICCProfile& profile, const Peer& peer, int intent) {
+  TrafoPtr ours = Held(profile.GetPCS2DCSTrafo(intent));
   double largest = 0;
   for (double l : {5.0, 30.0, 55.0, 80.0, 97.0}) {
     for (double a : {-60.0, -20.0, 0.0, 25.0, 70.0}) {
@@ -371,28 +400,36 @@ double LargestToDevice(ZtICCProfile& profile, const Peer& peer) {
 
 // The float tables lcms2 writes (segmented curves of formula and sampled
 // segments, matrices with offsets, grids) take the place of the 16-bit ones
-// in a version 4.3 profile, both ways, as lcms2 takes them.
+// in a version 4.3 profile, both ways, as lcms2 takes them; the absolute
+// rendering takes its own ('D2B3', 'B2D3').
 TEST_F(ZtICCMultiProcessTagTest, Lcms2sFloatTablesTakeThePlaceOfTheSixteenBitOnes) {
   const std::string path = mFolder.Path("lcms-floats.icc");
   WriteLcmsProfile(path, 4.3, true);
   const std::string bytes = zttest::ReadFile(path);
   ASSERT_EQ(Read32(bytes, 8), 0x04300000u);
   ASSERT_EQ(Read32(bytes, PlaceOf(bytes, "D2B1").offset), ZtICCSig("mpet"));
+  ASSERT_EQ(Read32(bytes, PlaceOf(bytes, "B2D3").offset), ZtICCSig("mpet"));
   ProfilePtr profile = ReadProfile(path);
-  const Peer toLab(path, INTENT_RELATIVE_COLORIMETRIC, true);
-  const Peer toDevice(path, INTENT_RELATIVE_COLORIMETRIC, false);
-  ASSERT_TRUE(toLab.IsOpen() && toDevice.IsOpen());
-  const double towardsLab = CompareToLab(*profile, toLab, INTENT_RELATIVE_COLORIMETRIC, {1, 1, 1}).largest;
-  const double towardsDevice = LargestToDevice(*profile, toDevice);
-  std::printf("  to Lab: largest dE2000 %.5f (target 0.05); to the device: largest %.6f of 1\n", towardsLab,
-              towardsDevice);
-  EXPECT_LT(towardsLab, 0.05);
-  EXPECT_LT(towardsDevice, 1e-4);
-  // The 16-bit tables differ: a reader that took them would show it.
   const std::string sixteenPath = mFolder.Path("lcms-16.icc");
   WriteLcmsProfile(sixteenPath, 4.3, false);
-  const Peer sixteen(sixteenPath, INTENT_RELATIVE_COLORIMETRIC, true);
-  EXPECT_GT(CompareToLab(*profile, sixteen, INTENT_RELATIVE_COLORIMETRIC, {1, 1, 1}).largest, 5.0);
+  for (const int intent : {INTENT_RELATIVE_COLORIMETRIC, INTENT_ABSOLUTE_COLORIMETRIC}) {
+    SCOPED_TRACE(intent);
+    const Peer toLab(path, intent, true);
+    const Peer toDevice(path, intent, false);
+    ASSERT_TRUE(toLab.IsOpen() && toDevice.IsOpen());
+    const double towardsLab = CompareToLab(*profile, toLab, intent, {1, 1, 1}).largest;
+    const double towardsDevice = LargestToDevice(*profile, toDevice, intent);
+    std::printf("  intent %d: to Lab largest dE2000 %.5f (target 0.05); to the device largest %.6f of 1\n",
+                intent, towardsLab, towardsDevice);
+    EXPECT_LT(towardsLab, 0.05);
+    EXPECT_LT(towardsDevice, 1e-4);
+    // The 16-bit tables differ: a reader that took them would show it.
+    const Peer sixteen(sixteenPath, intent, true);
+    EXPECT_GT(CompareToLab(*profile, sixteen, intent, {1, 1, 1}).largest, 5.0);
+  }
+  // The relative and the absolute rendering's own tables differ too.
+  const Peer relative(path, INTENT_RELATIVE_COLORIMETRIC, true);
+  EXPECT_GT(CompareToLab(*profile, relative, INTENT_ABSOLUTE_COLORIMETRIC, {1, 1, 1}).largest, 5.0);
 }
 
 // Before 4.3 no version defines the float tables: a 4.2 profile holding
