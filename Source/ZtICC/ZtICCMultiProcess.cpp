@@ -132,7 +132,7 @@ ZtSmartPtr<ZtICCTag> ZtNewFloatLutTag(icTagSignature signature, const ZtVector (
   }
   for (const Bytes& element : elements) data.Append(element);
   ZtSmartPtr<ZtICCTag> tag;
-  tag.Set(new ZtICCTag(signature), true);
+  tag.Set(ZtICCTag::New(ZtICCSig("mpet"), signature), true);
   tag->SetType(ZtICCSig("mpet"));
   tag->SetData(data.Data(), static_cast<unsigned long>(data.Size()), kBigEndian);
   return tag;

@@ -9,9 +9,10 @@
 class ZtVector;
 
 // The multi-process element type 'mpet' of version 4.3 profiles, written
-// only: a chain of processing elements in 32-bit floats, which hold values
-// beyond the range of the 8- and 16-bit encodings (an XYZ connection space
-// with X below 0, say). A profile read keeps such a tag as raw bytes.
+// here (ZtICCMultiProcessTag reads it): a chain of processing elements in
+// 32-bit floats, which hold values beyond the range of the 8- and 16-bit
+// encodings (an XYZ connection space with X below 0, say). The tag made is a
+// ZtICCMultiProcessTag.
 
 // A 'mpet' tag from three channels to three: a curve set, curve c sampled at
 // k / (n - 1) over 0..1 (at least two samples) and held at its ends beyond

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,8 +21,11 @@
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
+#include "ZtICC/ZtICCMultiProcessTag.h"
+#include "ZtICC/ZtICCMultiProcessTrafo.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtICCVersionTable.h"
 #include "ZtICC/ZtICCXYZTag.h"
 #include "ZtIO/ZtBuffer.h"
 #include "ZtIO/ZtFile.h"
@@ -64,23 +68,62 @@ ZtICCXYZTag* XYZTag(const ZtICCProfileBasic& profile, icTagSignature signature) 
   return ZtCastTo<ZtICCXYZTag>(profile.GetTag(signature, true));
 }
 
+// The tables from the device to the connection space: the 16-bit ones
+// 'A2B0' to 'A2B2' and the float ones 'D2B0' to 'D2B3'.
 bool IsA2BSignature(icTagSignature signature) {
-  return signature == ZtICCSig("A2B0") || signature == ZtICCSig("A2B1") || signature == ZtICCSig("A2B2");
+  const icTagSignature family = signature & 0xFFFFFF00u;
+  return family == (ZtICCSig("A2B0") & 0xFFFFFF00u) || family == (ZtICCSig("D2B0") & 0xFFFFFF00u);
+}
+
+// The table's rendering slot, the number its signature ends with (0
+// perceptual, 1 relative colorimetric, 2 saturation, 3 absolute
+// colorimetric); -1 for a signature of another form.
+int TableSlot(icTagSignature signature) {
+  const icTagSignature family = signature & 0xFFFFFF00u;
+  const int number = static_cast<int>(signature & 0xFFu) - '0';
+  for (const icTagSignature first :
+       {ZtICCSig("A2B0"), ZtICCSig("B2A0"), ZtICCSig("D2B0"), ZtICCSig("B2D0")}) {
+    if (family == (first & 0xFFFFFF00u)) return number >= 0 && number <= 3 ? number : -1;
+  }
+  return -1;
 }
 
 // The perceptual and saturation tables, whose version 4 form maps the black
 // to the reference black of the version 4 perceptual rendering.
 bool IsPerceptualTable(icTagSignature signature) {
-  return signature == ZtICCSig("A2B0") || signature == ZtICCSig("A2B2") || signature == ZtICCSig("B2A0") ||
-         signature == ZtICCSig("B2A2");
+  const int slot = TableSlot(signature);
+  return slot == 0 || slot == 2;
 }
 
 // The rendering a table is made for: 0 perceptual, 1 relative colorimetric
 // (also any other table), 2 saturation.
 int OwnIntent(icTagSignature signature) {
-  if (signature == ZtICCSig("A2B0") || signature == ZtICCSig("B2A0")) return 0;
-  if (signature == ZtICCSig("A2B2") || signature == ZtICCSig("B2A2")) return 2;
-  return 1;
+  const int slot = TableSlot(signature);
+  return slot == 0 || slot == 2 ? slot : 1;
+}
+
+// Whether a profile version defines the float tables ('D2Bx', 'B2Dx'):
+// 4.3 on. Where it does, they take the place of the 16-bit tables beside
+// them; an earlier profile holding them is read by its 16-bit tables.
+bool DefinesFloatTables(uint32_t version) {
+  return ZtICCVersionTable::VersionWithFloatTables(version) == version;
+}
+
+// The members of a float table between the colour and the table's own
+// values: XYZ on the scale of Y = 1 and Lab as it is, any other type
+// normalised to 0..1.
+void AddFloatMembers(ZtTrafoList& chain, ZtICCMultiProcessTag& tag, unsigned long source,
+                     unsigned long destination) {
+  const auto isPCS = [](unsigned long type) { return type == ZtSpace::XYZ || type == ZtSpace::Lab; };
+  if (isPCS(source))
+    chain.AddBack(new ZtICCFloatPCSTrafo(source, true), true);
+  else
+    chain.AddBack(new ZtColor2NormTrafo(source), true);
+  tag.AddTrafos(chain);
+  if (isPCS(destination))
+    chain.AddBack(new ZtICCFloatPCSTrafo(destination, false), true);
+  else
+    chain.AddBack(new ZtNorm2ColorTrafo(destination), true);
 }
 
 // The renderings whose connection space has the version 4 perceptual
@@ -151,6 +194,7 @@ void AddICC4Members(ZtTrafoList& chain, ZtICC4LutTag& tag, unsigned long source,
 // a lut8/lut16 body, the largest count over the device inputs of a version 4
 // CLUT; 0 for anything else.
 int TableGridPoints(ZtICCTag* tag, int channels) {
+  if (auto* floats = ZtCastTo<ZtICCMultiProcessTag>(tag)) return floats->GetGridPoints();
   if (ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag)) {
     int most = 0;
     for (int input = 0; input < channels; ++input) most = std::max(most, v4->GetGridPoints(input));
@@ -179,9 +223,69 @@ std::string TagName(icTagSignature signature) {
   ZT_THROW_MSG(ZtErr::MissingICCTag, ("ICC tag " + TagName(signature) + " missing").c_str());
 }
 
-[[noreturn]] void ThrowUnusableTag(icTagSignature signature, const ZtError& cause) {
-  ZT_THROW_MSG(ZtErr::InvalidICCTag,
-               ("ICC tag " + TagName(signature) + " cannot be used: " + cause.GetErrName()).c_str());
+// A profile of neither colorants nor tone curve without the table every
+// rendering falls back to.
+[[noreturn]] void ThrowMissingTable(icTagSignature signature) {
+  ZT_THROW_MSG(
+      ZtErr::MissingICCTag,
+      ("ICC tag " + TagName(signature) + " missing: the profile holds no table for this rendering").c_str());
+}
+
+// A tag read from a file is named with its offset there (any element lies
+// beyond the 128-byte header); one made in memory has none yet.
+[[noreturn]] void ThrowUnusableTag(const ZtICCTag* tag, icTagSignature signature, const std::string& why) {
+  std::string place = "ICC tag " + TagName(signature);
+  if (tag && tag->GetOffset() > 0) {
+    char offset[40];
+    std::snprintf(offset, sizeof offset, " at offset %lu", tag->GetOffset());
+    place += offset;
+  }
+  ZT_THROW_MSG(ZtErr::InvalidICCTag, (place + " cannot be used: " + why).c_str());
+}
+
+[[noreturn]] void ThrowUnusableTag(const ZtICCTag* tag, icTagSignature signature, const ZtError& cause) {
+  std::string why = cause.GetErrName();
+  if (*cause.GetDetail()) why += std::string(": ") + cause.GetDetail();
+  ThrowUnusableTag(tag, signature, why);
+}
+
+// Raises what a table tag's own check of its body raises; nothing for a
+// tag of another kind.
+void CheckTable(ZtICCTag* tag) {
+  if (auto* lut = ZtCastTo<ZtICCLutTag>(tag)) lut->CheckData();
+  if (auto* v4 = ZtCastTo<ZtICC4LutTag>(tag)) v4->GetGridPoints(0);
+  if (auto* floats = ZtCastTo<ZtICCMultiProcessTag>(tag)) floats->CheckData();
+}
+
+// A checked table's channel counts.
+void TableChannels(ZtICCTag* tag, int& inputs, int& outputs) {
+  inputs = outputs = 0;
+  if (auto* lut = ZtCastTo<ZtICCLutTag>(tag)) {
+    inputs = lut->GetInDim();
+    outputs = lut->GetOutDim();
+  } else if (auto* v4 = ZtCastTo<ZtICC4LutTag>(tag)) {
+    inputs = v4->GetInputChannels();
+    outputs = v4->GetOutputChannels();
+  } else if (auto* floats = ZtCastTo<ZtICCMultiProcessTag>(tag)) {
+    inputs = floats->GetInputChannels();
+    outputs = floats->GetOutputChannels();
+  }
+}
+
+// A table whose channels are not those of the colours it would take and
+// give (one of a named-colour profile, which leads to colour numbers) is
+// refused naming it, before any colour meets it.
+void CheckTableChannels(ZtICCTag* tag, icTagSignature signature, unsigned long source,
+                        unsigned long destination) {
+  int inputs = 0, outputs = 0;
+  TableChannels(tag, inputs, outputs);
+  const int wantIn = ZtColorType::GetDim(source), wantOut = ZtColorType::GetDim(destination);
+  if (inputs == wantIn && outputs == wantOut) return;
+  char why[120];
+  std::snprintf(why, sizeof why,
+                "lookup table of %d inputs and %d outputs between colours of %d and %d channels", inputs,
+                outputs, wantIn, wantOut);
+  ThrowUnusableTag(tag, signature, why);
 }
 
 // A new chain the caller owns, released when filling it fails.
@@ -491,19 +595,20 @@ ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int in
   const int method = TableMethod(source, destination, GetDeviceClass());
   ZtICCTag* tag = CheckedTag(signature);
   ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag);
+  ZtICCMultiProcessTag* floats = ZtCastTo<ZtICCMultiProcessTag>(tag);
   ZtICCLutTag* lut = v4 ? nullptr : ZtCastTo<ZtICCLutTag>(tag);
-  if (!v4 && !lut) {
+  if (!v4 && !lut && !floats) {
     // A table that is there but cannot transform is named as such.
     if (ZtICCTag* present = GetTag(signature, true)) {
       try {
-        if (ZtICCLutTag* broken = ZtCastTo<ZtICCLutTag>(present)) broken->CheckData();
-        if (ZtICC4LutTag* broken = ZtCastTo<ZtICC4LutTag>(present)) broken->GetGridPoints(0);
+        CheckTable(present);
       } catch (const ZtError& e) {
-        ThrowUnusableTag(signature, e);
+        ThrowUnusableTag(present, signature, e);
       }
     }
     ThrowMissingTag(signature);
   }
+  CheckTableChannels(tag, signature, source, destination);
   const bool v4Black = IsPerceptualTable(signature) &&
                        ZtICCVersionTable::HasPerceptualReferenceBlack(GetVersion()) &&
                        RendersOnPerceptualBlack(intent);
@@ -513,18 +618,22 @@ ZtTrafoList* ZtICCProfile::GetLutTrafoForIntent(icTagSignature signature, int in
       chain.AddBack(new ZtZeroToICC4PerceptualBlackPointTrafo(), true);
       chain.AddBack(new ZtDefaultColorTrafo(0, source), true);
     }
-    chain.AddBack(new ZtColor2NormTrafo(source), true);
     // A table whose stages cannot be made (a curve leaving its range, a
     // curve element of another type) is named.
     try {
-      if (v4)
-        AddICC4Members(chain, *v4, source, destination, method);
-      else
-        AddLutMembers(chain, *lut, source, destination, method);
+      if (floats) {
+        AddFloatMembers(chain, *floats, source, destination);
+      } else {
+        chain.AddBack(new ZtColor2NormTrafo(source), true);
+        if (v4)
+          AddICC4Members(chain, *v4, source, destination, method);
+        else
+          AddLutMembers(chain, *lut, source, destination, method);
+        chain.AddBack(new ZtNorm2ColorTrafo(destination), true);
+      }
     } catch (const ZtError& e) {
-      ThrowUnusableTag(signature, e);
+      ThrowUnusableTag(tag, signature, e);
     }
-    chain.AddBack(new ZtNorm2ColorTrafo(destination), true);
     if (v4Black && ZtColorType::IsCIESpace(destination)) {
       chain.AddBack(new ZtICC4ToZeroPerceptualBlackPointTrafo(), true);
       chain.AddBack(new ZtDefaultColorTrafo(0, destination), true);
@@ -560,7 +669,7 @@ void ZtICCProfile::InitCurveLinearizationFromTag(ZtCurveLinearization& curve, un
   try {
     made = ZtCurveFromICCTag(tag, curve);
   } catch (const ZtError& e) {
-    ThrowUnusableTag(tagSignature, e);
+    ThrowUnusableTag(tag, tagSignature, e);
   }
   if (!made) ThrowMissingTag(tagSignature);
 }
@@ -572,12 +681,24 @@ void ZtICCProfile::InitCurveLinearizationFromTag(ZtCurveLinearization& curve, un
 ZtICCTag* ZtICCProfile::CheckedTag(icTagSignature signature) const {
   ZtICCTag* tag = GetTag(signature, true);
   try {
-    if (ZtICCLutTag* lut = ZtCastTo<ZtICCLutTag>(tag)) lut->CheckData();
-    if (ZtICC4LutTag* v4 = ZtCastTo<ZtICC4LutTag>(tag)) v4->GetGridPoints(0);
+    const ZtErrorLogPause quiet;
+    CheckTable(tag);
   } catch (const ZtError&) {
     return nullptr;
   }
   return tag;
+}
+
+// The table a rendering slot (0 perceptual, 1 relative colorimetric, 2
+// saturation) uses in a direction: the float table where the version
+// defines float tables and the profile holds a usable one, else the 16-bit
+// table; 0 without either.
+icTagSignature ZtICCProfile::TableOf(int slot, bool toPCS) const {
+  const icTagSignature floats = (toPCS ? ZtICCSig("D2B0") : ZtICCSig("B2D0")) + static_cast<uint32_t>(slot);
+  const icTagSignature sixteen = (toPCS ? ZtICCSig("A2B0") : ZtICCSig("B2A0")) + static_cast<uint32_t>(slot);
+  if (DefinesFloatTables(GetVersion()) && HasTag(floats)) return floats;
+  // The absolute rendering has a table of its own only among the float ones.
+  return slot <= 2 && HasTag(sixteen) ? sixteen : 0;
 }
 
 int ZtICCProfile::EffectiveIntent(int intent) const {
@@ -662,7 +783,9 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSTrafo(int intent, int grid) const {
 // above what the table's grid rounds up to becomes the table's grid.
 int ZtICCProfile::FittedGrid(int number, int grid) const {
   const int channels = ZtColorType::GetDim(GetDCS());
-  const int points = TableGridPoints(CheckedTag(GetDCS2PCSTag(number)), channels);
+  const int slot = TableSlot(GetDCS2PCSTag(number));
+  const icTagSignature table = slot >= 0 ? TableOf(slot, true) : 0;
+  const int points = TableGridPoints(table ? CheckedTag(table) : nullptr, channels);
   if (points > 0 && ZtLink::BestGridSize(points) < ZtLink::GetGridSize(channels, grid)) return points;
   return grid;
 }
@@ -732,37 +855,40 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSDataTrafo(int intent, int method, ZtProgress* p
   return model;
 }
 
+// Without a table, an RGB profile has its colorants and a gray one its
+// tone curve; any other is refused naming the perceptual table, the last
+// one each rendering falls back to.
 ZtTrafo* ZtICCProfile::GetDCS2PCSPercTrafo(int intent) const {
-  if (HasTag(ZtICCSig("A2B0"))) return GetLutTrafoForIntent(ZtICCSig("A2B0"), intent);
+  if (const icTagSignature table = TableOf(0, true)) return GetLutTrafoForIntent(table, intent);
   if (GetDCS() == ZtICCSig("RGB ")) return GetColorantsRGBToXYZ(intent);
   if (GetDCS() == ZtICCSig("GRAY")) return GetGrayPCSTrafo(true);
-  ZT_THROW(ZtErr::MissingICCTag);
+  ThrowMissingTable(ZtICCSig("A2B0"));
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSPercTrafo(int intent) const {
-  if (HasTag(ZtICCSig("B2A0"))) return GetLutTrafoForIntent(ZtICCSig("B2A0"), intent);
+  if (const icTagSignature table = TableOf(0, false)) return GetLutTrafoForIntent(table, intent);
   if (GetDCS() == ZtICCSig("RGB ")) return GetColorantsXYZToRGB(intent);
   if (GetDCS() == ZtICCSig("GRAY")) return GetGrayPCSTrafo(false);
-  ZT_THROW(ZtErr::MissingICCTag);
+  ThrowMissingTable(ZtICCSig("B2A0"));
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSRelTrafo(int intent) const {
-  if (HasTag(ZtICCSig("A2B1"))) return GetLutTrafoForIntent(ZtICCSig("A2B1"), intent);
+  if (const icTagSignature table = TableOf(1, true)) return GetLutTrafoForIntent(table, intent);
   return GetDCS2PCSPercTrafo(intent);
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSRelTrafo(int intent) const {
-  if (HasTag(ZtICCSig("B2A1"))) return GetLutTrafoForIntent(ZtICCSig("B2A1"), intent);
+  if (const icTagSignature table = TableOf(1, false)) return GetLutTrafoForIntent(table, intent);
   return GetPCS2DCSPercTrafo(intent);
 }
 
 ZtTrafo* ZtICCProfile::GetDCS2PCSSatTrafo(int intent) const {
-  if (HasTag(ZtICCSig("A2B2"))) return GetLutTrafoForIntent(ZtICCSig("A2B2"), intent);
+  if (const icTagSignature table = TableOf(2, true)) return GetLutTrafoForIntent(table, intent);
   return GetDCS2PCSPercTrafo(intent);
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSSatTrafo(int intent) const {
-  if (HasTag(ZtICCSig("B2A2"))) return GetLutTrafoForIntent(ZtICCSig("B2A2"), intent);
+  if (const icTagSignature table = TableOf(2, false)) return GetLutTrafoForIntent(table, intent);
   return GetPCS2DCSPercTrafo(intent);
 }
 
@@ -770,8 +896,12 @@ ZtTrafo* ZtICCProfile::GetPCS2DCSSatTrafo(int intent) const {
 // scale the relative result from D50 to the media white (and back) channel by
 // channel. Display profiles answer D50 as their white, so for them absolute
 // equals relative.
+// A float table of the absolute rendering ('D2B3', 'B2D3') takes the place
+// of the relative tables where the version defines it, scaled by the media
+// white as they are, as lcms2 takes it.
 ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
-  ZtTrafo* relative = GetDCS2PCSRelTrafo(intent);
+  const icTagSignature own = TableOf(3, true);
+  ZtTrafo* relative = own ? GetLutTrafoForIntent(own, intent) : GetDCS2PCSRelTrafo(intent);
   if (!relative || !ScalesByMediaWhite()) return relative;
   // The chain owns the relative transform from the start, so that a white
   // that fails releases both.
@@ -786,7 +916,8 @@ ZtTrafo* ZtICCProfile::GetDCS2PCSAbsTrafo(int intent) const {
 }
 
 ZtTrafo* ZtICCProfile::GetPCS2DCSAbsTrafo(int intent) const {
-  ZtTrafo* relative = GetPCS2DCSRelTrafo(intent);
+  const icTagSignature own = TableOf(3, false);
+  ZtTrafo* relative = own ? GetLutTrafoForIntent(own, intent) : GetPCS2DCSRelTrafo(intent);
   if (!relative || !ScalesByMediaWhite()) return relative;
   ZtSmartPtr<ZtTrafo> held;
   held.Set(relative, true);

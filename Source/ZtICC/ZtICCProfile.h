@@ -90,13 +90,17 @@ class ZtICCProfile : public ZtICCProfileBasic {
   // GetLutTrafoForIntent with 0 for 'A2B0' and 'B2A0', 2 for 'A2B2' and
   // 'B2A2', 1 for any other.
   virtual ZtTrafoList* GetLutTrafo(icTagSignature signature) const;
-  // The chain over one table tag for a rendering number; the builders of the
-  // renderings use it. A version 4 perceptual or saturation table gets its
+  // The chain over one table tag ('A2Bx', 'B2Ax', or the float tables 'D2Bx'
+  // and 'B2Dx') for a rendering number; the builders of the renderings use
+  // it, and take a float table before the 16-bit one of its rendering where
+  // the version defines float tables (4.3 on). A version 4 perceptual or saturation table gets its
   // reference black moved to zero (and back towards the device) only for the
   // renderings made on that black: 0, 2 and 11. "ZtMissingICCTag" when the
   // signature holds no table.
   virtual ZtTrafoList* GetLutTrafoForIntent(icTagSignature signature, int intent) const;
-  // The A2B tag an intent uses: the chosen one when present, else 'A2B0'.
+  // The 16-bit A2B tag an intent uses: the chosen one when present, else
+  // 'A2B0' (where the version defines float tables, the transforms take a
+  // 'D2Bx' of the same rendering before it).
   virtual icTagSignature GetDCS2PCSTag(int intent) const;
   // The B2A counterpart of GetDCS2PCSTag.
   virtual icTagSignature GetPCS2DCSTag(int intent) const;
@@ -127,6 +131,12 @@ class ZtICCProfile : public ZtICCProfileBasic {
   bool HasTag(icTagSignature signature) const { return CheckedTag(signature) != nullptr; }
   // The checked lookup; a lookup table also has to pass its body check.
   ZtICCTag* CheckedTag(icTagSignature signature) const;
+  // The table a rendering slot (0 perceptual, 1 relative colorimetric, 2
+  // saturation, 3 absolute colorimetric) uses towards the connection space
+  // or the device: 'D2Bx' or 'B2Dx' where the version defines float tables
+  // (4.3 on) and the profile holds a usable one, else 'A2Bx' or 'B2Ax' (none
+  // for slot 3); 0 without either.
+  icTagSignature TableOf(int slot, bool toPCS) const;
   // Whether absolute renderings scale by the media white: device data
   // against a CIE connection space.
   bool ScalesByMediaWhite() const;

@@ -74,10 +74,12 @@ class ZtICCProfileBasic : public ZtObject {
   // everything held. "ZtFormatErr" named after the stream when it holds no
   // profile header; "ZtInvalidICCTag" for a table that lies outside the
   // stream, and for an element that lies outside it, is under 8 bytes or
-  // reads short, and for a lookup table that cannot transform, naming the
-  // tag and its offset. A private tag (one the ICC
-  // does not define) whose element lies outside or is under 8 bytes is left
-  // out instead, logged and noted in GetReadNotes.
+  // reads short, for a lookup table that cannot transform (a float table
+  // among them) and for a table between the header's colour spaces whose
+  // channel counts are not theirs, naming the tag and its offset. A private
+  // tag (one the ICC does not define, other than 'vcgt') whose element lies
+  // outside or is under 8 bytes, or whose lookup table cannot transform, is
+  // left out instead, logged and noted in GetReadNotes.
   virtual void ReadStream(ZtStream& stream, ICCReadOptions options);
   // Converts to the format, sorts the tags when asked, assigns the offsets and
   // writes the profile at the stream's position (profile ID bytes zero).
@@ -162,7 +164,10 @@ class ZtICCProfileBasic : public ZtObject {
   // Reads the tag table (bounded by the bytes the stream holds from start)
   // and creates the tags without data.
   void ReadTagTable(ZtStream& stream, long start, unsigned long available);
+  // Reads every element; a private table that cannot be used is left out
+  // with a note.
   void ReadTagElements(ZtStream& stream, long start);
+  void NoteLeftOut(icTagSignature signature, unsigned long long offset, const char* why);
   void CheckLookupTable(ZtICCTag* tag);
 
   icHeader mHeader;

@@ -15,6 +15,7 @@
 #include "ZtCore/ZtError.h"
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCMultiProcessTag.h"
 #include "ZtICC/ZtICCProfileBasic.h"
 #include "ZtICC/ZtICCTag.h"
 #include "ZtICC/ZtNamedColor2TypeTag.h"
@@ -105,6 +106,57 @@ std::string TagPlace(icTagSignature signature, unsigned long long offset) {
                                   const std::string& what) {
   const std::string message = TagPlace(signature, offset) + ": " + what;
   ZT_THROW_MSG(ZtErr::InvalidICCTag, message.c_str());
+}
+
+// What a refusal of a tag says after the tag's place ("ICC tag 'A3B1' at
+// offset 280: "), with its detail.
+std::string WhyRefused(const ZtError& e) {
+  std::string why = e.GetErrName();
+  const size_t place = why.find(": ");
+  if (why.rfind("ICC tag ", 0) == 0 && place != std::string::npos) why.erase(0, place + 2);
+  if (*e.GetDetail()) why += std::string(": ") + e.GetDetail();
+  return why;
+}
+
+// Whether a signature is that of a table from the device to the connection
+// space ('A2B0' to 'A2B2', 'D2B0' to 'D2B3'), or the other way
+// ('B2A0' to 'B2A2', 'B2D0' to 'B2D3').
+bool IsNumberedTable(icTagSignature signature, const char (&family)[5], char last) {
+  const uint32_t number = signature & 0xFFu;
+  return (signature & 0xFFFFFF00u) == (ZtICCSig(family) & 0xFFFFFF00u) && number >= '0' &&
+         number <= uint32_t(last);
+}
+
+bool IsTableToPCS(icTagSignature signature) {
+  return IsNumberedTable(signature, "A2B0", '2') || IsNumberedTable(signature, "D2B0", '3');
+}
+
+bool IsTableToDevice(icTagSignature signature) {
+  return IsNumberedTable(signature, "B2A0", '2') || IsNumberedTable(signature, "B2D0", '3');
+}
+
+// Why a table's channel counts do not fit the header's colour spaces, or
+// empty when they do (or the tag is no table between them, or a space is
+// one this system does not know). A table from the device ('A2Bx', 'D2Bx')
+// takes the data space's channels and gives the connection space's; one
+// towards the device the other way round.
+std::string ChannelMismatch(const icHeader& header, icTagSignature signature, int inputs, int outputs) {
+  // A named-colour profile's tables lead to colour numbers, not to the
+  // header's data space.
+  if ((inputs == 0 && outputs == 0) || header.deviceClass == ZtICCSig("nmcl")) return std::string();
+  const bool toPCS = IsTableToPCS(signature);
+  if (!toPCS && !IsTableToDevice(signature)) return std::string();
+  const icSignature from = toPCS ? header.colorSpace : header.pcs;
+  const icSignature to = toPCS ? header.pcs : header.colorSpace;
+  if (!ZtColorType::IsColorSpace(from) || !ZtColorType::IsColorSpace(to)) return std::string();
+  const int wantIn = ZtColorType::GetDim(from), wantOut = ZtColorType::GetDim(to);
+  if (inputs == wantIn && outputs == wantOut) return std::string();
+  char why[120];
+  std::snprintf(
+      why, sizeof why,
+      "lookup table of %d inputs and %d outputs between the header's colour spaces of %d and %d channels",
+      inputs, outputs, wantIn, wantOut);
+  return why;
 }
 
 // Why an element the table lists cannot be read, or empty when it fits.
@@ -198,10 +250,7 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
       ThrowInvalidTag(signature, offset,
                       problem + "; it holds the display's calibration, so it is not left out");
     } else {
-      const std::string note = TagPlace(signature, offset) + " left out: " + problem;
-      ZtDebugPrintfImpl(0, "%s", note.c_str());
-      if (!mReadNotes.isEmpty()) mReadNotes += "\n";
-      mReadNotes += note.c_str();
+      NoteLeftOut(signature, offset, problem.c_str());
     }
   }
   const long afterTable = stream.GetPosition();
@@ -237,7 +286,7 @@ void ZtICCProfileBasic::ReadTagTable(ZtStream& stream, long start, unsigned long
 }
 
 void ZtICCProfileBasic::ReadTagElements(ZtStream& stream, long start) {
-  for (int i = 0; i < mTags.GetCount(); ++i) {
+  for (int i = 0; i < mTags.GetCount();) {
     ZtICCTag* tag = mTags[i];
     const long elementStart = start + static_cast<long>(tag->GetOffset());
     stream.SetPosition(elementStart, kZtSeekFromStart);
@@ -247,23 +296,60 @@ void ZtICCProfileBasic::ReadTagElements(ZtStream& stream, long start) {
     tag->GetData(length, tag->GetDataOrder());
     if (stream.GetPosition() != elementStart + static_cast<long>(length + kElementHeaderSize))
       ThrowInvalidTag(tag->GetSignature(), tag->GetOffset(), "element short");
-    CheckLookupTable(tag);
+    try {
+      CheckLookupTable(tag);
+      ++i;
+    } catch (const ZtError& e) {
+      // A private table that cannot be used is left out with a note, as a
+      // private tag whose element lies outside the profile: nothing the ICC
+      // defines depends on it. The display's calibration table is not left
+      // out.
+      const icTagSignature signature = tag->GetSignature();
+      if (ZtICCTag::IsICCSignature(signature) || signature == ZtICCSig("vcgt")) throw;
+      NoteLeftOut(signature, tag->GetOffset(), WhyRefused(e).c_str());
+      mTags.Remove(i);
+      tag->Delete();
+    }
   }
+}
+
+void ZtICCProfileBasic::NoteLeftOut(icTagSignature signature, unsigned long long offset, const char* why) {
+  const std::string note = TagPlace(signature, offset) + " left out: " + why;
+  ZtDebugPrintfImpl(0, "%s", note.c_str());
+  if (!mReadNotes.isEmpty()) mReadNotes += "\n";
+  mReadNotes += note.c_str();
 }
 
 // A lookup table that cannot transform (counts its data does not hold, a
 // table of no entries) is refused with the profile, naming the tag: taken
 // in, every colour through it would fail, or the renderings would pass it
-// over for another without a word.
+// over for another without a word. So is a table between the header's
+// colour spaces whose channel counts are not theirs.
 void ZtICCProfileBasic::CheckLookupTable(ZtICCTag* tag) {
+  int inputs = 0, outputs = 0;
   try {
     const ZtErrorLogPause quiet;
-    if (auto* lut = ZtCastTo<ZtICCLutTag>(tag)) lut->CheckData();
-    if (auto* v4 = ZtCastTo<ZtICC4LutTag>(tag)) v4->GetGridPoints(0);
+    if (auto* lut = ZtCastTo<ZtICCLutTag>(tag)) {
+      lut->CheckData();
+      inputs = lut->GetInDim();
+      outputs = lut->GetOutDim();
+    }
+    if (auto* v4 = ZtCastTo<ZtICC4LutTag>(tag)) {
+      v4->GetGridPoints(0);
+      inputs = v4->GetInputChannels();
+      outputs = v4->GetOutputChannels();
+    }
+    if (auto* floats = ZtCastTo<ZtICCMultiProcessTag>(tag)) {
+      floats->CheckData();
+      inputs = floats->GetInputChannels();
+      outputs = floats->GetOutputChannels();
+    }
   } catch (const ZtError& e) {
     ThrowInvalidTag(tag->GetSignature(), tag->GetOffset(),
                     std::string("lookup table that cannot transform (") + e.GetErrName() + ")");
   }
+  const std::string mismatch = ChannelMismatch(mHeader, tag->GetSignature(), inputs, outputs);
+  if (!mismatch.empty()) ThrowInvalidTag(tag->GetSignature(), tag->GetOffset(), mismatch);
 }
 
 void ZtICCProfileBasic::ReadFile(const ZtFileSpec& file, ICCReadOptions options) {

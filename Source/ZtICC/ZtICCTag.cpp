@@ -11,6 +11,7 @@
 #include "ZtICC/ZtICC4LutTag.h"
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
+#include "ZtICC/ZtICCMultiProcessTag.h"
 #include "ZtICC/ZtICCSequenceTag.h"
 #include "ZtICC/ZtICCTextTag.h"
 #include "ZtICC/ZtICCXYZTag.h"
@@ -58,6 +59,7 @@ std::vector<Registration>& TypeRegistry() {
       {ZtICCSig("mft2"), CreateLutTag},
       {ZtICCSig("mAB "), CreateLut4Tag},
       {ZtICCSig("mBA "), CreateLut4Tag},
+      {ZtICCSig("mpet"), CreateTag<ZtICCMultiProcessTag>},
       {ZtICCSig("clrt"), CreateTag<ZtColorantTableTag>},
       {ZtICCSig("ncl2"), CreateTag<ZtNamedColor2TypeTag>},
       // A 'pseq' read from a file stays a plain tag: ours only writes the
@@ -104,6 +106,9 @@ const std::vector<AllowedTypes>& AllowedTypeTable() {
       {{ZtICCSig("A2B0"), ZtICCSig("A2B1"), ZtICCSig("A2B2"), ZtICCSig("B2A0"), ZtICCSig("B2A1"),
         ZtICCSig("B2A2")},
        {ZtICCSig("mft1"), ZtICCSig("mft2"), ZtICCSig("mAB "), ZtICCSig("mBA ")}},
+      {{ZtICCSig("D2B0"), ZtICCSig("D2B1"), ZtICCSig("D2B2"), ZtICCSig("D2B3"), ZtICCSig("B2D0"),
+        ZtICCSig("B2D1"), ZtICCSig("B2D2"), ZtICCSig("B2D3")},
+       {ZtICCSig("mpet")}},
       {{ZtICCSig("gamt"), ZtICCSig("pre0"), ZtICCSig("pre1"), ZtICCSig("pre2")},
        {ZtICCSig("mft1"), ZtICCSig("mft2"), ZtICCSig("mBA ")}},
       {{ZtICCSig("rTRC"), ZtICCSig("gTRC"), ZtICCSig("bTRC"), ZtICCSig("kTRC")},

@@ -376,9 +376,9 @@ TEST_F(MCGuide3DLUTTest, ASecondSimulationStartsFromTheBaseAndRemovalRestoresIt)
 }
 
 // A display profile whose table has a float twin ('D2B1', which lcms2 takes
-// before 'A2B1'; version 4.3, the first that defines it): a simulation's
-// table, whose colours fit the encoding, leaves no twin that would hide it,
-// and removal gives the twin back with the base's tables.
+// before 'A2B1', as our reader does; version 4.3, the first that defines
+// it): the base's twin never stays to hide a simulation's table, and
+// removal gives the twin back with the base's tables.
 TEST_F(MCGuide3DLUTTest, TheFloatTwinOfATableGoesWithItsTableAndComesBack) {
   {
     ZtICCProfileMntr twinned;
@@ -401,7 +401,12 @@ TEST_F(MCGuide3DLUTTest, TheFloatTwinOfATableGoesWithItsTableAndComesBack) {
   {
     const Lcms simulated = Lcms::File(DisplayProfile());
     EXPECT_TRUE(cmsIsTag(simulated.Get(), Sig("A2B1")));
-    EXPECT_FALSE(cmsIsTag(simulated.Get(), Sig("D2B1"))) << "a twin would hide the simulation's table";
+    // The simulation's table is made through the base's transforms, which
+    // take the twin (its colours below 0 then give the new table a twin of
+    // its own); the base's twin itself would hide the simulation's table.
+    if (cmsIsTag(simulated.Get(), Sig("D2B1"))) {
+      EXPECT_NE(RawTag(simulated.Get(), Sig("D2B1")), twin) << "the base's twin would hide the simulation's table";
+    }
   }
   Choose("None");
   const Lcms removed = Lcms::File(DisplayProfile());

@@ -21,6 +21,7 @@
 #include "ZtICC/ZtICCCurveTag.h"
 #include "ZtICC/ZtICCLutTag.h"
 #include "ZtICC/ZtICCLutTrafo.h"
+#include "ZtICC/ZtICCMultiProcessTag.h"
 #include "ZtColor/ZtColors.h"
 #include "ZtICC/ZtFilterICCProfile.h"
 #include "ZtICC/ZtICCProfile.h"
@@ -132,6 +133,24 @@ inline void EvaluateLut4(ZtICC4LutTag& tag) {
   }
 }
 
+// A float table's elements made and evaluated at corners of the unit cube
+// and beyond it (at most 17 of them); a ZtError is an accepted answer.
+inline void EvaluateFloatTable(ZtICCMultiProcessTag& tag) {
+  try {
+    tag.GetGridPoints();
+    const std::unique_ptr<ZtTrafoList, void (*)(ZtTrafoList*)> list(new ZtTrafoList(),
+                                                                    [](ZtTrafoList* l) { l->Delete(); });
+    tag.AddTrafos(*list);
+    const int inputs = tag.GetInputChannels();
+    for (long q = 0; q < 17; ++q) {
+      ZtVector v(inputs);
+      for (int k = 0; k < inputs; ++k) v[k] = q == 16 ? -0.5 + 3.0 * k : ((q >> (k % 4)) & 1) ? 1.0 : 0.0;
+      list->Transform(v);
+    }
+  } catch (const ZtError&) {
+  }
+}
+
 // Every getter and text form of the tag; a ZtError is an accepted answer.
 inline void ReadTexts(ZtICCTag& tag) {
   try {
@@ -158,6 +177,8 @@ inline void ReadTexts(ZtICCTag& tag) {
       EvaluateLutStages(*lut);
     } else if (auto* lut4 = ZtCastTo<ZtICC4LutTag>(&tag)) {
       EvaluateLut4(*lut4);
+    } else if (auto* floats = ZtCastTo<ZtICCMultiProcessTag>(&tag)) {
+      EvaluateFloatTable(*floats);
     } else if (auto* named = ZtCastTo<ZtNamedColor2TypeTag>(&tag)) {
       const std::unique_ptr<ZtColorChart, void (*)(ZtColorChart*)> chart(new ZtColorChart(),
                                                                          [](ZtColorChart* c) { c->Delete(); });
