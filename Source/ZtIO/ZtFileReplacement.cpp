@@ -1,6 +1,7 @@
 #include "ZtIO/ZtFileReplacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <system_error>
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -53,6 +56,57 @@ int CreateTempBeside(const std::string& target, std::string& tempName) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// While one lives, a write past the file size limit (RLIMIT_FSIZE) fails with
+// EFBIG instead of ending the process with SIGXFSZ, so that the write is
+// abandoned and reported like one on a full disk. The signal's handling is
+// process-wide: the first of the writes that overlap sets it aside, the last
+// one restores it, and a handler that someone else installed stays.
+class SizeLimitSignalIgnored {
+ public:
+  SizeLimitSignalIgnored() {
+    const std::lock_guard<std::mutex> lock(Mutex());
+    if (Users()++ > 0) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    if (::sigaction(SIGXFSZ, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL &&
+        !(previous.sa_flags & SA_SIGINFO))
+      Changed() = ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+  }
+  ~SizeLimitSignalIgnored() {
+    const std::lock_guard<std::mutex> lock(Mutex());
+    if (--Users() > 0 || !Changed()) return;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGXFSZ, &standard, nullptr);
+    Changed() = false;
+  }
+  SizeLimitSignalIgnored(const SizeLimitSignalIgnored&) = delete;
+  SizeLimitSignalIgnored& operator=(const SizeLimitSignalIgnored&) = delete;
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static int& Users() {
+    static int users = 0;
+    return users;
+  }
+  static bool& Changed() {
+    static bool changed = false;
+    return changed;
+  }
+};
+
+// Why a write failed, in the system's words ("No space left on device",
+// "File too large"), with the error number for the log.
+std::string CauseOf(int error) {
+  return std::error_code(error, std::generic_category()).message() + ZtFormat(" (errno=%d)", error);
 }
 
 }  // namespace
@@ -104,15 +158,28 @@ void ZtFileReplacement::Read(void* dst, unsigned long count, unsigned long* got)
 void ZtFileReplacement::Write(const void* src, unsigned long count, unsigned long* written) {
   if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
   unsigned long done = 0;
+  int error = 0;
   const char* bytes = static_cast<const char*>(src);
-  while (done < count) {
-    const ssize_t n = ::write(mFd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<unsigned long>(n);
+  {
+    const SizeLimitSignalIgnored sizeLimitFails;
+    while (done < count) {
+      const ssize_t n = ::write(mFd, bytes + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : EIO;
+        break;
+      }
+      done += static_cast<unsigned long>(n);
+    }
   }
   if (written) *written = done;
-  if (done < count) ZT_THROW(ZtErr::FileWriteFailed);
+  if (done < count) Fail(error);
+}
+
+void ZtFileReplacement::Fail(int error) {
+  // The new content is incomplete: it is never committed.
+  Abandon();
+  ZT_THROW_FILE(ZtErr::FileWriteFailed, CauseOf(error).c_str(), mTarget.c_str());
 }
 
 void ZtFileReplacement::SetPosition(long offset, eZtFileSeekMode mode) {
@@ -145,14 +212,19 @@ ZtString ZtFileReplacement::GetName() const {
 
 void ZtFileReplacement::Commit() {
   if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
-  bool ok = !mReplacing || ::fchmod(mFd, mOldMode) == 0;
-  ok = ok && ::fsync(mFd) == 0;
-  ok = (::close(mFd) == 0) && ok;
+  // The first step that fails says why; the temporary file is then removed.
+  int error = 0;
+  const auto step = [&error](bool ok) {
+    if (!ok && error == 0) error = errno;
+  };
+  if (mReplacing) step(::fchmod(mFd, mOldMode) == 0);
+  if (error == 0) step(::fsync(mFd) == 0);
+  step(::close(mFd) == 0);
   mFd = -1;
-  ok = ok && std::rename(mTempName.c_str(), mTarget.c_str()) == 0;
-  if (!ok) {
+  if (error == 0) step(std::rename(mTempName.c_str(), mTarget.c_str()) == 0);
+  if (error != 0) {
     ::unlink(mTempName.c_str());
-    ZT_THROW(ZtErr::FileWriteFailed);
+    ZT_THROW_FILE(ZtErr::FileWriteFailed, CauseOf(error).c_str(), mTarget.c_str());
   }
 }
 

@@ -24,7 +24,9 @@ class ZtFileReplacement : public ZtStream {
   ~ZtFileReplacement() override;
 
   void Read(void* dst, unsigned long count, unsigned long* got) override;
-  // "ZtFileWriteFailed" when not every byte could be written.
+  // "ZtFileWriteFailed" when not every byte could be written (the file and
+  // the system's cause named, the new content abandoned). A write past the
+  // file size limit fails so too: SIGXFSZ does not end the process.
   void Write(const void* src, unsigned long count, unsigned long* written) override;
   // "ZtFileSeekFailed" when the position cannot be set.
   void SetPosition(long offset, eZtFileSeekMode mode) override;
@@ -32,8 +34,8 @@ class ZtFileReplacement : public ZtStream {
   ZtString GetName() const override;
 
   // Gives the new file the old one's permissions, flushes it and renames it
-  // over the target. "ZtFileWriteFailed" when any step fails; the old file
-  // is then unchanged.
+  // over the target. "ZtFileWriteFailed", naming the file and the cause, when
+  // any step fails; the old file is then unchanged and the temporary one gone.
   void Commit();
 
   // The file's whole new content written beside it and renamed over it: the
@@ -42,6 +44,7 @@ class ZtFileReplacement : public ZtStream {
 
  private:
   void Abandon();
+  [[noreturn]] void Fail(int error);
 
   std::string mTarget;
   std::string mTempName;
