@@ -1,5 +1,7 @@
 #include "ZtDocWriters/ZtPDFWriter.h"
 
+#include <algorithm>
+
 #include "ZtCore/ZtError.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtDocWriters/ZtPDFEmbeddedFont.h"
@@ -13,6 +15,12 @@ namespace ztpdfwriter {
 int Round(double value) {
   return static_cast<int>(value + 0.5);
 }
+
+// How far a line's letters reach above and below its baseline, in parts of
+// the text size: enough for the standard fonts and for the embedded ones
+// (DejaVu reaches 0.93 up and 0.24 down).
+constexpr double kAscent = 0.95;
+constexpr double kDescent = 0.25;
 
 constexpr const char* kLabDefinition = "[/Lab << /WhitePoint [0.9642 1 0.8250] /Range [-128 127 -128 127]>>]";
 
@@ -195,6 +203,8 @@ void ZtPDFWriter::NextPage(int needed) {
   if (mBoxes.GetCount() > 0) return;
   if (needed != -1 && !(needed > mY - Bottom())) return;
   EndTextObject();
+  const double flowY = mY;
+  const ZtString heading = TakeHeadingAtFoot();
   CloseLayersForBreak();
   ZtDocWriterCallback* callback = GetCallback();
   if (callback && !mInPageCallback) {
@@ -214,6 +224,7 @@ void ZtPDFWriter::NextPage(int needed) {
   ReopenLayersAfterBreak();
   mPageEmpty = true;
   mPageContentTop = mY;
+  PlaceHeadingOnNewPage(heading, flowY);
 }
 
 void ZtPDFWriter::DoPageChange(int kind) {
@@ -233,6 +244,100 @@ void ZtPDFWriter::DoPageChange(int kind) {
 void ZtPDFWriter::BreakForFlow() {
   NextPage(-1);
   EnsureGraphicState(true, true, true);
+}
+
+// --- Headings ----------------------------------------------------------------------------------
+
+void ZtPDFWriter::Headline(const ZtString& text) {
+  BeginHeading(kHeadlineSize);
+  ZtDocWriter::Headline(text);
+  EndHeading();
+}
+
+void ZtPDFWriter::Section(const ZtString& text, bool label) {
+  BeginHeading(kSectionSize);
+  ZtDocWriter::Section(text, label);
+  EndHeading();
+}
+
+void ZtPDFWriter::BeginHeading(int size) {
+  mHeading = HeadingMark();
+  // In a cell or behind text on the same line the heading is text like any.
+  if (mInTable || FormOpen() || mX > Left() + 0.5) return;
+  EndTextObject();
+  const bool inFlow = mBoxes.GetCount() == 0;
+  const auto areaTop = [&] { return inFlow ? mPageContentTop : Top(); };
+  // Below the top of the area, or below the letters of the line before,
+  // which reach a descent under its baseline one line step up.
+  const auto baselineBelow = [&](bool atTop) {
+    const double ceiling =
+        atTop ? areaTop() : mY + LineStep() - ztpdfwriter::kDescent * OptionInt("TextSize", "10");
+    return std::min(mY, ceiling - ztpdfwriter::kAscent * size);
+  };
+  bool atTop = mY >= areaTop() - 0.5;
+  double baseline = baselineBelow(atTop);
+  if (inFlow && !atTop && baseline - ztpdfwriter::kDescent * size < Bottom()) {
+    BreakForFlow();
+    atTop = true;
+    baseline = baselineBelow(true);
+  }
+  mY = baseline;
+  // A heading at the top of its page gains nothing by moving on.
+  if (!inFlow || atTop) return;
+  mHeading.movable = true;
+  mHeading.page = mPages.GetCount();
+  mHeading.start = GetText().length();
+  mHeading.baseline = baseline;
+  mHeading.size = size;
+  mHeading.labels = mLabels.GetCount();
+  mHeading.links = mLinks.GetCount();
+  // Its content carries its whole graphic state, so that it shows alike
+  // wherever it ends up.
+  mLastFillState = ZtString();
+  mLastStrokeState = ZtString();
+  if (!mLastAlpha.isEmpty()) mLastAlpha = "?";
+}
+
+void ZtPDFWriter::EndHeading() {
+  if (!mHeading.movable) return;
+  EndTextObject();
+  mHeading.end = GetText().length();
+}
+
+ZtString ZtPDFWriter::TakeHeadingAtFoot() {
+  if (!mHeading.movable || FormOpen() || mHeading.page != mPages.GetCount()) return ZtString();
+  const ZtString page = GetText();
+  if (mHeading.end >= 0 && page.length() != mHeading.end) return ZtString();
+  mHeading.movable = false;
+  const ZtString heading = page.substr(mHeading.start);
+  Clear();
+  Append(page.substr(0, mHeading.start));
+  return heading;
+}
+
+void ZtPDFWriter::PlaceHeadingOnNewPage(const ZtString& content, double flowY) {
+  if (content.isEmpty()) return;
+  const double baseline = std::min(mY, mPageContentTop - ztpdfwriter::kAscent * mHeading.size);
+  const double dy = baseline - mHeading.baseline;
+  const int page = mPages.GetCount();
+  for (long i = mHeading.labels; i < mLabels.GetCount(); ++i) {
+    if (mLabels[i].page != mHeading.page) continue;
+    mLabels[i].page = page;
+    mLabels[i].y = ztpdfwriter::Round(mLabels[i].y + dy);
+  }
+  for (long i = mHeading.links; i < mLinks.GetCount(); ++i) {
+    if (mLinks[i].page != mHeading.page) continue;
+    mLinks[i].page = page;
+    mLinks[i].top += dy;
+    mLinks[i].bottom += dy;
+  }
+  Append(ZtString().printf("q 1 0 0 1 0 %.2f cm\n", dy) + content + "Q\n");
+  // What the heading set ends with it.
+  mLastFillState = ZtString();
+  mLastStrokeState = ZtString();
+  if (!mLastAlpha.isEmpty()) mLastAlpha = "?";
+  mY = flowY + dy;
+  mPageEmpty = false;
 }
 
 // --- Boxes --------------------------------------------------------------------------------------

@@ -55,6 +55,10 @@ class ZtRGBXYZCurveTrafo;
 // begins the next page: no text stands below the bottom margin or past the
 // right edge of its area.
 //
+// A heading stands inside the top margin and clear of the line before it,
+// and keeps with what follows it: where the next line or graphic goes on to
+// a new page and nothing came after the heading, the heading goes with it.
+//
 // Geometry is in points with the origin in the page's lower left corner. The
 // page size, the margins and the text size are options read each time they
 // are needed, so they may be set at any time. Layout areas nest: the page
@@ -151,6 +155,8 @@ class ZtPDFWriter : public ZtDocWriter {
   // the table on to the new page, under its header row when it has one.
   void NewPage(int needed) override;
   void ComplexTableCell(ZtDocWriterRecorder* recording, bool release) override;
+  void Headline(const ZtString& text) override;
+  void Section(const ZtString& text, bool label) override;
   // Each line of the text on a baseline of its own, one line step apart; it
   // never wraps and never breaks the page.
   void DrawText(const ZtString& text, double posX, double posY) override;
@@ -213,6 +219,21 @@ class ZtPDFWriter : public ZtDocWriter {
   void NextPage(int needed);
   // The automatic page break of the text flow (1) and of tables (2).
   void DoPageChange(int kind);
+
+  // --- Headings -------------------------------------------------------------------------------
+  // A heading of size points begins at a line's start: its baseline goes
+  // down so far that the heading stands below the line before it or the
+  // top of the area, the page broken first where the heading does not fit.
+  void BeginHeading(int size);
+  // The heading is drawn: it may still go on to the next page with what
+  // follows it, as long as nothing else is drawn after it.
+  void EndHeading();
+  // At a page break: the content of a heading that nothing follows on the
+  // ending page, taken off it; empty when there is none.
+  ZtString TakeHeadingAtFoot();
+  // The heading's content placed at the new page's top, with its labels and
+  // links, and the flow moved below it.
+  void PlaceHeadingOnNewPage(const ZtString& content, double flowY);
 
   // --- Graphic state ------------------------------------------------------------------------
   void Stroke();
@@ -478,6 +499,19 @@ class ZtPDFWriter : public ZtDocWriter {
   // Where a page's content begins: the page area's top, or below what the
   // page callback wrote at the page's start.
   double mPageContentTop = 0;
+
+  // The last heading of the page, while it may go on to the next page.
+  struct HeadingMark {
+    bool movable = false;
+    int page = 0;    // the page's index in mPages
+    long start = 0;  // its content's offset on the page
+    long end = -1;   // the offset after it; -1 while it is drawn
+    double baseline = 0;
+    int size = 0;
+    int labels = 0;  // the labels and links made before it
+    int links = 0;
+  };
+  HeadingMark mHeading;
 };
 
 #endif

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
 
 namespace ztpdfwriter_test {
@@ -20,6 +22,12 @@ class Probe : public ZtPDFWriter {
   std::string Content() { return Bytes(GetText()); }
   Box InnerBox() const { return mBoxes.Back(); }
   int BoxCount() const { return mBoxes.GetCount(); }
+  // The page (0-based) and top of the label of that name; page -1 without.
+  std::pair<int, int> LabelPlace(const char* name) const {
+    for (long i = 0; i < mLabels.GetCount(); ++i)
+      if (mLabels[i].name.cmp(name) == 0) return {mLabels[i].page, mLabels[i].y};
+    return {-1, 0};
+  }
 };
 
 // Page decorations that record each call and may act on the writer.
@@ -477,6 +485,99 @@ TEST(ZtPDFWriterTest, FontsAreNumberedInTheOrderOfFirstUse) {
   w.SetOption("Font", "sans-serif");
   w.SetOption("Bold", "0");
   EXPECT_STREQ(w.GetCurrentFontID().c_str(), "F1");
+}
+
+// --- Headings ----------------------------------------------------------------------------
+
+// The first word box pdftotext finds with that text.
+zttest::PdfBox WordBox(const std::vector<zttest::PdfBox>& words, const std::string& text) {
+  for (const zttest::PdfBox& word : words)
+    if (word.text == text) return word;
+  ADD_FAILURE() << "no word " << text;
+  return {};
+}
+
+// Fills the page with lines of body text until less than room points are
+// left above the bottom margin (50).
+void FillUntilRoomBelow(ZtPDFWriter& w, double room) {
+  for (int i = 0; w.GetY() - 50 >= room; ++i) w.Text(ZtString().printf("filler %d\n", i));
+}
+
+// A heading, whether it opens the page or follows a line of text, stands
+// inside the top margin, clear of the line before it and of the line after
+// it, as pdftotext's word boxes show (top margin 50, pdftotext's y counted
+// from the page's top).
+TEST(ZtPDFWriterTest, HeadingsStandInsideTheMarginsClearOfTheLinesAround) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  struct Case {
+    const char* name;
+    bool lineBefore;
+    std::function<void(ZtDocWriter&)> heading;
+  };
+  const Case cases[] = {
+      {"headline first", false, [](ZtDocWriter& w) { w.Headline("Heading"); }},
+      {"section first", false, [](ZtDocWriter& w) { w.Section("Heading", true); }},
+      {"headline after a line", true, [](ZtDocWriter& w) { w.Headline("Heading"); }},
+      {"section after a line", true, [](ZtDocWriter& w) { w.Section("Heading", false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtPDFWriter w;
+    w.Begin();
+    if (c.lineBefore) w.Text("Before gyp\n");
+    c.heading(w);
+    w.Text("After gyp\n");
+    w.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    const zttest::PdfBox heading = WordBox(words, "Heading");
+    EXPECT_GE(heading.top, 50 - 0.01);
+    EXPECT_GE(WordBox(words, "After").top, heading.bottom - 0.01);
+    if (c.lineBefore) {
+      EXPECT_GE(heading.top, WordBox(words, "Before").bottom - 0.01);
+    }
+  }
+}
+
+// A heading never stands alone at the foot of a page: where what follows it
+// (a line of text, a graphic) goes on to the next page, the heading goes
+// with it, its label too, above it and inside the margins.
+TEST(ZtPDFWriterTest, AHeadingGoesOnToTheNextPageWithWhatFollowsIt) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  struct Case {
+    const char* name;
+    double room;  // left on page 1 before the heading
+    std::function<void(ZtDocWriter&)> follow;
+  };
+  const Case cases[] = {
+      {"a line after a heading at the foot", 20, [](ZtDocWriter& w) { w.Text("Following text\n"); }},
+      {"a graphic that does not fit", 48,
+       [](ZtDocWriter& w) {
+         w.BeginGraphic(300, 300, -2, -4);
+         w.DrawRect(0, 0, 300, 300);
+         w.DrawText("Following", 10, 280);
+         w.EndGraphic(2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe w;
+    w.Begin();
+    FillUntilRoomBelow(w, c.room);
+    w.Section("Diagram", true);
+    c.follow(w);
+    w.Text("Closing\n");
+    w.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    const zttest::PdfBox heading = WordBox(words, "Diagram");
+    const zttest::PdfBox following = WordBox(words, "Following");
+    EXPECT_EQ(heading.page, 2);
+    EXPECT_EQ(following.page, 2);
+    EXPECT_GE(heading.top, 50 - 0.01);
+    EXPECT_LE(heading.bottom, following.top + 0.01);
+    EXPECT_EQ(w.LabelPlace("Diagram").first, 1);
+    EXPECT_NEAR(842 - w.LabelPlace("Diagram").second, heading.top, 6);
+    for (const zttest::PdfBox& word : words) EXPECT_LE(word.bottom, 842 - 50 + 0.01) << word.text;
+  }
 }
 
 }  // namespace ztpdfwriter_test
