@@ -116,6 +116,7 @@ void ZtPDFWriter::Begin() {
   mPathPending = false;
   mInPageCallback = false;
   mPageEmpty = true;
+  mHeading = HeadingMark();
   mX = Left();
   mY = Top();
   mPageContentTop = mY;

@@ -312,9 +312,9 @@ class ZtPDFWriter : public ZtDocWriter {
   static double CellPadding(double columnWidth);
   // Ends the table on this page and begins it again on the next one.
   void ContinueTableOnNewPage();
-  // Paints an incomplete last row, draws the table's bottom line and moves
-  // one line below it: EndTable without its page break.
-  void CloseTable();
+  // Paints an incomplete last row, draws the table's bottom line (with
+  // lineBelow) and moves one line below it: EndTable without its page break.
+  void CloseTable(bool lineBelow);
 
   // --- Colour spaces and resources -------------------------------------------------------------
   void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);

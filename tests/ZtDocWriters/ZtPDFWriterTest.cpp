@@ -557,6 +557,12 @@ TEST(ZtPDFWriterTest, AHeadingGoesOnToTheNextPageWithWhatFollowsIt) {
          w.DrawText("Following", 10, 280);
          w.EndGraphic(2);
        }},
+      {"a table whose first row does not fit", 40,
+       [](ZtDocWriter& w) {
+         w.BeginTable(1);
+         w.TableCell("Following\nsecond line\nthird line\nfourth line");
+         w.EndTable();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
