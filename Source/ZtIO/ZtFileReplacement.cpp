@@ -61,45 +61,54 @@ int CreateTempBeside(const std::string& target, std::string& tempName) {
 // While one lives, a write past the file size limit (RLIMIT_FSIZE) fails with
 // EFBIG instead of ending the process with SIGXFSZ, so that the write is
 // abandoned and reported like one on a full disk. The signal's handling is
-// process-wide: the first of the writes that overlap sets it aside, the last
-// one restores it, and a handler that someone else installed stays.
+// process-wide: the standard handling is set aside while any write runs
+// and comes back after the last one; a handling someone else chose (a
+// handler, or the signal ignored already) stays. Each write looks at the
+// handling in force, so that a child process whose handling was set back
+// to the standard one after a fork is covered too.
 class SizeLimitSignalIgnored {
  public:
   SizeLimitSignalIgnored() {
     const std::lock_guard<std::mutex> lock(Mutex());
-    if (Users()++ > 0) return;
+    ++Writes();
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || !IsStandard(current)) return;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    struct sigaction previous {};
-    if (::sigaction(SIGXFSZ, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL &&
-        !(previous.sa_flags & SA_SIGINFO))
-      Changed() = ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+    if (::sigaction(SIGXFSZ, &ignore, nullptr) == 0) SetAside() = true;
   }
   ~SizeLimitSignalIgnored() {
     const std::lock_guard<std::mutex> lock(Mutex());
-    if (--Users() > 0 || !Changed()) return;
+    if (--Writes() > 0 || !SetAside()) return;
+    SetAside() = false;
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) return;
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     ::sigaction(SIGXFSZ, &standard, nullptr);
-    Changed() = false;
   }
   SizeLimitSignalIgnored(const SizeLimitSignalIgnored&) = delete;
   SizeLimitSignalIgnored& operator=(const SizeLimitSignalIgnored&) = delete;
 
  private:
+  static bool IsStandard(const struct sigaction& handling) {
+    return !(handling.sa_flags & SA_SIGINFO) && handling.sa_handler == SIG_DFL;
+  }
   static std::mutex& Mutex() {
     static std::mutex mutex;
     return mutex;
   }
-  static int& Users() {
-    static int users = 0;
-    return users;
+  // The writes running now.
+  static int& Writes() {
+    static int writes = 0;
+    return writes;
   }
-  static bool& Changed() {
-    static bool changed = false;
-    return changed;
+  // Whether the standard handling was set aside by them.
+  static bool& SetAside() {
+    static bool setAside = false;
+    return setAside;
   }
 };
 

@@ -318,6 +318,7 @@ TEST_F(ZtDocWriterTest, AReportPastTheSizeLimitFailsNamingItsFileAndKeepsTheEarl
     const zttest::FailedWrite failed = zttest::WriteOverWithLimitInChild(
         path, "the earlier report\n", 2048, [&] { w->WriteToFile(ZtFileSpec(path.c_str())); });
     EXPECT_EQ(failed.signal, 0);
+    EXPECT_TRUE(failed.handlingBack);
     EXPECT_EQ(failed.error.GetErr(), ZtErr::FileWriteFailed);
     EXPECT_EQ(std::string(failed.error.GetConcernedFile()), path);
     EXPECT_NE(std::string(failed.error.GetErrName()).find("File too large"), std::string::npos)

@@ -87,6 +87,7 @@ TEST(ZtFileReplacementTest, AWritePastTheSizeLimitFailsNamingTheFileAndTheCause)
       file.Commit();
     });
     EXPECT_EQ(failed.signal, 0);
+    EXPECT_TRUE(failed.handlingBack);
     EXPECT_EQ(failed.error.GetErr(), ZtErr::FileWriteFailed);
     EXPECT_EQ(std::string(failed.error.GetConcernedFile()), path);
     EXPECT_NE(std::string(failed.error.GetErrName()).find("File too large"), std::string::npos)

@@ -26,6 +26,7 @@ struct FailedWrite {
   std::vector<std::string> names;  // the folder's file names after it, sorted
   ZtError error;                   // what the write raised (none: code 0)
   int signal = 0;                  // the signal that ended a writing child process
+  bool handlingBack = true;        // SIGXFSZ's standard handling back in the child after it
 };
 
 // The file names of path's folder, sorted.
@@ -56,7 +57,8 @@ inline FailedWrite WriteOverWithLimit(const std::string& path, const std::string
 // standard handling, as in the programs users start (the test programs
 // ignore it for their limited writes): a write that the signal ends shows as
 // `signal`; the child's error comes back with its code, its message and the
-// file it names.
+// file it names, and whether the signal's handling is the standard one again
+// after the write.
 inline FailedWrite WriteOverWithLimitInChild(const std::string& path, const std::string& earlier,
                                              rlim_t limit, const std::function<void()>& write) {
   WriteFile(path, earlier);
@@ -74,8 +76,11 @@ inline FailedWrite WriteOverWithLimitInChild(const std::string& path, const std:
     limited.rlim_cur = limit;
     if (setrlimit(RLIMIT_FSIZE, &limited) != 0) _exit(2);
     const ZtError error = ErrorOf(write);
-    const std::string said =
-        std::to_string(error.GetErr()) + '\n' + error.GetErrName() + '\n' + error.GetConcernedFile();
+    struct sigaction after {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    const std::string said = std::to_string(after.sa_handler == SIG_DFL) + '\n' +
+                             std::to_string(error.GetErr()) + '\n' + error.GetErrName() + '\n' +
+                             error.GetConcernedFile();
     const bool sent = ::write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
     _exit(sent ? 0 : 3);
   }
@@ -93,6 +98,8 @@ inline FailedWrite WriteOverWithLimitInChild(const std::string& path, const std:
   }
   FailedWrite result;
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.handlingBack = said.rfind("1\n", 0) == 0;
+  said = said.substr(std::min(said.size(), size_t{2}));
   const size_t codeEnd = said.find('\n');
   const size_t nameEnd = said.find('\n', codeEnd == std::string::npos ? said.size() : codeEnd + 1);
   if (nameEnd != std::string::npos) {
