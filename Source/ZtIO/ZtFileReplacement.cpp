@@ -165,6 +165,7 @@ void ZtFileReplacement::Read(void* dst, unsigned long count, unsigned long* got)
 }
 
 void ZtFileReplacement::Write(const void* src, unsigned long count, unsigned long* written) {
+  if (mFailure != 0) Fail(mFailure);
   if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
   unsigned long done = 0;
   int error = 0;
@@ -186,8 +187,10 @@ void ZtFileReplacement::Write(const void* src, unsigned long count, unsigned lon
 }
 
 void ZtFileReplacement::Fail(int error) {
-  // The new content is incomplete: it is never committed.
+  // The new content is incomplete: it is never committed, and what comes
+  // after fails for the same cause.
   Abandon();
+  mFailure = error;
   ZT_THROW_FILE(ZtErr::FileWriteFailed, CauseOf(error).c_str(), mTarget.c_str());
 }
 
@@ -220,6 +223,7 @@ ZtString ZtFileReplacement::GetName() const {
 }
 
 void ZtFileReplacement::Commit() {
+  if (mFailure != 0) Fail(mFailure);
   if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
   // The first step that fails says why; the temporary file is then removed.
   int error = 0;

@@ -25,8 +25,9 @@ class ZtFileReplacement : public ZtStream {
 
   void Read(void* dst, unsigned long count, unsigned long* got) override;
   // "ZtFileWriteFailed" when not every byte could be written (the file and
-  // the system's cause named, the new content abandoned). A write past the
-  // file size limit fails so too: SIGXFSZ does not end the process.
+  // the system's cause named, the new content abandoned: every later write
+  // and the commit fail so too). A write past the file size limit fails so:
+  // SIGXFSZ does not end the process.
   void Write(const void* src, unsigned long count, unsigned long* written) override;
   // "ZtFileSeekFailed" when the position cannot be set.
   void SetPosition(long offset, eZtFileSeekMode mode) override;
@@ -50,6 +51,7 @@ class ZtFileReplacement : public ZtStream {
   std::string mTempName;
   int mFd = -1;
   bool mReplacing = false;
+  int mFailure = 0;  // the cause of a write that failed; nothing is committed then
   unsigned mOldMode = 0;
 };
 

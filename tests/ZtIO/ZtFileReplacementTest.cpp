@@ -120,7 +120,10 @@ TEST(ZtFileReplacementTest, AFailedCommitNamesTheFileAndTheCause) {
     zttest::ScopedFileSizeLimit limit(4096);
     EXPECT_ZT_ERROR(limited.Write(block.data(), block.size(), nullptr), ZtErr::FileWriteFailed);
   }
-  EXPECT_ZT_ERROR(limited.Commit(), ZtErr::FileNotOpen);
+  const ZtError commit = zttest::ErrorOf([&] { limited.Commit(); });
+  EXPECT_EQ(commit.GetErr(), ZtErr::FileWriteFailed);
+  EXPECT_EQ(std::string(commit.GetConcernedFile()), kept);
+  EXPECT_NE(std::string(commit.GetErrName()).find("File too large"), std::string::npos);
   EXPECT_EQ(zttest::ReadFile(kept), "earlier");
   EXPECT_EQ(FilesIn(folder.Root()), 2);
 }
