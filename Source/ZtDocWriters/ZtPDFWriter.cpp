@@ -206,6 +206,8 @@ void ZtPDFWriter::NextPage(int needed) {
   EndTextObject();
   const double flowY = mY;
   const ZtString heading = TakeHeadingAtFoot();
+  // Kept apart: the page callback may write headings of its own.
+  const HeadingMark moved = mHeading;
   CloseLayersForBreak();
   ZtDocWriterCallback* callback = GetCallback();
   if (callback && !mInPageCallback) {
@@ -225,7 +227,7 @@ void ZtPDFWriter::NextPage(int needed) {
   ReopenLayersAfterBreak();
   mPageEmpty = true;
   mPageContentTop = mY;
-  PlaceHeadingOnNewPage(heading, flowY);
+  PlaceHeadingOnNewPage(heading, moved, flowY);
 }
 
 void ZtPDFWriter::DoPageChange(int kind) {
@@ -316,18 +318,18 @@ ZtString ZtPDFWriter::TakeHeadingAtFoot() {
   return heading;
 }
 
-void ZtPDFWriter::PlaceHeadingOnNewPage(const ZtString& content, double flowY) {
+void ZtPDFWriter::PlaceHeadingOnNewPage(const ZtString& content, const HeadingMark& heading, double flowY) {
   if (content.isEmpty()) return;
-  const double baseline = std::min(mY, mPageContentTop - ztpdfwriter::kAscent * mHeading.size);
-  const double dy = baseline - mHeading.baseline;
+  const double baseline = std::min(mY, mPageContentTop - ztpdfwriter::kAscent * heading.size);
+  const double dy = baseline - heading.baseline;
   const int page = mPages.GetCount();
-  for (long i = mHeading.labels; i < mLabels.GetCount(); ++i) {
-    if (mLabels[i].page != mHeading.page) continue;
+  for (long i = heading.labels; i < mLabels.GetCount(); ++i) {
+    if (mLabels[i].page != heading.page) continue;
     mLabels[i].page = page;
     mLabels[i].y = ztpdfwriter::Round(mLabels[i].y + dy);
   }
-  for (long i = mHeading.links; i < mLinks.GetCount(); ++i) {
-    if (mLinks[i].page != mHeading.page) continue;
+  for (long i = heading.links; i < mLinks.GetCount(); ++i) {
+    if (mLinks[i].page != heading.page) continue;
     mLinks[i].page = page;
     mLinks[i].top += dy;
     mLinks[i].bottom += dy;

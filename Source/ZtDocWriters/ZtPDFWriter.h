@@ -231,9 +231,20 @@ class ZtPDFWriter : public ZtDocWriter {
   // At a page break: the content of a heading that nothing follows on the
   // ending page, taken off it; empty when there is none.
   ZtString TakeHeadingAtFoot();
+  // Where a heading stands on its page, while it may go on to the next one.
+  struct HeadingMark {
+    bool movable = false;
+    int page = 0;    // the page's index in mPages
+    long start = 0;  // its content's offset on the page
+    long end = -1;   // the offset after it; -1 while it is drawn
+    double baseline = 0;
+    int size = 0;
+    int labels = 0;  // the labels and links made before it
+    int links = 0;
+  };
   // The heading's content placed at the new page's top, with its labels and
   // links, and the flow moved below it.
-  void PlaceHeadingOnNewPage(const ZtString& content, double flowY);
+  void PlaceHeadingOnNewPage(const ZtString& content, const HeadingMark& heading, double flowY);
 
   // --- Graphic state ------------------------------------------------------------------------
   void Stroke();
@@ -501,16 +512,6 @@ class ZtPDFWriter : public ZtDocWriter {
   double mPageContentTop = 0;
 
   // The last heading of the page, while it may go on to the next page.
-  struct HeadingMark {
-    bool movable = false;
-    int page = 0;    // the page's index in mPages
-    long start = 0;  // its content's offset on the page
-    long end = -1;   // the offset after it; -1 while it is drawn
-    double baseline = 0;
-    int size = 0;
-    int labels = 0;  // the labels and links made before it
-    int links = 0;
-  };
   HeadingMark mHeading;
 };
 

@@ -586,4 +586,35 @@ TEST(ZtPDFWriterTest, AHeadingGoesOnToTheNextPageWithWhatFollowsIt) {
   }
 }
 
+// Page decorations that open each new page with a heading of their own.
+class HeadingCallback : public ZtDocWriterCallback {
+ public:
+  void OnPageBegin(ZtDocWriter* writer, int /*page*/) override { writer->Section("Running", false); }
+};
+
+// A heading that goes on to the next page stands below what the page
+// callback wrote there, the callback's own heading included, with its label.
+TEST(ZtPDFWriterTest, AHeadingThatGoesOnStandsBelowThePageHeader) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  HeadingCallback header;
+  Probe w;
+  w.SetCallback(&header);
+  w.Begin();
+  FillUntilRoomBelow(w, 48);
+  w.Section("Diagram", true);
+  w.BeginGraphic(300, 300, -2, -4);
+  w.DrawText("Following", 10, 280);
+  w.EndGraphic(2);
+  w.End();
+  const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+  const zttest::PdfBox running = WordBox(words, "Running");
+  const zttest::PdfBox heading = WordBox(words, "Diagram");
+  EXPECT_EQ(running.page, 2);
+  EXPECT_EQ(heading.page, 2);
+  EXPECT_GE(heading.top, running.bottom - 0.01);
+  EXPECT_LE(heading.bottom, WordBox(words, "Following").top + 0.01);
+  EXPECT_EQ(w.LabelPlace("Diagram").first, 1);
+  EXPECT_NEAR(842 - w.LabelPlace("Diagram").second, heading.top, 6);
+}
+
 }  // namespace ztpdfwriter_test
