@@ -85,17 +85,25 @@ inline FailedWrite WriteOverWithLimitInChild(const std::string& path, const std:
     _exit(sent ? 0 : 3);
   }
   close(channel[1]);
+  // A child that hangs (a lock another thread held at the fork) is ended at
+  // the deadline; what it said is read once it has ended.
+  int status = 0;
+  const bool ended = child > 0 && PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (child > 0 && !ended) {
+    ADD_FAILURE() << "the writing child process did not end";
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
   std::string said;
   char buffer[512];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+  for (ssize_t n; child > 0 && (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
     said.append(buffer, static_cast<size_t>(n));
   }
   close(channel[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  if (child < 0) ADD_FAILURE() << "fork failed";
   FailedWrite result;
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.handlingBack = said.rfind("1\n", 0) == 0;
