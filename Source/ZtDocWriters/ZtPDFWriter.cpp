@@ -55,12 +55,24 @@ double ZtPDFWriter::OptionDouble(const ZtString& name, const ZtString& defaultVa
 
 void ZtPDFWriter::SetOption(const ZtString& name, const ZtString& value) {
   Stroke();
+  const bool bold = OptionInt("Bold", "0") != 0;
   ZtDocWriter::SetOption(name, value);
+  FollowBold(bold);
 }
 
 void ZtPDFWriter::RestoreState() {
   Stroke();
+  const bool bold = OptionInt("Bold", "0") != 0;
   ZtDocWriter::RestoreState();
+  FollowBold(bold);
+}
+
+void ZtPDFWriter::FollowBold(bool before) {
+  const bool now = OptionInt("Bold", "0") != 0;
+  if (now == before) return;
+  const bool drawing = mHeading.movable && mHeading.end < 0;
+  if (now && !drawing) BeginBoldLine();
+  if (!now && drawing && mHeading.boldLine) EndHeading();
 }
 
 ZtString ZtPDFWriter::GetOption(const ZtString& name, const ZtString& defaultValue) {
@@ -263,6 +275,29 @@ void ZtPDFWriter::Section(const ZtString& text, bool label) {
   EndHeading();
 }
 
+void ZtPDFWriter::BeginBoldLine() {
+  mHeading = HeadingMark();
+  if (mInTable || FormOpen() || mBoxes.GetCount() > 0 || mX > Left() + 0.5) return;
+  if (mY >= mPageContentTop - 0.5) return;
+  // Its content begins a text object of its own, placed where it stands.
+  EndTextObject();
+  MarkHeading(mY, OptionInt("TextSize", "10"));
+  mHeading.boldLine = true;
+}
+
+void ZtPDFWriter::MarkHeading(double baseline, int size) {
+  mHeading.movable = true;
+  mHeading.page = mPages.GetCount();
+  mHeading.start = GetText().length();
+  mHeading.baseline = baseline;
+  mHeading.size = size;
+  mHeading.labels = mLabels.GetCount();
+  mHeading.links = mLinks.GetCount();
+  mHeading.fill = mLastFillState;
+  mHeading.stroke = mLastStrokeState;
+  mHeading.alpha = mLastAlpha;
+}
+
 void ZtPDFWriter::BeginHeading(int size) {
   mHeading = HeadingMark();
   // In a cell or behind text on the same line the heading is text like any.
@@ -287,18 +322,7 @@ void ZtPDFWriter::BeginHeading(int size) {
   mY = baseline;
   // A heading at the top of its page gains nothing by moving on.
   if (!inFlow || atTop) return;
-  mHeading.movable = true;
-  mHeading.page = mPages.GetCount();
-  mHeading.start = GetText().length();
-  mHeading.baseline = baseline;
-  mHeading.size = size;
-  mHeading.labels = mLabels.GetCount();
-  mHeading.links = mLinks.GetCount();
-  // Its content carries its whole graphic state, so that it shows alike
-  // wherever it ends up.
-  mLastFillState = ZtString();
-  mLastStrokeState = ZtString();
-  if (!mLastAlpha.isEmpty()) mLastAlpha = "?";
+  MarkHeading(baseline, size);
 }
 
 void ZtPDFWriter::EndHeading() {
@@ -311,6 +335,9 @@ ZtString ZtPDFWriter::TakeHeadingAtFoot() {
   if (!mHeading.movable || FormOpen() || mHeading.page != mPages.GetCount()) return ZtString();
   const ZtString page = GetText();
   if (mHeading.end >= 0 && page.length() != mHeading.end) return ZtString();
+  // What a third of the page holds goes on whole; longer bold text is a
+  // paragraph, which the page breaks as any.
+  if (mHeading.baseline - mY > (Top() - Bottom()) / 3) return ZtString();
   mHeading.movable = false;
   const ZtString heading = page.substr(mHeading.start);
   Clear();
@@ -334,11 +361,11 @@ void ZtPDFWriter::PlaceHeadingOnNewPage(const ZtString& content, const HeadingMa
     mLinks[i].top += dy;
     mLinks[i].bottom += dy;
   }
-  Append(ZtString().printf("q 1 0 0 1 0 %.2f cm\n", dy) + content + "Q\n");
-  // What the heading set ends with it.
-  mLastFillState = ZtString();
-  mLastStrokeState = ZtString();
-  if (!mLastAlpha.isEmpty()) mLastAlpha = "?";
+  // In the graphic state its content took for granted where it stood; what
+  // it sets ends with it, the state before it back after it.
+  ZtString state = heading.fill + heading.stroke;
+  if (!heading.alpha.isEmpty()) state += TransparencyState(heading.alpha);
+  Append(ZtString().printf("q 1 0 0 1 0 %.2f cm\n", dy) + state + content + "Q\n");
   mY = flowY + dy;
   mPageEmpty = false;
 }

@@ -224,7 +224,14 @@ class ZtPDFWriter : public ZtDocWriter {
   // A heading of size points begins at a line's start: its baseline goes
   // down so far that the heading stands below the line before it or the
   // top of the area, the page broken first where the heading does not fit.
+  // A bold line (bold set at a line's start, up to where bold ends) is kept
+  // with what follows it too, where it stands.
   void BeginHeading(int size);
+  void BeginBoldLine();
+  // The heading that begins here, of size points, with its baseline.
+  void MarkHeading(double baseline, int size);
+  // Bold set or ended (it was before, or not): a bold line begins or ends.
+  void FollowBold(bool before);
   // The heading is drawn: it may still go on to the next page with what
   // follows it, as long as nothing else is drawn after it.
   void EndHeading();
@@ -241,6 +248,12 @@ class ZtPDFWriter : public ZtDocWriter {
     int size = 0;
     int labels = 0;  // the labels and links made before it
     int links = 0;
+    bool boldLine = false;  // a bold line rather than a headline or section
+    // The graphic state in force where it begins, which its content takes
+    // for granted.
+    ZtString fill;
+    ZtString stroke;
+    ZtString alpha;
   };
   // The heading's content placed at the new page's top, with its labels and
   // links, and the flow moved below it.
@@ -254,6 +267,9 @@ class ZtPDFWriter : public ZtDocWriter {
   // registered colour space.
   void EnsureGraphicState1(bool force, bool stroke);
   void EnsureTransparency(bool force);
+  // The operator that sets the opacity of an "Alpha" option's text, its
+  // resource entered.
+  ZtString TransparencyState(const ZtString& alpha);
   void EnsureGraphicState(bool force, bool stroke, bool fill);
 
   // --- Text objects and fonts -----------------------------------------------------------------

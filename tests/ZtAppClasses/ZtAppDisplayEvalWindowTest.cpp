@@ -1066,11 +1066,13 @@ print(", ".join(text for y, text in sorted(texts)))
   }
 }
 
-// The PDF's "Diagram" heading stands on the page of its chart wherever the
-// summary falls: behind a report's first lines of any length, the chart's
-// label "White Point" (its top bar's, the document's last "White") is on the
-// heading's page.
-TEST_F(ResultSectionTest, TheDiagramHeadingStandsOnThePageOfItsChart) {
+// The PDF summary's headings stand on the page of what follows them
+// wherever the summary falls: behind a report's first lines of any length,
+// the chart's label "White Point" (its top bar's, the document's last
+// "White") is on the "Diagram" heading's page, and the bold headings over
+// the tables ("Calibration", "Gamut Volume") are never the last words of
+// their page.
+TEST_F(ResultSectionTest, TheSummarysHeadingsStandOnThePageOfWhatFollowsThem) {
   if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
   auto* window = Open();
   Perfect(window);
@@ -1091,6 +1093,14 @@ TEST_F(ResultSectionTest, TheDiagramHeadingStandsOnThePageOfItsChart) {
     ASSERT_NE(label, words.rend());
     EXPECT_EQ(heading->page, label->page);
     EXPECT_LT(heading->bottom, label->top);
+    for (const char* bold : {"Calibration", "Gamut"}) {
+      const auto at = std::find_if(words.begin(), words.end(), named(bold));
+      ASSERT_NE(at, words.end()) << bold;
+      EXPECT_TRUE(
+          std::any_of(words.begin(), words.end(),
+                      [&](const zttest::PdfBox& w) { return w.page == at->page && w.top > at->bottom; }))
+          << bold << " is the last on page " << at->page;
+    }
   }
   window->Delete();
 }

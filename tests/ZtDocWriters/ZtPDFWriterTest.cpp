@@ -617,4 +617,71 @@ TEST(ZtPDFWriterTest, AHeadingThatGoesOnStandsBelowThePageHeader) {
   EXPECT_NEAR(842 - w.LabelPlace("Diagram").second, heading.top, 6);
 }
 
+// A bold line of its own (bold set at a line's start, as reports set their
+// smaller headings) goes on to the next page with what follows it too; bold
+// text that goes on behind it on the same line, or a long bold paragraph,
+// breaks as any text.
+TEST(ZtPDFWriterTest, ABoldLineGoesOnToTheNextPageWithWhatFollowsIt) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  struct Case {
+    const char* name;
+    double room;
+    std::function<void(ZtDocWriter&)> write;
+    int headingPage;
+  };
+  const Case cases[] = {
+      {"a bold line and a table", 40,
+       [](ZtDocWriter& w) {
+         w.SetOption("Bold", "1");
+         w.Text("Calibration\n\n");
+         w.SetOption("Bold", "0");
+         w.BeginTable(1);
+         w.TableCell("Following\nsecond line\nthird line\nfourth line");
+         w.EndTable();
+       },
+       2},
+      {"a bold word and a graphic", 48,
+       [](ZtDocWriter& w) {
+         w.TextEx("Calibration", "Bold", "1");
+         w.BeginGraphic(300, 300, -2, -4);
+         w.DrawText("Following", 10, 280);
+         w.EndGraphic(2);
+       },
+       2},
+      {"bold text that goes on in plain text", 20,
+       [](ZtDocWriter& w) {
+         w.TextEx("Calibration", "Bold", "1");
+         w.Text(" is done\n");
+         w.Text("Following\n");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe w;
+    w.Begin();
+    FillUntilRoomBelow(w, c.room);
+    c.write(w);
+    w.Text("Closing\n");
+    w.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    const zttest::PdfBox heading = WordBox(words, "Calibration");
+    const zttest::PdfBox following = WordBox(words, "Following");
+    EXPECT_EQ(heading.page, c.headingPage);
+    if (heading.page == following.page) {
+      EXPECT_LE(heading.bottom, following.top + 0.01);
+    }
+    for (const zttest::PdfBox& word : words) EXPECT_LE(word.bottom, 842 - 50 + 0.01) << word.text;
+  }
+  // A bold paragraph longer than a third of a page breaks where the page ends.
+  Probe w;
+  w.Begin();
+  FillUntilRoomBelow(w, 300);
+  w.SetOption("Bold", "1");
+  for (int i = 0; i < 40; ++i) w.Text(ZtString().printf("bold%d\n", i));
+  w.SetOption("Bold", "0");
+  w.End();
+  EXPECT_EQ(WordBox(zttest::PdfWords(Bytes(w.GetText())), "bold0").page, 1);
+}
+
 }  // namespace ztpdfwriter_test
