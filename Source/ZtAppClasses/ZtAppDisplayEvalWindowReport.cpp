@@ -391,9 +391,6 @@ void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayE
   // Text and XML reports cannot show the bars: no heading over nothing.
   if (writer.Cast("ZtTextWriter") || writer.Cast("ZtXMLWriter")) return;
   const bool strict = mCertMode == 1;
-  const double height = strict ? 100 : 80;
-  // The heading stands on the page of its chart, never alone at a page's foot.
-  writer.NewPage(static_cast<int>(height) + 2 * static_cast<int>(writer.GetOption("TextSize", "10").atol()));
   writer.SetOption("Bold", "1");
   writer.Text(Translate("Diagram"));
   writer.SetOption("Bold", "0");
@@ -412,7 +409,7 @@ void ZtAppDisplayEvalWindow::ReportDiagram(ZtDocWriter& writer, const ZtDisplayE
   // from the top.
   ZtString alternative = Translate("Diagram of the grades, a longer bar a lower grade:");
   for (size_t n = bars.size(); n-- > 0;) alternative += (n + 1 < bars.size() ? ", " : " ") + bars[n].label;
-  ZtEvalBeginChart(writer, alternative, kDiagramWidth, height, kAtLeft, kAtCurrent);
+  ZtEvalBeginChart(writer, alternative, kDiagramWidth, strict ? 100 : 80, kAtLeft, kAtCurrent);
   for (size_t n = 0; n < bars.size(); ++n) {
     const double y = kBarRow * static_cast<double>(n);
     writer.SetOption("Color", "RGB  0 121 38");
