@@ -276,9 +276,12 @@ void ZtPDFWriter::Section(const ZtString& text, bool label) {
 }
 
 void ZtPDFWriter::BeginBoldLine() {
-  mHeading = HeadingMark();
+  // Bold in a cell or behind text on the same line is no line of its own;
+  // the first line of a page gains nothing by moving on. The last heading
+  // stays marked then: whatever comes after it keeps it where it is.
   if (mInTable || FormOpen() || mBoxes.GetCount() > 0 || mX > Left() + 0.5) return;
-  if (mY >= mPageContentTop - 0.5) return;
+  if (mPageEmpty || mY >= mPageContentTop - 0.5) return;
+  mHeading = HeadingMark();
   // Its content begins a text object of its own, placed where it stands.
   EndTextObject();
   MarkHeading(mY, OptionInt("TextSize", "10"));

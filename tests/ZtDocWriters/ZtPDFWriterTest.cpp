@@ -684,4 +684,25 @@ TEST(ZtPDFWriterTest, ABoldLineGoesOnToTheNextPageWithWhatFollowsIt) {
   EXPECT_EQ(WordBox(zttest::PdfWords(Bytes(w.GetText())), "bold0").page, 1);
 }
 
+// A heading that opens a page stays there, whatever follows it: no page is
+// left empty, a bold headline's own bold among them.
+TEST(ZtPDFWriterTest, AHeadingThatOpensAPageStaysThere) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  for (const bool bold : {false, true}) {
+    SCOPED_TRACE(bold);
+    Probe w;
+    w.Begin();
+    if (bold) {
+      w.TextEx("Opening\n", "Bold", "1");
+    } else {
+      w.Headline("Opening");
+    }
+    w.BeginGraphic(300, 760, -2, -4);
+    w.DrawText("Following", 10, 700);
+    w.EndGraphic(2);
+    w.End();
+    EXPECT_EQ(WordBox(zttest::PdfWords(Bytes(w.GetText())), "Opening").page, 1);
+  }
+}
+
 }  // namespace ztpdfwriter_test
