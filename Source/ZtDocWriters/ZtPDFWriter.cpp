@@ -70,7 +70,7 @@ void ZtPDFWriter::RestoreState() {
 void ZtPDFWriter::FollowBold(bool before) {
   const bool now = OptionInt("Bold", "0") != 0;
   if (now == before) return;
-  const bool drawing = mHeading.movable && mHeading.end < 0;
+  const bool drawing = mHeading.active && mHeading.end < 0;
   if (now && !drawing) BeginBoldLine();
   if (!now && drawing && mHeading.boldLine) EndHeading();
 }
@@ -276,21 +276,34 @@ void ZtPDFWriter::Section(const ZtString& text, bool label) {
 }
 
 void ZtPDFWriter::BeginBoldLine() {
-  // Bold in a cell or behind text on the same line is no line of its own;
-  // the first line of a page gains nothing by moving on. The last heading
-  // stays marked then: whatever comes after it keeps it where it is.
+  // Bold in a cell or behind text on the same line is no line of its own.
   if (mInTable || FormOpen() || mBoxes.GetCount() > 0 || mX > Left() + 0.5) return;
-  if (mPageEmpty || mY >= mPageContentTop - 0.5) return;
-  mHeading = HeadingMark();
+  const bool atTop = mPageEmpty || mY >= mPageContentTop - 0.5;
+  const bool continues = ContinuesHeadings();
   // Its content begins a text object of its own, placed where it stands.
   EndTextObject();
-  MarkHeading(mY, OptionInt("TextSize", "10"));
+  StartHeading(continues, atTop, mY, OptionInt("TextSize", "10"));
   mHeading.boldLine = true;
 }
 
-void ZtPDFWriter::MarkHeading(double baseline, int size) {
-  mHeading.movable = true;
+bool ZtPDFWriter::ContinuesHeadings() {
+  return mHeading.active && mHeading.end >= 0 && mHeading.page == mPages.GetCount() && !mTextObjectOpen &&
+         GetText().length() == mHeading.end;
+}
+
+void ZtPDFWriter::StartHeading(bool continues, bool atTop, double baseline, int size) {
+  mHeading.boldLine = false;
+  // Headings one after another go on together, as the first of them would.
+  if (continues) {
+    mHeading.end = -1;
+    return;
+  }
+  mHeading = HeadingMark();
+  mHeading.active = true;
   mHeading.page = mPages.GetCount();
+  // One at the top of its page gains nothing by moving on.
+  if (atTop) return;
+  mHeading.movable = true;
   mHeading.start = GetText().length();
   mHeading.baseline = baseline;
   mHeading.size = size;
@@ -302,9 +315,9 @@ void ZtPDFWriter::MarkHeading(double baseline, int size) {
 }
 
 void ZtPDFWriter::BeginHeading(int size) {
-  mHeading = HeadingMark();
   // In a cell or behind text on the same line the heading is text like any.
   if (mInTable || FormOpen() || mX > Left() + 0.5) return;
+  bool continues = ContinuesHeadings();
   EndTextObject();
   const bool inFlow = mBoxes.GetCount() == 0;
   const auto areaTop = [&] { return inFlow ? mPageContentTop : Top(); };
@@ -318,24 +331,29 @@ void ZtPDFWriter::BeginHeading(int size) {
   bool atTop = mY >= areaTop() - 0.5;
   double baseline = baselineBelow(atTop);
   if (inFlow && !atTop && baseline - ztpdfwriter::kDescent * size < Bottom()) {
+    // Headings just before it go on with it.
     BreakForFlow();
-    atTop = true;
-    baseline = baselineBelow(true);
+    continues = ContinuesHeadings();
+    atTop = mY >= areaTop() - 0.5;
+    baseline = baselineBelow(atTop);
   }
   mY = baseline;
-  // A heading at the top of its page gains nothing by moving on.
-  if (!inFlow || atTop) return;
-  MarkHeading(baseline, size);
+  if (!inFlow) {
+    mHeading = HeadingMark();
+    return;
+  }
+  StartHeading(continues, atTop, baseline, size);
 }
 
 void ZtPDFWriter::EndHeading() {
-  if (!mHeading.movable) return;
+  if (!mHeading.active || mHeading.end >= 0) return;
   EndTextObject();
   mHeading.end = GetText().length();
 }
 
 ZtString ZtPDFWriter::TakeHeadingAtFoot() {
-  if (!mHeading.movable || FormOpen() || mHeading.page != mPages.GetCount()) return ZtString();
+  if (!mHeading.active || !mHeading.movable || FormOpen() || mHeading.page != mPages.GetCount())
+    return ZtString();
   const ZtString page = GetText();
   if (mHeading.end >= 0 && page.length() != mHeading.end) return ZtString();
   // What a third of the page holds goes on whole; longer bold text is a
@@ -371,6 +389,11 @@ void ZtPDFWriter::PlaceHeadingOnNewPage(const ZtString& content, const HeadingMa
   Append(ZtString().printf("q 1 0 0 1 0 %.2f cm\n", dy) + state + content + "Q\n");
   mY = flowY + dy;
   mPageEmpty = false;
+  // They open this page now: headings that follow join them there.
+  mHeading = heading;
+  mHeading.movable = false;
+  mHeading.page = page;
+  if (heading.end >= 0) mHeading.end = GetText().length();
 }
 
 // --- Boxes --------------------------------------------------------------------------------------

@@ -228,8 +228,13 @@ class ZtPDFWriter : public ZtDocWriter {
   // with what follows it too, where it stands.
   void BeginHeading(int size);
   void BeginBoldLine();
-  // The heading that begins here, of size points, with its baseline.
-  void MarkHeading(double baseline, int size);
+  // Whether nothing but headings came since the last heading began on this
+  // page.
+  bool ContinuesHeadings();
+  // A heading of size points begins here with its baseline: it joins the
+  // headings just before it, or begins a run of its own, which may move on
+  // unless it opens its page.
+  void StartHeading(bool continues, bool atTop, double baseline, int size);
   // Bold set or ended (it was before, or not): a bold line begins or ends.
   void FollowBold(bool before);
   // The heading is drawn: it may still go on to the next page with what
@@ -240,10 +245,11 @@ class ZtPDFWriter : public ZtDocWriter {
   ZtString TakeHeadingAtFoot();
   // Where a heading stands on its page, while it may go on to the next one.
   struct HeadingMark {
-    bool movable = false;
-    int page = 0;    // the page's index in mPages
-    long start = 0;  // its content's offset on the page
-    long end = -1;   // the offset after it; -1 while it is drawn
+    bool active = false;   // headings on the page so far, one after another
+    bool movable = false;  // they may go on to the next page
+    int page = 0;          // the page's index in mPages
+    long start = 0;        // its content's offset on the page
+    long end = -1;         // the offset after it; -1 while it is drawn
     double baseline = 0;
     int size = 0;
     int labels = 0;  // the labels and links made before it
@@ -527,7 +533,7 @@ class ZtPDFWriter : public ZtDocWriter {
   // page callback wrote at the page's start.
   double mPageContentTop = 0;
 
-  // The last heading of the page, while it may go on to the next page.
+  // The last headings of the page, while they may go on to the next page.
   HeadingMark mHeading;
 };
 

@@ -152,6 +152,9 @@ void ZtPDFWriter::EndGraphic(int kind) {
   } else if (kind == 2) {
     mY = static_cast<int>(mGraphicY + 0.5);
     NextLine();
+    // The line after a graphic that ends near the bottom begins the next
+    // page, as after a table.
+    if (mY < Bottom() && mBoxes.GetCount() == 0 && !FormOpen()) NextPage(-1);
   }
 }
 

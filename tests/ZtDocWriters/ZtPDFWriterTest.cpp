@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -703,6 +705,110 @@ TEST(ZtPDFWriterTest, AHeadingThatOpensAPageStaysThere) {
     w.End();
     EXPECT_EQ(WordBox(zttest::PdfWords(Bytes(w.GetText())), "Opening").page, 1);
   }
+}
+
+// Reports of random pieces (text lines, sections, headlines, bold lines,
+// graphics and tables of random sizes, a fixed seed) lose nothing and keep
+// their order when headings go on to the next page: every word written is
+// on the pages in the order written (by page, then from the top), no line
+// below the bottom margin, a heading's words clear of every other word and never the
+// last words of their page unless nothing follows them; qpdf checks the file.
+TEST(ZtPDFWriterTest, RandomReportsKeepHeadingsWithWhatFollowsAndLoseNothing) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  std::mt19937 random(177);
+  const auto below = [&](unsigned n) { return static_cast<int>(random() % n); };
+  for (int report = 0; report < 24; ++report) {
+    SCOPED_TRACE(report);
+    ZtPDFWriter w;
+    w.Begin();
+    std::vector<std::string> written;
+    for (int piece = 0; piece < 50; ++piece) {
+      const std::string id = "p" + std::to_string(piece);
+      switch (below(6)) {
+        case 0:
+          for (int line = below(4); line >= 0; --line) {
+            const std::string token = "t" + id + "l" + std::to_string(line);
+            w.Text((token + " plain words\n").c_str());
+            written.push_back(token);
+          }
+          break;
+        case 1:
+          w.Section(("S" + id).c_str(), below(2) == 0);
+          written.push_back("S" + id);
+          break;
+        case 2:
+          w.Headline(("H" + id).c_str());
+          written.push_back("H" + id);
+          break;
+        case 3:
+          w.TextEx(("B" + id + "\n").c_str(), "Bold", "1");
+          written.push_back("B" + id);
+          break;
+        case 4: {
+          const int height = 30 + below(400);
+          w.BeginGraphic(200, height, -2, -4);
+          w.DrawRect(0, 0, 200, height);
+          w.DrawText(("g" + id).c_str(), 5, height - 15);
+          w.EndGraphic(2);
+          written.push_back("g" + id);
+          break;
+        }
+        default:
+          w.BeginTable(2);
+          for (int row = below(3); row >= 0; --row) {
+            w.TableCell(("c" + id + "r" + std::to_string(row)).c_str());
+            w.TableCell("value\nsecond line");
+            written.push_back("c" + id + "r" + std::to_string(row));
+          }
+          w.EndTable();
+      }
+    }
+    w.End();
+    const std::string pdf = Bytes(w.GetText());
+    EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+    std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
+    std::stable_sort(words.begin(), words.end(), [](const zttest::PdfBox& a, const zttest::PdfBox& b) {
+      return a.page != b.page ? a.page < b.page : a.top < b.top - 0.5;
+    });
+    std::vector<std::string> shown;
+    for (const zttest::PdfBox& word : words) {
+      // A line stands on the margin at the lowest, its descent below it.
+      EXPECT_LE(word.bottom, 842 - 50 + 2.5) << word.text;
+      if (std::find(written.begin(), written.end(), word.text) != written.end()) shown.push_back(word.text);
+    }
+    EXPECT_EQ(shown, written);
+    for (size_t i = 0; i < words.size(); ++i) {
+      const zttest::PdfBox& heading = words[i];
+      const char kind = heading.text.empty() ? ' ' : heading.text[0];
+      if (kind != 'S' && kind != 'H' && kind != 'B') continue;
+      if (heading.text != written.back()) {
+        EXPECT_TRUE(i + 1 < words.size() && words[i + 1].page == heading.page)
+            << heading.text << " is the last on page " << heading.page << " at " << heading.top << ", "
+            << (i + 1 < words.size() ? words[i + 1].text : std::string()) << " follows";
+      }
+      for (const zttest::PdfBox& other : words) {
+        if (&other == &heading || other.page != heading.page) continue;
+        const bool apart = other.right <= heading.left + 0.5 || other.left >= heading.right - 0.5 ||
+                           other.bottom <= heading.top + 0.5 || other.top >= heading.bottom - 0.5;
+        EXPECT_TRUE(apart) << heading.text << " overlaps " << other.text;
+      }
+    }
+  }
+}
+
+// The line after a graphic that ends near the bottom begins the next page,
+// as after a table: no text below the bottom margin.
+TEST(ZtPDFWriterTest, TheLineAfterAGraphicAtTheFootBeginsTheNextPage) {
+  Probe w;
+  w.Begin();
+  w.BeginGraphic(100, 735, -2, -4);
+  w.DrawRect(0, 0, 100, 735);
+  w.EndGraphic(2);
+  w.Text("After\n");
+  EXPECT_EQ(w.PageCount(), 1);
+  EXPECT_GE(w.GetY(), 50 - 12);
+  EXPECT_NE(w.Content().find("(After)Tj"), std::string::npos);
+  EXPECT_EQ(w.Page(0).find("(After)Tj"), std::string::npos);
 }
 
 }  // namespace ztpdfwriter_test
