@@ -134,9 +134,9 @@ ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
     error = errno;
   }
   if (mFd < 0) {
-    // In the words of a file that does not open for writing (ZtFile's).
-    const std::string message = ZtFormat("FileNotOpen (for writing, errno=%d): ", error) + mTarget;
-    ZT_THROW_FILE(ZtErr::FileNotOpen, message.c_str(), mTarget.c_str());
+    // Said as a failed write is: the file, and why in the system's words (a
+    // missing or read-only folder), which the user's alert shows.
+    ZT_THROW_FILE(ZtErr::FileNotOpen, CauseOf(error).c_str(), mTarget.c_str());
   }
 }
 

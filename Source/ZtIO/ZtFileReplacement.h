@@ -18,7 +18,8 @@ class ZtFileReplacement : public ZtStream {
 
  public:
   // "ZtFileNotOpen" when the file spec names no file, names a folder, or no
-  // temporary file can be made beside it.
+  // temporary file can be made beside it (a missing or read-only folder),
+  // naming the file and the cause.
   explicit ZtFileReplacement(const ZtFileSpec& spec);
   // Removes the temporary file unless it was committed.
   ~ZtFileReplacement() override;

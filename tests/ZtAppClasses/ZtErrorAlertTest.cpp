@@ -94,6 +94,15 @@ TEST_F(ZtErrorAlertTest, AFailedWriteSaysTheFileAndWhy) {
   EXPECT_EQ(Str(ZtErrorAlert::Text(failed.error)),
             std::string(ZtErrorAlert::DefaultSentence(ZtErr::FileWriteFailed)) + "\nFile: " + path +
                 "\nFile too large (errno=27)");
+  // A folder that is not there: the file is not even begun.
+  const std::string missing = folder.Path("gone/Evaluation.pdf");
+  const ZtError notBegun = zttest::ErrorOf([&] {
+    ZtFileReplacement::WriteWholeFile(ZtFileSpec(missing.c_str()), content.data(),
+                                      static_cast<unsigned long>(content.size()));
+  });
+  EXPECT_EQ(Str(ZtErrorAlert::Text(notBegun)),
+            std::string(ZtErrorAlert::DefaultSentence(ZtErr::FileNotOpen)) + "\nFile: " + missing +
+                "\nNo such file or directory (errno=2)");
 }
 
 }  // namespace zterroralert_test

@@ -293,7 +293,8 @@ TEST_F(ZtDocWriterTest, UnwritableFileNamesErrnoAndPath) {
   w.End();
   const ZtError error = zttest::ErrorOf([&] { w.WriteToFile(ZtFileSpec(path.c_str())); });
   EXPECT_EQ(error.GetErr(), ZtErr::FileNotOpen);
-  EXPECT_EQ(std::string(error.GetErrName()), "FileNotOpen (for writing, errno=2): " + path);
+  EXPECT_EQ(std::string(error.GetErrName()), "No such file or directory (errno=2)");
+  EXPECT_EQ(std::string(error.GetConcernedFile()), path);
 }
 
 // A report that meets the file size limit over an earlier one, in a process
