@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ZtCore/ZtCharacterWidth.h"
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
 #include "ZtCore/ZtString.h"
+#include "ZtCore/ZtUTF8.h"
 
 namespace {
 
@@ -155,20 +157,72 @@ ZtString ZtStringTools::DumpMemory(const void* bytes, unsigned long n) {
   return dump;
 }
 
+namespace {
+
+// The columns that bytes [from, to) of a path take on the screen.
+long Columns(const ZtString& path, long from, long to) {
+  return ZtCharacterWidth::OfText(path.c_str() + from, to - from);
+}
+
+// Where each character of text begins, and the end.
+std::vector<long> CharacterStarts(const ZtString& text) {
+  std::vector<long> starts;
+  for (long at = 0; at < text.length(); at += ZtUTF8::At(text.c_str(), text.length(), at).length)
+    starts.push_back(at);
+  starts.push_back(text.length());
+  return starts;
+}
+
+// The longest beginning of text that takes at most columns, whole
+// characters only, the marks on its last letter with it.
+ZtString LeadingColumns(const ZtString& text, long columns) {
+  const std::vector<long> starts = CharacterStarts(text);
+  size_t taken = 0;
+  long used = 0;
+  while (taken + 1 < starts.size()) {
+    const long width = Columns(text, starts[taken], starts[taken + 1]);
+    if (used + width > columns) break;
+    used += width;
+    ++taken;
+  }
+  return text.substr(0, starts[taken]);
+}
+
+// The longest end of text that takes at most columns, whole characters only,
+// never a mark whose letter stays behind.
+ZtString TrailingColumns(const ZtString& text, long columns) {
+  const std::vector<long> starts = CharacterStarts(text);
+  size_t first = starts.size() - 1;
+  long used = 0;
+  while (first > 0) {
+    const long width = Columns(text, starts[first - 1], starts[first]);
+    if (used + width > columns) break;
+    used += width;
+    --first;
+  }
+  while (first + 1 < starts.size() && Columns(text, starts[first], starts[first + 1]) == 0) ++first;
+  return text.substr(starts[first]);
+}
+
+}  // namespace
+
 ZtString ZtStringTools::ShortenPathStr(const ZtString& path, int maxLength) {
   if (maxLength < 0) ZT_THROW(ZtErr::ArgErr);
   const long length = path.length();
-  if (length <= maxLength) return path;
+  if (Columns(path, 0, length) <= maxLength) return path;
   ZtString candidate = path;
-  long lastSlash = path.findreverse('/');
+  const long lastSlash = path.findreverse('/');
   if (lastSlash >= 0) {
+    // Whole folders from the front and the back, the shorter side first,
+    // as long as they and "..." between them fit; a slash is one byte, so
+    // the cuts fall between characters.
     long front = 0;
     long back = lastSlash;
     for (;;) {
       long nextFront = front;
       long nextBack = back;
-      if (front < length - back) {
-        long slash = path.find('/', front + 1);
+      if (Columns(path, 0, front) < Columns(path, back, length)) {
+        const long slash = path.find('/', front + 1);
         nextFront = (slash >= 0 && slash < back) ? slash : back;
       } else {
         long slash = -1;
@@ -180,7 +234,7 @@ ZtString ZtStringTools::ShortenPathStr(const ZtString& path, int maxLength) {
         }
         nextBack = slash >= 0 ? slash : front;
       }
-      if (nextFront + 4 + (length - nextBack) > maxLength) break;
+      if (Columns(path, 0, nextFront + 1) + 3 + Columns(path, nextBack, length) > maxLength) break;
       front = nextFront;
       back = nextBack;
     }
@@ -192,12 +246,12 @@ ZtString ZtStringTools::ShortenPathStr(const ZtString& path, int maxLength) {
       candidate += path.substr(back);
     }
   }
-  if (candidate.length() <= maxLength) return candidate;
-  if (maxLength <= 2) return candidate.substr(0, maxLength);
-  long keep = maxLength / 2 - 2;
-  ZtString cut = candidate.substr(0, keep);
+  if (Columns(candidate, 0, candidate.length()) <= maxLength) return candidate;
+  if (maxLength <= 2) return LeadingColumns(candidate, maxLength);
+  const long keep = maxLength / 2 - 2;
+  ZtString cut = LeadingColumns(candidate, keep);
   cut += "...";
-  cut += candidate.substr(candidate.length() - keep, keep);
+  cut += TrailingColumns(candidate, keep);
   return cut;
 }
 

@@ -41,8 +41,11 @@ class ZtStringTools {
   // with its offset, the bytes in groups of four and the bytes as text.
   static ZtString DumpMemory(const void* bytes, unsigned long n);
 
-  // A path of more than maxLength bytes with "..." in place of its middle
-  // folders, cut in the middle when even the file name is too long.
+  // A path that takes more than maxLength columns on the screen (as
+  // ZtCharacterWidth counts them: a Chinese character two, a mark none)
+  // with "..." in place of its middle folders, cut in the middle when even
+  // the file name is too long; cut between whole characters, never inside
+  // one or between a letter and its marks.
   static ZtString ShortenPathStr(const ZtString& path, int maxLength);
 
   // $name substitution from a data base, for the document writers and the

@@ -208,7 +208,7 @@ void ZtDocWriter::ColoredTableCell(const ZtString& text, const ZtVector& textCol
 void ZtDocWriter::Headline(const ZtString& text) {
   SaveState();
   SetOption("Bold", "1");
-  SetOption("TextSize", "24");
+  SetOption("TextSize", ZtString().printf("%d", kHeadlineSize));
   SetOption("Font", "sans-serif");
   Text(text);
   Text("\n");
@@ -218,7 +218,7 @@ void ZtDocWriter::Headline(const ZtString& text) {
 void ZtDocWriter::Section(const ZtString& text, bool label) {
   SaveState();
   SetOption("Bold", "1");
-  SetOption("TextSize", "16");
+  SetOption("TextSize", ZtString().printf("%d", kSectionSize));
   SetOption("Font", "sans-serif");
   if (label) Label(text, text);
   Text(text);

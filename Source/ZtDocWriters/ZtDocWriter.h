@@ -135,8 +135,13 @@ class ZtDocWriter : public ZtObject {
   // Without a text colour on a given cell colour the text is black on light
   // cells (L* above 50) and white on dark ones.
   virtual void ColoredTableCell(const ZtString& text, const ZtVector& textColor, const ZtVector& cellColor);
+  // A headline in bold sans-serif of kHeadlineSize points on a line of its
+  // own; a section heading of kSectionSize points, with a label of its text
+  // where asked.
   virtual void Headline(const ZtString& text);
   virtual void Section(const ZtString& text, bool label);
+  static constexpr int kHeadlineSize = 24;
+  static constexpr int kSectionSize = 16;
   virtual void NewLine();
 
   // --- The document buffer ------------------------------------------------------------

@@ -124,7 +124,9 @@ void ZtHTMLWriter::Begin() {
   // The sheet belongs into the head: a style element in front of it makes
   // HTML parsers report the head as misplaced.
   if (mStyleSheet) head += "<style type=\"text/css\">\n" + sheet + "</style>\n";
-  head += "</head>\n<body>\n";
+  // The flow wraps as the plain cells do: a long word such as a file's path
+  // anywhere, so that the page never grows wider than the window.
+  head += mStyleSheet ? "</head>\n<body>\n" : "</head>\n<body style=\"overflow-wrap: anywhere;\">\n";
   Append(head);
 }
 

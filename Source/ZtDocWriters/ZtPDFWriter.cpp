@@ -1,5 +1,7 @@
 #include "ZtDocWriters/ZtPDFWriter.h"
 
+#include <algorithm>
+
 #include "ZtCore/ZtError.h"
 #include "ZtDocWriters/ZtDocWriterRecorder.h"
 #include "ZtDocWriters/ZtPDFEmbeddedFont.h"
@@ -13,6 +15,12 @@ namespace ztpdfwriter {
 int Round(double value) {
   return static_cast<int>(value + 0.5);
 }
+
+// How far a line's letters reach above and below its baseline, in parts of
+// the text size: enough for the standard fonts and for the embedded ones
+// (DejaVu reaches 0.93 up and 0.24 down).
+constexpr double kAscent = 0.95;
+constexpr double kDescent = 0.25;
 
 constexpr const char* kLabDefinition = "[/Lab << /WhitePoint [0.9642 1 0.8250] /Range [-128 127 -128 127]>>]";
 
@@ -47,12 +55,24 @@ double ZtPDFWriter::OptionDouble(const ZtString& name, const ZtString& defaultVa
 
 void ZtPDFWriter::SetOption(const ZtString& name, const ZtString& value) {
   Stroke();
+  const bool bold = OptionInt("Bold", "0") != 0;
   ZtDocWriter::SetOption(name, value);
+  FollowBold(bold);
 }
 
 void ZtPDFWriter::RestoreState() {
   Stroke();
+  const bool bold = OptionInt("Bold", "0") != 0;
   ZtDocWriter::RestoreState();
+  FollowBold(bold);
+}
+
+void ZtPDFWriter::FollowBold(bool before) {
+  const bool now = OptionInt("Bold", "0") != 0;
+  if (now == before) return;
+  const bool drawing = mHeading.active && mHeading.end < 0;
+  if (now && !drawing) BeginBoldLine();
+  if (!now && drawing && mHeading.boldLine) EndHeading();
 }
 
 ZtString ZtPDFWriter::GetOption(const ZtString& name, const ZtString& defaultValue) {
@@ -108,6 +128,7 @@ void ZtPDFWriter::Begin() {
   mPathPending = false;
   mInPageCallback = false;
   mPageEmpty = true;
+  mHeading = HeadingMark();
   mX = Left();
   mY = Top();
   mPageContentTop = mY;
@@ -195,6 +216,10 @@ void ZtPDFWriter::NextPage(int needed) {
   if (mBoxes.GetCount() > 0) return;
   if (needed != -1 && !(needed > mY - Bottom())) return;
   EndTextObject();
+  const double flowY = mY;
+  const ZtString heading = TakeHeadingAtFoot();
+  // Kept apart: the page callback may write headings of its own.
+  const HeadingMark moved = mHeading;
   CloseLayersForBreak();
   ZtDocWriterCallback* callback = GetCallback();
   if (callback && !mInPageCallback) {
@@ -214,6 +239,7 @@ void ZtPDFWriter::NextPage(int needed) {
   ReopenLayersAfterBreak();
   mPageEmpty = true;
   mPageContentTop = mY;
+  PlaceHeadingOnNewPage(heading, moved, flowY);
 }
 
 void ZtPDFWriter::DoPageChange(int kind) {
@@ -233,6 +259,141 @@ void ZtPDFWriter::DoPageChange(int kind) {
 void ZtPDFWriter::BreakForFlow() {
   NextPage(-1);
   EnsureGraphicState(true, true, true);
+}
+
+// --- Headings ----------------------------------------------------------------------------------
+
+void ZtPDFWriter::Headline(const ZtString& text) {
+  BeginHeading(kHeadlineSize);
+  ZtDocWriter::Headline(text);
+  EndHeading();
+}
+
+void ZtPDFWriter::Section(const ZtString& text, bool label) {
+  BeginHeading(kSectionSize);
+  ZtDocWriter::Section(text, label);
+  EndHeading();
+}
+
+void ZtPDFWriter::BeginBoldLine() {
+  // Bold in a cell or behind text on the same line is no line of its own.
+  if (mInTable || FormOpen() || mBoxes.GetCount() > 0 || mX > Left() + 0.5) return;
+  const bool atTop = mPageEmpty || mY >= mPageContentTop - 0.5;
+  const bool continues = ContinuesHeadings();
+  // Its content begins a text object of its own, placed where it stands.
+  EndTextObject();
+  StartHeading(continues, atTop, mY, OptionInt("TextSize", "10"));
+  mHeading.boldLine = true;
+}
+
+bool ZtPDFWriter::ContinuesHeadings() {
+  return mHeading.active && mHeading.end >= 0 && mHeading.page == mPages.GetCount() && !mTextObjectOpen &&
+         GetText().length() == mHeading.end;
+}
+
+void ZtPDFWriter::StartHeading(bool continues, bool atTop, double baseline, int size) {
+  mHeading.boldLine = false;
+  // Headings one after another go on together, as the first of them would.
+  if (continues) {
+    mHeading.end = -1;
+    return;
+  }
+  mHeading = HeadingMark();
+  mHeading.active = true;
+  mHeading.page = mPages.GetCount();
+  // One at the top of its page gains nothing by moving on.
+  if (atTop) return;
+  mHeading.movable = true;
+  mHeading.start = GetText().length();
+  mHeading.baseline = baseline;
+  mHeading.size = size;
+  mHeading.labels = mLabels.GetCount();
+  mHeading.links = mLinks.GetCount();
+  mHeading.fill = mLastFillState;
+  mHeading.stroke = mLastStrokeState;
+  mHeading.alpha = mLastAlpha;
+}
+
+void ZtPDFWriter::BeginHeading(int size) {
+  // In a cell or behind text on the same line the heading is text like any.
+  if (mInTable || FormOpen() || mX > Left() + 0.5) return;
+  bool continues = ContinuesHeadings();
+  EndTextObject();
+  const bool inFlow = mBoxes.GetCount() == 0;
+  const auto areaTop = [&] { return inFlow ? mPageContentTop : Top(); };
+  // Below the top of the area, or below the letters of the line before,
+  // which reach a descent under its baseline one line step up.
+  const auto baselineBelow = [&](bool atTop) {
+    const double ceiling =
+        atTop ? areaTop() : mY + LineStep() - ztpdfwriter::kDescent * OptionInt("TextSize", "10");
+    return std::min(mY, ceiling - ztpdfwriter::kAscent * size);
+  };
+  bool atTop = mY >= areaTop() - 0.5;
+  double baseline = baselineBelow(atTop);
+  if (inFlow && !atTop && baseline - ztpdfwriter::kDescent * size < Bottom()) {
+    // Headings just before it go on with it.
+    BreakForFlow();
+    continues = ContinuesHeadings();
+    atTop = mY >= areaTop() - 0.5;
+    baseline = baselineBelow(atTop);
+  }
+  mY = baseline;
+  if (!inFlow) {
+    mHeading = HeadingMark();
+    return;
+  }
+  StartHeading(continues, atTop, baseline, size);
+}
+
+void ZtPDFWriter::EndHeading() {
+  if (!mHeading.active || mHeading.end >= 0) return;
+  EndTextObject();
+  mHeading.end = GetText().length();
+}
+
+ZtString ZtPDFWriter::TakeHeadingAtFoot() {
+  if (!mHeading.active || !mHeading.movable || FormOpen() || mHeading.page != mPages.GetCount())
+    return ZtString();
+  const ZtString page = GetText();
+  if (mHeading.end >= 0 && page.length() != mHeading.end) return ZtString();
+  // What a third of the page holds goes on whole; longer bold text is a
+  // paragraph, which the page breaks as any.
+  if (mHeading.baseline - mY > (Top() - Bottom()) / 3) return ZtString();
+  mHeading.movable = false;
+  const ZtString heading = page.substr(mHeading.start);
+  Clear();
+  Append(page.substr(0, mHeading.start));
+  return heading;
+}
+
+void ZtPDFWriter::PlaceHeadingOnNewPage(const ZtString& content, const HeadingMark& heading, double flowY) {
+  if (content.isEmpty()) return;
+  const double baseline = std::min(mY, mPageContentTop - ztpdfwriter::kAscent * heading.size);
+  const double dy = baseline - heading.baseline;
+  const int page = mPages.GetCount();
+  for (long i = heading.labels; i < mLabels.GetCount(); ++i) {
+    if (mLabels[i].page != heading.page) continue;
+    mLabels[i].page = page;
+    mLabels[i].y = ztpdfwriter::Round(mLabels[i].y + dy);
+  }
+  for (long i = heading.links; i < mLinks.GetCount(); ++i) {
+    if (mLinks[i].page != heading.page) continue;
+    mLinks[i].page = page;
+    mLinks[i].top += dy;
+    mLinks[i].bottom += dy;
+  }
+  // In the graphic state its content took for granted where it stood; what
+  // it sets ends with it, the state before it back after it.
+  ZtString state = heading.fill + heading.stroke;
+  if (!heading.alpha.isEmpty()) state += TransparencyState(heading.alpha);
+  Append(ZtString().printf("q 1 0 0 1 0 %.2f cm\n", dy) + state + content + "Q\n");
+  mY = flowY + dy;
+  mPageEmpty = false;
+  // They open this page now: headings that follow join them there.
+  mHeading = heading;
+  mHeading.movable = false;
+  mHeading.page = page;
+  if (heading.end >= 0) mHeading.end = GetText().length();
 }
 
 // --- Boxes --------------------------------------------------------------------------------------

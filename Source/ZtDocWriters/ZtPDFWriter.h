@@ -55,6 +55,10 @@ class ZtRGBXYZCurveTrafo;
 // begins the next page: no text stands below the bottom margin or past the
 // right edge of its area.
 //
+// A heading stands inside the top margin and clear of the line before it,
+// and keeps with what follows it: where the next line or graphic goes on to
+// a new page and nothing came after the heading, the heading goes with it.
+//
 // Geometry is in points with the origin in the page's lower left corner. The
 // page size, the margins and the text size are options read each time they
 // are needed, so they may be set at any time. Layout areas nest: the page
@@ -151,6 +155,8 @@ class ZtPDFWriter : public ZtDocWriter {
   // the table on to the new page, under its header row when it has one.
   void NewPage(int needed) override;
   void ComplexTableCell(ZtDocWriterRecorder* recording, bool release) override;
+  void Headline(const ZtString& text) override;
+  void Section(const ZtString& text, bool label) override;
   // Each line of the text on a baseline of its own, one line step apart; it
   // never wraps and never breaks the page.
   void DrawText(const ZtString& text, double posX, double posY) override;
@@ -214,6 +220,51 @@ class ZtPDFWriter : public ZtDocWriter {
   // The automatic page break of the text flow (1) and of tables (2).
   void DoPageChange(int kind);
 
+  // --- Headings -------------------------------------------------------------------------------
+  // A heading of size points begins at a line's start: its baseline goes
+  // down so far that the heading stands below the line before it or the
+  // top of the area, the page broken first where the heading does not fit.
+  // A bold line (bold set at a line's start, up to where bold ends) is kept
+  // with what follows it too, where it stands.
+  void BeginHeading(int size);
+  void BeginBoldLine();
+  // Whether nothing but headings came since the last heading began on this
+  // page.
+  bool ContinuesHeadings();
+  // A heading of size points begins here with its baseline: it joins the
+  // headings just before it, or begins a run of its own, which may move on
+  // unless it opens its page.
+  void StartHeading(bool continues, bool atTop, double baseline, int size);
+  // Bold set or ended (it was before, or not): a bold line begins or ends.
+  void FollowBold(bool before);
+  // The heading is drawn: it may still go on to the next page with what
+  // follows it, as long as nothing else is drawn after it.
+  void EndHeading();
+  // At a page break: the content of a heading that nothing follows on the
+  // ending page, taken off it; empty when there is none.
+  ZtString TakeHeadingAtFoot();
+  // Where a heading stands on its page, while it may go on to the next one.
+  struct HeadingMark {
+    bool active = false;   // headings on the page so far, one after another
+    bool movable = false;  // they may go on to the next page
+    int page = 0;          // the page's index in mPages
+    long start = 0;        // its content's offset on the page
+    long end = -1;         // the offset after it; -1 while it is drawn
+    double baseline = 0;
+    int size = 0;
+    int labels = 0;  // the labels and links made before it
+    int links = 0;
+    bool boldLine = false;  // a bold line rather than a headline or section
+    // The graphic state in force where it begins, which its content takes
+    // for granted.
+    ZtString fill;
+    ZtString stroke;
+    ZtString alpha;
+  };
+  // The heading's content placed at the new page's top, with its labels and
+  // links, and the flow moved below it.
+  void PlaceHeadingOnNewPage(const ZtString& content, const HeadingMark& heading, double flowY);
+
   // --- Graphic state ------------------------------------------------------------------------
   void Stroke();
   void Circle(double x, double y, double radius, bool outline);
@@ -222,6 +273,9 @@ class ZtPDFWriter : public ZtDocWriter {
   // registered colour space.
   void EnsureGraphicState1(bool force, bool stroke);
   void EnsureTransparency(bool force);
+  // The operator that sets the opacity of an "Alpha" option's text, its
+  // resource entered.
+  ZtString TransparencyState(const ZtString& alpha);
   void EnsureGraphicState(bool force, bool stroke, bool fill);
 
   // --- Text objects and fonts -----------------------------------------------------------------
@@ -291,9 +345,9 @@ class ZtPDFWriter : public ZtDocWriter {
   static double CellPadding(double columnWidth);
   // Ends the table on this page and begins it again on the next one.
   void ContinueTableOnNewPage();
-  // Paints an incomplete last row, draws the table's bottom line and moves
-  // one line below it: EndTable without its page break.
-  void CloseTable();
+  // Paints an incomplete last row, draws the table's bottom line (with
+  // lineBelow) and moves one line below it: EndTable without its page break.
+  void CloseTable(bool lineBelow);
 
   // --- Colour spaces and resources -------------------------------------------------------------
   void AddColorSpace(const ZtString& name, const ZtString& definition, const ZtString& base);
@@ -478,6 +532,9 @@ class ZtPDFWriter : public ZtDocWriter {
   // Where a page's content begins: the page area's top, or below what the
   // page callback wrote at the page's start.
   double mPageContentTop = 0;
+
+  // The last headings of the page, while they may go on to the next page.
+  HeadingMark mHeading;
 };
 
 #endif

@@ -88,6 +88,11 @@ void ZtPDFWriter::EnsureGraphicState1(bool force, bool stroke) {
 void ZtPDFWriter::EnsureTransparency(bool force) {
   const ZtString alpha = GetOption("Alpha", "");
   if (!force && alpha.cmp(mLastAlpha) == 0) return;
+  Append(TransparencyState(alpha));
+  mLastAlpha = alpha;
+}
+
+ZtString ZtPDFWriter::TransparencyState(const ZtString& alpha) {
   // Read as a number in 0..1 and written formatted: the text goes into a
   // resource name and the content, where a word or "0,5" would break them.
   double value = alpha.isEmpty() ? 1.0 : alpha.atof();
@@ -95,8 +100,7 @@ void ZtPDFWriter::EnsureTransparency(bool force) {
   if (value > 1) value = 1;
   const ZtString a = ZtString().printf("%.3f", value).stripTrailingZeros();
   AddResource("ExtGState", "gs" + a, "<</ca " + a + "/CA " + a + ">>");
-  Append("/gs" + a + " gs\n");
-  mLastAlpha = alpha;
+  return "/gs" + a + " gs\n";
 }
 
 void ZtPDFWriter::EnsureGraphicState(bool force, bool stroke, bool fill) {
@@ -148,6 +152,9 @@ void ZtPDFWriter::EndGraphic(int kind) {
   } else if (kind == 2) {
     mY = static_cast<int>(mGraphicY + 0.5);
     NextLine();
+    // The line after a graphic that ends near the bottom begins the next
+    // page, as after a table.
+    if (mY < Bottom() && mBoxes.GetCount() == 0 && !FormOpen()) NextPage(-1);
   }
 }
 

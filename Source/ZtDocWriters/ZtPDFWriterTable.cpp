@@ -67,7 +67,9 @@ void ZtPDFWriter::ContinueTableOnNewPage() {
   // says by now: a report may have restored the options it set for the
   // table's first rows.
   const ZtArray<int> widths = mColumnWidths;
-  CloseTable();
+  // Carried on before its first row here, it leaves no line behind at the
+  // page's foot (and a heading above it goes with it).
+  CloseTable(mRowCount > 0 || mCellTexts.GetCount() > 0);
   NextPage(-1);
   mContinuingTable = true;
   try {
@@ -389,13 +391,13 @@ void ZtPDFWriter::PaintRowFrame(long insertAt) {
 }
 
 void ZtPDFWriter::EndTable() {
-  CloseTable();
+  CloseTable(true);
   // The line after a table that ends near the bottom begins the next page,
   // as the text flow's own line breaks do.
   if (mY < Bottom()) NextPage(-1);
 }
 
-void ZtPDFWriter::CloseTable() {
+void ZtPDFWriter::CloseTable(bool lineBelow) {
   // An incomplete last row is painted with empty cells after its last one.
   if (mInTable && mCellTexts.GetCount() > 0 && mColumnCount > 0) {
     const ZtString rowDefault =
@@ -412,7 +414,7 @@ void ZtPDFWriter::CloseTable() {
   EndTextObject();
   mInTable = false;
   mY = mRowBottom;
-  if (OptionInt("TableBorder", "1") == 1) {
+  if (OptionInt("TableBorder", "1") == 1 && lineBelow) {
     double width = 0;
     for (int i = 0; i < mColumnWidths.GetCount(); ++i) width += mColumnWidths[i];
     Append(ZtString().printf("q 0 0 0 RG 0.5 w %.1f %.1f m %.1f %.1f l s Q\n", mTableLeft, mY,

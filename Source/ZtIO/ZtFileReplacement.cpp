@@ -1,6 +1,7 @@
 #include "ZtIO/ZtFileReplacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <system_error>
 
 #include "ZtCore/ZtError.h"
 #include "ZtCore/ZtFormat.h"
@@ -55,6 +58,66 @@ int CreateTempBeside(const std::string& target, std::string& tempName) {
   return -1;
 }
 
+// While one lives, a write past the file size limit (RLIMIT_FSIZE) fails with
+// EFBIG instead of ending the process with SIGXFSZ, so that the write is
+// abandoned and reported like one on a full disk. The signal's handling is
+// process-wide: the standard handling is set aside while any write runs
+// and comes back after the last one; a handling someone else chose (a
+// handler, or the signal ignored already) stays. Each write looks at the
+// handling in force, so that a child process whose handling was set back
+// to the standard one after a fork is covered too.
+class SizeLimitSignalIgnored {
+ public:
+  SizeLimitSignalIgnored() {
+    const std::lock_guard<std::mutex> lock(Mutex());
+    ++Writes();
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || !IsStandard(current)) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (::sigaction(SIGXFSZ, &ignore, nullptr) == 0) SetAside() = true;
+  }
+  ~SizeLimitSignalIgnored() {
+    const std::lock_guard<std::mutex> lock(Mutex());
+    if (--Writes() > 0 || !SetAside()) return;
+    SetAside() = false;
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) return;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGXFSZ, &standard, nullptr);
+  }
+  SizeLimitSignalIgnored(const SizeLimitSignalIgnored&) = delete;
+  SizeLimitSignalIgnored& operator=(const SizeLimitSignalIgnored&) = delete;
+
+ private:
+  static bool IsStandard(const struct sigaction& handling) {
+    return !(handling.sa_flags & SA_SIGINFO) && handling.sa_handler == SIG_DFL;
+  }
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  // The writes running now.
+  static int& Writes() {
+    static int writes = 0;
+    return writes;
+  }
+  // Whether the standard handling was set aside by them.
+  static bool& SetAside() {
+    static bool setAside = false;
+    return setAside;
+  }
+};
+
+// Why a write failed, in the system's words ("No space left on device",
+// "File too large"), with the error number for the log.
+std::string CauseOf(int error) {
+  return std::error_code(error, std::generic_category()).message() + ZtFormat(" (errno=%d)", error);
+}
+
 }  // namespace
 
 ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
@@ -71,9 +134,9 @@ ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
     error = errno;
   }
   if (mFd < 0) {
-    // In the words of a file that does not open for writing (ZtFile's).
-    const std::string message = ZtFormat("FileNotOpen (for writing, errno=%d): ", error) + mTarget;
-    ZT_THROW_FILE(ZtErr::FileNotOpen, message.c_str(), mTarget.c_str());
+    // Said as a failed write is: the file, and why in the system's words (a
+    // missing or read-only folder), which the user's alert shows.
+    ZT_THROW_FILE(ZtErr::FileNotOpen, CauseOf(error).c_str(), mTarget.c_str());
   }
 }
 
@@ -102,17 +165,33 @@ void ZtFileReplacement::Read(void* dst, unsigned long count, unsigned long* got)
 }
 
 void ZtFileReplacement::Write(const void* src, unsigned long count, unsigned long* written) {
+  if (mFailure != 0) Fail(mFailure);
   if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
   unsigned long done = 0;
+  int error = 0;
   const char* bytes = static_cast<const char*>(src);
-  while (done < count) {
-    const ssize_t n = ::write(mFd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<unsigned long>(n);
+  {
+    const SizeLimitSignalIgnored sizeLimitFails;
+    while (done < count) {
+      const ssize_t n = ::write(mFd, bytes + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : EIO;
+        break;
+      }
+      done += static_cast<unsigned long>(n);
+    }
   }
   if (written) *written = done;
-  if (done < count) ZT_THROW(ZtErr::FileWriteFailed);
+  if (done < count) Fail(error);
+}
+
+void ZtFileReplacement::Fail(int error) {
+  // The new content is incomplete: it is never committed, and what comes
+  // after fails for the same cause.
+  Abandon();
+  mFailure = error;
+  ZT_THROW_FILE(ZtErr::FileWriteFailed, CauseOf(error).c_str(), mTarget.c_str());
 }
 
 void ZtFileReplacement::SetPosition(long offset, eZtFileSeekMode mode) {
@@ -144,15 +223,21 @@ ZtString ZtFileReplacement::GetName() const {
 }
 
 void ZtFileReplacement::Commit() {
+  if (mFailure != 0) Fail(mFailure);
   if (mFd < 0) ZT_THROW(ZtErr::FileNotOpen);
-  bool ok = !mReplacing || ::fchmod(mFd, mOldMode) == 0;
-  ok = ok && ::fsync(mFd) == 0;
-  ok = (::close(mFd) == 0) && ok;
+  // The first step that fails says why; the temporary file is then removed.
+  int error = 0;
+  const auto step = [&error](bool ok) {
+    if (!ok && error == 0) error = errno;
+  };
+  if (mReplacing) step(::fchmod(mFd, mOldMode) == 0);
+  if (error == 0) step(::fsync(mFd) == 0);
+  step(::close(mFd) == 0);
   mFd = -1;
-  ok = ok && std::rename(mTempName.c_str(), mTarget.c_str()) == 0;
-  if (!ok) {
+  if (error == 0) step(std::rename(mTempName.c_str(), mTarget.c_str()) == 0);
+  if (error != 0) {
     ::unlink(mTempName.c_str());
-    ZT_THROW(ZtErr::FileWriteFailed);
+    ZT_THROW_FILE(ZtErr::FileWriteFailed, CauseOf(error).c_str(), mTarget.c_str());
   }
 }
 

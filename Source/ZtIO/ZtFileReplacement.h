@@ -18,13 +18,17 @@ class ZtFileReplacement : public ZtStream {
 
  public:
   // "ZtFileNotOpen" when the file spec names no file, names a folder, or no
-  // temporary file can be made beside it.
+  // temporary file can be made beside it (a missing or read-only folder),
+  // naming the file and the cause.
   explicit ZtFileReplacement(const ZtFileSpec& spec);
   // Removes the temporary file unless it was committed.
   ~ZtFileReplacement() override;
 
   void Read(void* dst, unsigned long count, unsigned long* got) override;
-  // "ZtFileWriteFailed" when not every byte could be written.
+  // "ZtFileWriteFailed" when not every byte could be written (the file and
+  // the system's cause named, the new content abandoned: every later write
+  // and the commit fail so too). A write past the file size limit fails so:
+  // SIGXFSZ does not end the process.
   void Write(const void* src, unsigned long count, unsigned long* written) override;
   // "ZtFileSeekFailed" when the position cannot be set.
   void SetPosition(long offset, eZtFileSeekMode mode) override;
@@ -32,8 +36,8 @@ class ZtFileReplacement : public ZtStream {
   ZtString GetName() const override;
 
   // Gives the new file the old one's permissions, flushes it and renames it
-  // over the target. "ZtFileWriteFailed" when any step fails; the old file
-  // is then unchanged.
+  // over the target. "ZtFileWriteFailed", naming the file and the cause, when
+  // any step fails; the old file is then unchanged and the temporary one gone.
   void Commit();
 
   // The file's whole new content written beside it and renamed over it: the
@@ -42,11 +46,13 @@ class ZtFileReplacement : public ZtStream {
 
  private:
   void Abandon();
+  [[noreturn]] void Fail(int error);
 
   std::string mTarget;
   std::string mTempName;
   int mFd = -1;
   bool mReplacing = false;
+  int mFailure = 0;  // the cause of a write that failed; nothing is committed then
   unsigned mOldMode = 0;
 };
 

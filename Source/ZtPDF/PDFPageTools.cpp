@@ -2,7 +2,9 @@
 // streams over memory and file specifications, word search, PDF dates,
 // colour texts and text annotations.
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +50,27 @@ PDFObj RealArray(PDFDocInterface* doc, std::initializer_list<double> values) {
   return array;
 }
 
+// A Unicode text string without its language escapes: ESC, a two-letter
+// language code, maybe a two-letter country code, ESC; they say which
+// language follows and show nothing.
+std::string WithoutLanguageEscapes(const std::string& text) {
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  std::string out;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\x1B') {
+      const size_t close = text.find('\x1B', at + 1);
+      const size_t code = close == std::string::npos ? 0 : close - at - 1;
+      if ((code == 2 || code == 4) && std::all_of(text.begin() + static_cast<long>(at) + 1,
+                                                  text.begin() + static_cast<long>(close), isLetter)) {
+        at = close;
+        continue;
+      }
+    }
+    out += text[at];
+  }
+  return out;
+}
+
 }  // namespace
 
 ZtString PDFTools::TextString(const ZtString& text) {
@@ -73,12 +96,30 @@ ZtString PDFTools::TextString(const ZtString& text) {
 }
 
 ZtString PDFTools::TextStringToUTF8(const ZtString& bytes) {
-  const auto* raw = reinterpret_cast<const unsigned char*>(bytes.c_str());
-  // FE FF marks UTF-16 and is no part of the text: a U+FEFF after it is.
-  const bool utf16 = bytes.length() > 2 && raw[0] == 0xFE && raw[1] == 0xFF;
-  const std::string text =
-      utf16 ? ZtTextEncoding::ToUTF8(bytes.c_str() + 2, bytes.length() - 2, ZtEncoding::kUTF16BigEndian)
-            : ZtTextEncoding::ToUTF8(bytes.c_str(), bytes.length(), ZtEncoding::kPDFDoc);
+  const char* raw = bytes.c_str();
+  const long length = bytes.length();
+  const auto marked = [&](const char* mark, long size) {
+    return length >= size && std::memcmp(raw, mark, static_cast<size_t>(size)) == 0;
+  };
+  // A byte-order mark says the form and is no part of the text: a U+FEFF
+  // after it is. UTF-16LE is no form of the standard, but writers use it.
+  std::string text;
+  if (marked("\xFE\xFF", 2)) {
+    text = ZtTextEncoding::ToUTF8(raw + 2, length - 2, ZtEncoding::kUTF16BigEndian);
+  } else if (marked("\xFF\xFE", 2)) {
+    text = ZtTextEncoding::ToUTF8(raw + 2, length - 2, ZtEncoding::kUTF16LittleEndian);
+  } else if (marked("\xEF\xBB\xBF", 3)) {
+    // UTF-8 (PDF 2.0), a byte that is no UTF-8 read as its Latin-1 character.
+    for (long at = 3; at < length;) {
+      const ZtUTF8Char c = ZtUTF8::At(raw, length, at);
+      ZtUTF8::Append(text, c.code);
+      at += c.length;
+    }
+  } else {
+    text = ZtTextEncoding::ToUTF8(raw, length, ZtEncoding::kPDFDoc);
+    return ZtString(text.data(), static_cast<long>(text.size()), false);
+  }
+  text = WithoutLanguageEscapes(text);
   return ZtString(text.data(), static_cast<long>(text.size()), false);
 }
 

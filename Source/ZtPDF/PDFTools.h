@@ -137,7 +137,7 @@ class PDFTools {
   // PDF error 2.
   static ZtICCProfileMntr* CalRGB2ICCProfile(PDFObj colorSpace);
   // Files the entry key of dict as the report value valueName: a text
-  // string as UTF-8 (UTF-16BE after FE FF, else PDFDocEncoding), a name as
+  // string as UTF-8 (as TextStringToUTF8 reads it), a name as
   // its text, anything else but null as its PDF text. Nothing without a
   // report or a dictionary.
   static void DictEntry2Report(PDFObj dict, char* key, const ZtString& valueName, ZtReport* report);
@@ -199,8 +199,10 @@ class PDFTools {
   // "þÿ") are written as UTF-16 too, so that no reader takes them
   // for one.
   static ZtString TextString(const ZtString& text);
-  // A PDF text string's bytes as UTF-8: UTF-16BE after its byte-order mark,
-  // else PDFDocEncoding.
+  // A PDF text string's bytes as UTF-8, in each form writers use: UTF-16BE
+  // or UTF-16LE after its byte-order mark, UTF-8 after its mark (PDF 2.0),
+  // else PDFDocEncoding; the mark and, in the Unicode forms, the language
+  // escapes (ESC, a language code, ESC) are no part of the text.
   static ZtString TextStringToUTF8(const ZtString& bytes);
 
   // The entry under key as stored, when it resolves to type; else PDF error

@@ -8,6 +8,7 @@
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Orvane/ZtOrvTestGuide.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtwxOrvGuideDlg.h"
 #include "framework/ZtwxBook.h"
 #include "framework/ZtwxToolkit.h"
@@ -100,6 +102,7 @@ struct RemoteMode {
         dynamic_cast<wxZtOrvSetupRMDialog*>(guide.window->Book()->GetPage(ZtwxOrvGuideDlg::kRemoteModePage));
   }
   std::string Shown() const { return page->FindWindow(10089)->GetLabel().ToStdString(); }
+  std::string ShownUTF8() const { return page->FindWindow(10089)->GetLabel().utf8_string(); }
   // A copy of sRGB.icc in a folder deep enough for a path of more than 50
   // characters.
   std::string DeepProfile() const {
@@ -156,6 +159,18 @@ TEST(wxZtOrvSetupRMDialogTest, TheLibrarysReferenceIsShownShortenedToFiftyCharac
     const std::string file = c.path.substr(c.path.rfind('/'));
     EXPECT_EQ(shown.substr(shown.size() - file.size()), file);
   }
+  // A name in another script is shortened by characters, never inside one:
+  // what the label shows is text, its file name's end whole.
+  const std::string arabic =
+      "/home/user/Documents/\u0634\u0627\u0634\u0629 \u0627\u0644\u0645\u0643\u062a\u0628 "
+      "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629 (calibrated Dec 2026).icc";
+  rm.guide.Deliver(MCSettingsSetRefProfile, 1, arabic.c_str());
+  const std::string shownArabic = rm.ShownUTF8();
+  EXPECT_EQ(ZtUTF8::FirstMalformed(shownArabic.data(), static_cast<long>(shownArabic.size())), -1)
+      << shownArabic;
+  EXPECT_LE(ZtUTF8::CharacterCount(shownArabic.data(), static_cast<long>(shownArabic.size())), 50);
+  EXPECT_EQ(shownArabic.substr(shownArabic.size() - std::min<size_t>(shownArabic.size(), 9)), "2026).icc");
+  rm.guide.Deliver(MCSettingsSetRefProfile, 1, longPath.c_str());
   EXPECT_EQ(rm.Shown(), "/home/user/Documents/.../Studio/Office Left.icc");
   // Any other data leaves the label as it is.
   for (long data : {0L, 2L, -1L}) {

@@ -1066,6 +1066,45 @@ print(", ".join(text for y, text in sorted(texts)))
   }
 }
 
+// The PDF summary's headings stand on the page of what follows them
+// wherever the summary falls: behind a report's first lines of any length,
+// the chart's label "White Point" (its top bar's, the document's last
+// "White") is on the "Diagram" heading's page, and the bold headings over
+// the tables ("Calibration", "Gamut Volume") are never the last words of
+// their page.
+TEST_F(ResultSectionTest, TheSummarysHeadingsStandOnThePageOfWhatFollowsThem) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  auto* window = Open();
+  Perfect(window);
+  const auto named = [](const char* text) {
+    return [text](const zttest::PdfBox& w) { return w.text == text; };
+  };
+  for (int lines = 0; lines < 70; ++lines) {
+    SCOPED_TRACE(lines);
+    ZtPDFWriter writer;
+    writer.Begin();
+    for (int i = 0; i < lines; ++i) writer.Text(ZtString().printf("line %d\n", i));
+    window->CheckResults(&writer);
+    writer.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(zttest::Bytes(writer.GetText()));
+    const auto heading = std::find_if(words.begin(), words.end(), named("Diagram"));
+    const auto label = std::find_if(words.rbegin(), words.rend(), named("White"));
+    ASSERT_NE(heading, words.end());
+    ASSERT_NE(label, words.rend());
+    EXPECT_EQ(heading->page, label->page);
+    EXPECT_LT(heading->bottom, label->top);
+    for (const char* bold : {"Calibration", "Gamut"}) {
+      const auto at = std::find_if(words.begin(), words.end(), named(bold));
+      ASSERT_NE(at, words.end()) << bold;
+      EXPECT_TRUE(
+          std::any_of(words.begin(), words.end(),
+                      [&](const zttest::PdfBox& w) { return w.page == at->page && w.top > at->bottom; }))
+          << bold << " is the last on page " << at->page;
+    }
+  }
+  window->Delete();
+}
+
 TEST_F(ResultSectionTest, Version1HasNoRGBRowsAndNoModeName) {
   auto* window = Open(1);
   Perfect(window);

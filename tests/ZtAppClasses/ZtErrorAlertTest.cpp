@@ -7,6 +7,9 @@
 
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtCore/ZtError.h"
+#include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFileReplacement.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtTestKit.h"
 
 namespace zterroralert_test {
@@ -75,6 +78,31 @@ TEST_F(ZtErrorAlertTest, TheWordsComeFromTheStringTables) {
   EXPECT_EQ(
       Str(ZtErrorAlert::Text(error)),
       "Das Profil ist beschädigt.\nDatei /home/u/Büro.icc ist betroffen.\nICC tag element beyond the end");
+}
+
+// A file the program could not write whole is said with the file and the
+// cause in the system's words: here a write past the file size limit, as
+// on a full disk.
+TEST_F(ZtErrorAlertTest, AFailedWriteSaysTheFileAndWhy) {
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("Evaluation.html");
+  const std::string content(8192, 'r');
+  const zttest::FailedWrite failed = zttest::WriteOverWithLimit(path, "earlier", 4096, [&] {
+    ZtFileReplacement::WriteWholeFile(ZtFileSpec(path.c_str()), content.data(),
+                                      static_cast<unsigned long>(content.size()));
+  });
+  EXPECT_EQ(Str(ZtErrorAlert::Text(failed.error)),
+            std::string(ZtErrorAlert::DefaultSentence(ZtErr::FileWriteFailed)) + "\nFile: " + path +
+                "\nFile too large (errno=27)");
+  // A folder that is not there: the file is not even begun.
+  const std::string missing = folder.Path("gone/Evaluation.pdf");
+  const ZtError notBegun = zttest::ErrorOf([&] {
+    ZtFileReplacement::WriteWholeFile(ZtFileSpec(missing.c_str()), content.data(),
+                                      static_cast<unsigned long>(content.size()));
+  });
+  EXPECT_EQ(Str(ZtErrorAlert::Text(notBegun)),
+            std::string(ZtErrorAlert::DefaultSentence(ZtErr::FileNotOpen)) + "\nFile: " + missing +
+                "\nNo such file or directory (errno=2)");
 }
 
 }  // namespace zterroralert_test

@@ -3,11 +3,16 @@
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <locale.h>
 
 #include "ZtCore/ZtString.h"
 #include "support/ZtTestKit.h"
@@ -230,6 +235,64 @@ TEST_F(ZtStringToolsTest, ShortenPath) {
     EXPECT_LE(shortened.length(), c.max) << c.path << " max " << c.max;
   }
   EXPECT_ZT_ERROR(ZtStringTools::ShortenPathStr("/a/b", -1), ZtErr::ArgErr);
+}
+
+// The columns a text takes as the C library counts them (wcwidth in its
+// UTF-8 locale, for this thread); -1 for text that is not UTF-8.
+long LibraryColumns(const std::string& text) {
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (!utf8) return -2;
+  const locale_t previous = uselocale(utf8);
+  long columns = 0;
+  std::mbstate_t state{};
+  for (size_t at = 0; at < text.size() && columns >= 0;) {
+    wchar_t c = 0;
+    const size_t n = std::mbrtowc(&c, text.data() + at, text.size() - at, &state);
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || n == 0) {
+      columns = -1;
+    } else {
+      columns += std::max(0, wcwidth(c));
+      at += n;
+    }
+  }
+  uselocale(previous);
+  freelocale(utf8);
+  return columns;
+}
+
+// A path of other scripts is shortened by the columns it takes on the
+// screen (a Chinese character two, a mark none), never inside a character
+// nor between a letter and its marks: each result is UTF-8 and no wider
+// than asked, as the C library counts it.
+TEST_F(ZtStringToolsTest, ShortenPathCountsColumnsAndCutsBetweenCharacters) {
+  struct Case {
+    const char* path;
+    int max;
+    const char* expected;
+  } cases[] = {
+      {"/ab/\u753b\u9762\u753b\u9762\u753b\u9762.icc", 12, "\u753b\u9762....icc"},
+      {"/\u30c7\u30fc\u30bf/\u753b\u9762/x.icc", 17, "/\u30c7\u30fc\u30bf/.../x.icc"},
+      {"/\u30c7\u30fc\u30bf/\u753b\u9762/x.icc", 16, "x.icc"},
+      {"/x/e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301.txt", 9, "e\u0301e\u0301...xt"},
+      {"/x/abcdefge\u0301", 6, "a...e\u0301"},
+      {"/x/abcde\u753b\u0301", 6, "a..."},
+      {"/home/user/Documents/\u0634\u0627\u0634\u0629 \u0627\u0644\u0645\u0643\u062a\u0628 "
+       "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629 (calibrated Dec 2026).icc",
+       50,
+       "\u0634\u0627\u0634\u0629 \u0627\u0644\u0645\u0643\u062a\u0628 "
+       "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629 (calibrated Dec 2026).icc"},
+      {"/home/user/\u0634\u0627\u0634\u0629 \u0627\u0644\u0645\u0643\u062a\u0628 "
+       "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629 (calibrated Dec 2026).icc",
+       30, "\u0634\u0627\u0634\u0629 \u0627\u0644\u0645\u0643\u062a\u0628 \u0627...Dec 2026).icc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string shortened = Bytes(ZtStringTools::ShortenPathStr(c.path, c.max));
+    EXPECT_EQ(shortened, c.expected);
+    const long columns = LibraryColumns(shortened);
+    EXPECT_GE(columns, 0) << "not UTF-8";
+    EXPECT_LE(columns, c.max);
+  }
 }
 
 }  // namespace ztstringtools_test

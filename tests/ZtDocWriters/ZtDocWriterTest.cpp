@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZtColor/ZtColorType.h"
@@ -18,6 +19,7 @@
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtMath/ZtVector.h"
 #include "support/ZtDocWriterTestKit.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
 
@@ -291,7 +293,40 @@ TEST_F(ZtDocWriterTest, UnwritableFileNamesErrnoAndPath) {
   w.End();
   const ZtError error = zttest::ErrorOf([&] { w.WriteToFile(ZtFileSpec(path.c_str())); });
   EXPECT_EQ(error.GetErr(), ZtErr::FileNotOpen);
-  EXPECT_EQ(std::string(error.GetErrName()), "FileNotOpen (for writing, errno=2): " + path);
+  EXPECT_EQ(std::string(error.GetErrName()), "No such file or directory (errno=2)");
+  EXPECT_EQ(std::string(error.GetConcernedFile()), path);
+}
+
+// A report that meets the file size limit over an earlier one, in a process
+// with SIGXFSZ's standard handling as the programs have it: in every format
+// the write fails naming the report and the cause instead of ending the
+// program, the earlier report stays whole and no temporary file is left.
+TEST_F(ZtDocWriterTest, AReportPastTheSizeLimitFailsNamingItsFileAndKeepsTheEarlierOne) {
+  const std::pair<const char*, std::function<ZtDocWriter*()>> kinds[] = {
+      {"r.pdf", [] { return new ZtPDFWriter; }},
+      {"r.html", [] { return new ZtHTMLWriter; }},
+      {"r.txt", [] { return new ZtTextWriter; }},
+      {"r.xml", [] { return new ZtXMLWriter; }},
+  };
+  for (const auto& [name, make] : kinds) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<ZtDocWriter, void (*)(ZtDocWriter*)> w(make(), [](ZtDocWriter* p) { p->Delete(); });
+    w->Begin();
+    for (int i = 0; i < 300; ++i) w->Text(ZtString().printf("line %d of the new report, %x\n", i, i * 7919));
+    w->End();
+    zttest::TempFolder folder;
+    const std::string path = folder.Path(name);
+    const zttest::FailedWrite failed = zttest::WriteOverWithLimitInChild(
+        path, "the earlier report\n", 2048, [&] { w->WriteToFile(ZtFileSpec(path.c_str())); });
+    EXPECT_EQ(failed.signal, 0);
+    EXPECT_TRUE(failed.handlingBack);
+    EXPECT_EQ(failed.error.GetErr(), ZtErr::FileWriteFailed);
+    EXPECT_EQ(std::string(failed.error.GetConcernedFile()), path);
+    EXPECT_NE(std::string(failed.error.GetErrName()).find("File too large"), std::string::npos)
+        << failed.error.GetErrName();
+    EXPECT_EQ(failed.content, "the earlier report\n");
+    EXPECT_EQ(failed.names, std::vector<std::string>{name});
+  }
 }
 
 // One rule for NUL and the other control characters in every writer: each

@@ -25,15 +25,16 @@ const char* const kDocType =
 const std::string kHead = std::string(kDocType) +
                           "<html lang=\"en\">\n<head>\n<meta http-equiv=\"Content-Type\" "
                           "content=\"text/html;charset=utf-8\">\n<title></title>\n"
-                          "</head>\n<body>\n";
+                          "</head>\n<body style=\"overflow-wrap: anywhere;\">\n";
 
 // The body of a page: what stands between the head and "</body>".
 std::string Body(ZtHTMLWriter& w) {
   const std::string page = Bytes(w.GetText());
-  const size_t start = page.find("<body>\n");
+  const size_t body = page.find("<body");
+  const size_t start = body == std::string::npos ? body : page.find(">\n", body);
   const size_t end = page.rfind("</body>");
   if (start == std::string::npos) return page;
-  return page.substr(start + 7, end == std::string::npos ? std::string::npos : end - start - 7);
+  return page.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2);
 }
 
 size_t Count(const std::string& text, const std::string& piece) {
@@ -220,10 +221,10 @@ TEST_F(ZtHTMLWriterTest, BoldLinesOfTheirOwnAreHeadings) {
   ZtHTMLWriter open;
   open.Begin();
   open.TextEx("Last", "Bold", "1");
-  EXPECT_NE(Bytes(open.GetText()).find("<body>\n<h3>Last</h3>\n"), std::string::npos)
+  EXPECT_NE(Bytes(open.GetText()).find("anywhere;\">\n<h3>Last</h3>\n"), std::string::npos)
       << Bytes(open.GetText());
   open.Text(" more\n");
-  EXPECT_NE(Bytes(open.GetText()).find("<body>\n<b>Last</b> more<br>\n"), std::string::npos)
+  EXPECT_NE(Bytes(open.GetText()).find("anywhere;\">\n<b>Last</b> more<br>\n"), std::string::npos)
       << Bytes(open.GetText());
   // Style-sheet mode: the heading carries the text's class.
   ZtHTMLWriter sheet;
@@ -492,6 +493,46 @@ p.feed(sys.stdin.read())
   const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", script}, Bytes(w.GetText()), 60);
   ASSERT_EQ(parsed.exitCode, 0) << parsed.out;
   EXPECT_EQ(parsed.out, "th(anywhere) th(anywhere)\ntd(anywhere) td(anywhere)\n");
+}
+
+// Flow text wraps as the cells do: a path longer than the window is wide
+// breaks anywhere, in a plain paragraph as in a heading, so that the page
+// never grows wider than the window (python3's parser reads the styles of
+// the elements around each text).
+TEST_F(ZtHTMLWriterTest, FlowTextWrapsALongPathAsTheCellsDo) {
+  ZT_REQUIRE_TOOL("python3");
+  const std::string path = "/home/user/" + std::string(200, 'p') + "/Evaluation.html";
+  ZtHTMLWriter w;
+  w.Begin();
+  w.Text(ZtString(("Saved as " + path + "\n").c_str()));
+  w.Section(ZtString(path.c_str()), false);
+  w.BeginTable(1);
+  w.TableCell(ZtString(path.c_str()));
+  w.EndTable();
+  w.End();
+  const char* script = R"PY(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__()
+        s.open = []
+    def handle_starttag(s, tag, attrs):
+        if tag in ("br", "meta", "img"):
+            return
+        s.open.append("overflow-wrap:anywhere" in dict(attrs).get("style", "").replace(" ", ""))
+    def handle_endtag(s, tag):
+        if tag not in ("br", "meta", "img") and s.open:
+            s.open.pop()
+    def handle_data(s, data):
+        if "pppp" in data:
+            print("wraps" if any(s.open) else "one line")
+p = P()
+p.feed(sys.stdin.read())
+)PY";
+  const zttest::ToolResult parsed = zttest::RunTool({"python3", "-c", script}, Bytes(w.GetText()), 60);
+  ASSERT_EQ(parsed.exitCode, 0) << parsed.out;
+  EXPECT_EQ(parsed.out, "wraps\nwraps\nwraps\n");
 }
 
 // A graphic becomes an SVG picture that the page holds itself (a data URI

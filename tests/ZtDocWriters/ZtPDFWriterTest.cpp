@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ZtCore/ZtError.h"
+#include "support/ZtPdfTools.h"
 #include "support/ZtTestKit.h"
 
 namespace ztpdfwriter_test {
@@ -20,6 +24,12 @@ class Probe : public ZtPDFWriter {
   std::string Content() { return Bytes(GetText()); }
   Box InnerBox() const { return mBoxes.Back(); }
   int BoxCount() const { return mBoxes.GetCount(); }
+  // The page (0-based) and top of the label of that name; page -1 without.
+  std::pair<int, int> LabelPlace(const char* name) const {
+    for (long i = 0; i < mLabels.GetCount(); ++i)
+      if (mLabels[i].name.cmp(name) == 0) return {mLabels[i].page, mLabels[i].y};
+    return {-1, 0};
+  }
 };
 
 // Page decorations that record each call and may act on the writer.
@@ -477,6 +487,328 @@ TEST(ZtPDFWriterTest, FontsAreNumberedInTheOrderOfFirstUse) {
   w.SetOption("Font", "sans-serif");
   w.SetOption("Bold", "0");
   EXPECT_STREQ(w.GetCurrentFontID().c_str(), "F1");
+}
+
+// --- Headings ----------------------------------------------------------------------------
+
+// The first word box pdftotext finds with that text.
+zttest::PdfBox WordBox(const std::vector<zttest::PdfBox>& words, const std::string& text) {
+  for (const zttest::PdfBox& word : words)
+    if (word.text == text) return word;
+  ADD_FAILURE() << "no word " << text;
+  return {};
+}
+
+// Fills the page with lines of body text until less than room points are
+// left above the bottom margin (50).
+void FillUntilRoomBelow(ZtPDFWriter& w, double room) {
+  for (int i = 0; w.GetY() - 50 >= room; ++i) w.Text(ZtString().printf("filler %d\n", i));
+}
+
+// A heading, whether it opens the page or follows a line of text, stands
+// inside the top margin, clear of the line before it and of the line after
+// it, as pdftotext's word boxes show (top margin 50, pdftotext's y counted
+// from the page's top).
+TEST(ZtPDFWriterTest, HeadingsStandInsideTheMarginsClearOfTheLinesAround) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  struct Case {
+    const char* name;
+    bool lineBefore;
+    std::function<void(ZtDocWriter&)> heading;
+  };
+  const Case cases[] = {
+      {"headline first", false, [](ZtDocWriter& w) { w.Headline("Heading"); }},
+      {"section first", false, [](ZtDocWriter& w) { w.Section("Heading", true); }},
+      {"headline after a line", true, [](ZtDocWriter& w) { w.Headline("Heading"); }},
+      {"section after a line", true, [](ZtDocWriter& w) { w.Section("Heading", false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZtPDFWriter w;
+    w.Begin();
+    if (c.lineBefore) w.Text("Before gyp\n");
+    c.heading(w);
+    w.Text("After gyp\n");
+    w.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    const zttest::PdfBox heading = WordBox(words, "Heading");
+    EXPECT_GE(heading.top, 50 - 0.01);
+    EXPECT_GE(WordBox(words, "After").top, heading.bottom - 0.01);
+    if (c.lineBefore) {
+      EXPECT_GE(heading.top, WordBox(words, "Before").bottom - 0.01);
+    }
+  }
+}
+
+// A heading never stands alone at the foot of a page: where what follows it
+// (a line of text, a graphic) goes on to the next page, the heading goes
+// with it, its label too, above it and inside the margins.
+TEST(ZtPDFWriterTest, AHeadingGoesOnToTheNextPageWithWhatFollowsIt) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  struct Case {
+    const char* name;
+    double room;  // left on page 1 before the heading
+    std::function<void(ZtDocWriter&)> follow;
+  };
+  const Case cases[] = {
+      {"a line after a heading at the foot", 20, [](ZtDocWriter& w) { w.Text("Following text\n"); }},
+      {"a graphic that does not fit", 48,
+       [](ZtDocWriter& w) {
+         w.BeginGraphic(300, 300, -2, -4);
+         w.DrawRect(0, 0, 300, 300);
+         w.DrawText("Following", 10, 280);
+         w.EndGraphic(2);
+       }},
+      {"a table whose first row does not fit", 40,
+       [](ZtDocWriter& w) {
+         w.BeginTable(1);
+         w.TableCell("Following\nsecond line\nthird line\nfourth line");
+         w.EndTable();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe w;
+    w.Begin();
+    FillUntilRoomBelow(w, c.room);
+    w.Section("Diagram", true);
+    c.follow(w);
+    w.Text("Closing\n");
+    w.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    const zttest::PdfBox heading = WordBox(words, "Diagram");
+    const zttest::PdfBox following = WordBox(words, "Following");
+    EXPECT_EQ(heading.page, 2);
+    EXPECT_EQ(following.page, 2);
+    EXPECT_GE(heading.top, 50 - 0.01);
+    EXPECT_LE(heading.bottom, following.top + 0.01);
+    EXPECT_EQ(w.LabelPlace("Diagram").first, 1);
+    EXPECT_NEAR(842 - w.LabelPlace("Diagram").second, heading.top, 6);
+    for (const zttest::PdfBox& word : words) EXPECT_LE(word.bottom, 842 - 50 + 0.01) << word.text;
+  }
+}
+
+// Page decorations that open each new page with a heading of their own.
+class HeadingCallback : public ZtDocWriterCallback {
+ public:
+  void OnPageBegin(ZtDocWriter* writer, int /*page*/) override { writer->Section("Running", false); }
+};
+
+// A heading that goes on to the next page stands below what the page
+// callback wrote there, the callback's own heading included, with its label.
+TEST(ZtPDFWriterTest, AHeadingThatGoesOnStandsBelowThePageHeader) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  HeadingCallback header;
+  Probe w;
+  w.SetCallback(&header);
+  w.Begin();
+  FillUntilRoomBelow(w, 48);
+  w.Section("Diagram", true);
+  w.BeginGraphic(300, 300, -2, -4);
+  w.DrawText("Following", 10, 280);
+  w.EndGraphic(2);
+  w.End();
+  const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+  const zttest::PdfBox running = WordBox(words, "Running");
+  const zttest::PdfBox heading = WordBox(words, "Diagram");
+  EXPECT_EQ(running.page, 2);
+  EXPECT_EQ(heading.page, 2);
+  EXPECT_GE(heading.top, running.bottom - 0.01);
+  EXPECT_LE(heading.bottom, WordBox(words, "Following").top + 0.01);
+  EXPECT_EQ(w.LabelPlace("Diagram").first, 1);
+  EXPECT_NEAR(842 - w.LabelPlace("Diagram").second, heading.top, 6);
+}
+
+// A bold line of its own (bold set at a line's start, as reports set their
+// smaller headings) goes on to the next page with what follows it too; bold
+// text that goes on behind it on the same line, or a long bold paragraph,
+// breaks as any text.
+TEST(ZtPDFWriterTest, ABoldLineGoesOnToTheNextPageWithWhatFollowsIt) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  struct Case {
+    const char* name;
+    double room;
+    std::function<void(ZtDocWriter&)> write;
+    int headingPage;
+  };
+  const Case cases[] = {
+      {"a bold line and a table", 40,
+       [](ZtDocWriter& w) {
+         w.SetOption("Bold", "1");
+         w.Text("Calibration\n\n");
+         w.SetOption("Bold", "0");
+         w.BeginTable(1);
+         w.TableCell("Following\nsecond line\nthird line\nfourth line");
+         w.EndTable();
+       },
+       2},
+      {"a bold word and a graphic", 48,
+       [](ZtDocWriter& w) {
+         w.TextEx("Calibration", "Bold", "1");
+         w.BeginGraphic(300, 300, -2, -4);
+         w.DrawText("Following", 10, 280);
+         w.EndGraphic(2);
+       },
+       2},
+      {"bold text that goes on in plain text", 20,
+       [](ZtDocWriter& w) {
+         w.TextEx("Calibration", "Bold", "1");
+         w.Text(" is done\n");
+         w.Text("Following\n");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe w;
+    w.Begin();
+    FillUntilRoomBelow(w, c.room);
+    c.write(w);
+    w.Text("Closing\n");
+    w.End();
+    const std::vector<zttest::PdfBox> words = zttest::PdfWords(Bytes(w.GetText()));
+    const zttest::PdfBox heading = WordBox(words, "Calibration");
+    const zttest::PdfBox following = WordBox(words, "Following");
+    EXPECT_EQ(heading.page, c.headingPage);
+    if (heading.page == following.page) {
+      EXPECT_LE(heading.bottom, following.top + 0.01);
+    }
+    for (const zttest::PdfBox& word : words) EXPECT_LE(word.bottom, 842 - 50 + 0.01) << word.text;
+  }
+  // A bold paragraph longer than a third of a page breaks where the page ends.
+  Probe w;
+  w.Begin();
+  FillUntilRoomBelow(w, 300);
+  w.SetOption("Bold", "1");
+  for (int i = 0; i < 40; ++i) w.Text(ZtString().printf("bold%d\n", i));
+  w.SetOption("Bold", "0");
+  w.End();
+  EXPECT_EQ(WordBox(zttest::PdfWords(Bytes(w.GetText())), "bold0").page, 1);
+}
+
+// A heading that opens a page stays there, whatever follows it: no page is
+// left empty, a bold headline's own bold among them.
+TEST(ZtPDFWriterTest, AHeadingThatOpensAPageStaysThere) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  for (const bool bold : {false, true}) {
+    SCOPED_TRACE(bold);
+    Probe w;
+    w.Begin();
+    if (bold) {
+      w.TextEx("Opening\n", "Bold", "1");
+    } else {
+      w.Headline("Opening");
+    }
+    w.BeginGraphic(300, 760, -2, -4);
+    w.DrawText("Following", 10, 700);
+    w.EndGraphic(2);
+    w.End();
+    EXPECT_EQ(WordBox(zttest::PdfWords(Bytes(w.GetText())), "Opening").page, 1);
+  }
+}
+
+// Reports of random pieces (text lines, sections, headlines, bold lines,
+// graphics and tables of random sizes, a fixed seed) lose nothing and keep
+// their order when headings go on to the next page: every word written is
+// on the pages in the order written (by page, then from the top), no line
+// below the bottom margin, a heading's words clear of every other word and never the
+// last words of their page unless nothing follows them; qpdf checks the file.
+TEST(ZtPDFWriterTest, RandomReportsKeepHeadingsWithWhatFollowsAndLoseNothing) {
+  if (!zttest::HavePdfTools()) ZT_SKIP_WITHOUT_TOOL() << "qpdf and poppler-utils are needed";
+  std::mt19937 random(177);
+  const auto below = [&](unsigned n) { return static_cast<int>(random() % n); };
+  for (int report = 0; report < 24; ++report) {
+    SCOPED_TRACE(report);
+    ZtPDFWriter w;
+    w.Begin();
+    std::vector<std::string> written;
+    for (int piece = 0; piece < 50; ++piece) {
+      const std::string id = "p" + std::to_string(piece);
+      switch (below(6)) {
+        case 0:
+          for (int line = below(4); line >= 0; --line) {
+            const std::string token = "t" + id + "l" + std::to_string(line);
+            w.Text((token + " plain words\n").c_str());
+            written.push_back(token);
+          }
+          break;
+        case 1:
+          w.Section(("S" + id).c_str(), below(2) == 0);
+          written.push_back("S" + id);
+          break;
+        case 2:
+          w.Headline(("H" + id).c_str());
+          written.push_back("H" + id);
+          break;
+        case 3:
+          w.TextEx(("B" + id + "\n").c_str(), "Bold", "1");
+          written.push_back("B" + id);
+          break;
+        case 4: {
+          const int height = 30 + below(400);
+          w.BeginGraphic(200, height, -2, -4);
+          w.DrawRect(0, 0, 200, height);
+          w.DrawText(("g" + id).c_str(), 5, height - 15);
+          w.EndGraphic(2);
+          written.push_back("g" + id);
+          break;
+        }
+        default:
+          w.BeginTable(2);
+          for (int row = below(3); row >= 0; --row) {
+            w.TableCell(("c" + id + "r" + std::to_string(row)).c_str());
+            w.TableCell("value\nsecond line");
+            written.push_back("c" + id + "r" + std::to_string(row));
+          }
+          w.EndTable();
+      }
+    }
+    w.End();
+    const std::string pdf = Bytes(w.GetText());
+    EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+    std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf);
+    std::stable_sort(words.begin(), words.end(), [](const zttest::PdfBox& a, const zttest::PdfBox& b) {
+      return a.page != b.page ? a.page < b.page : a.top < b.top - 0.5;
+    });
+    std::vector<std::string> shown;
+    for (const zttest::PdfBox& word : words) {
+      // A line stands on the margin at the lowest, its descent below it.
+      EXPECT_LE(word.bottom, 842 - 50 + 2.5) << word.text;
+      if (std::find(written.begin(), written.end(), word.text) != written.end()) shown.push_back(word.text);
+    }
+    EXPECT_EQ(shown, written);
+    for (size_t i = 0; i < words.size(); ++i) {
+      const zttest::PdfBox& heading = words[i];
+      const char kind = heading.text.empty() ? ' ' : heading.text[0];
+      if (kind != 'S' && kind != 'H' && kind != 'B') continue;
+      if (heading.text != written.back()) {
+        EXPECT_TRUE(i + 1 < words.size() && words[i + 1].page == heading.page)
+            << heading.text << " is the last on page " << heading.page << " at " << heading.top << ", "
+            << (i + 1 < words.size() ? words[i + 1].text : std::string()) << " follows";
+      }
+      for (const zttest::PdfBox& other : words) {
+        if (&other == &heading || other.page != heading.page) continue;
+        const bool apart = other.right <= heading.left + 0.5 || other.left >= heading.right - 0.5 ||
+                           other.bottom <= heading.top + 0.5 || other.top >= heading.bottom - 0.5;
+        EXPECT_TRUE(apart) << heading.text << " overlaps " << other.text;
+      }
+    }
+  }
+}
+
+// The line after a graphic that ends near the bottom begins the next page,
+// as after a table: no text below the bottom margin.
+TEST(ZtPDFWriterTest, TheLineAfterAGraphicAtTheFootBeginsTheNextPage) {
+  Probe w;
+  w.Begin();
+  w.BeginGraphic(100, 735, -2, -4);
+  w.DrawRect(0, 0, 100, 735);
+  w.EndGraphic(2);
+  w.Text("After\n");
+  EXPECT_EQ(w.PageCount(), 1);
+  EXPECT_GE(w.GetY(), 50 - 12);
+  EXPECT_NE(w.Content().find("(After)Tj"), std::string::npos);
+  EXPECT_EQ(w.Page(0).find("(After)Tj"), std::string::npos);
 }
 
 }  // namespace ztpdfwriter_test

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtIO/ZtFileReplacement.h"
+#include "support/ZtKeptFileChecks.h"
 #include "support/ZtTestKit.h"
 
 namespace ztfilereplacement_test {
@@ -60,6 +62,70 @@ TEST(ZtFileReplacementTest, AFileWithTheLongestNameIsWrittenAndReplaced) {
     EXPECT_EQ(zttest::ReadFile(path), content);
     EXPECT_EQ(FilesIn(folder.Root()), 1);
   }
+}
+
+// A write past the file size limit, in a process that has SIGXFSZ's standard
+// handling as the programs do, is not ended by the signal: the write fails
+// naming the file and the cause, the earlier file stays whole and the
+// temporary file is gone, whether the limit falls in the first write or a
+// later one.
+TEST(ZtFileReplacementTest, AWritePastTheSizeLimitFailsNamingTheFileAndTheCause) {
+  struct Case {
+    const char* name;
+    size_t chunk;  // the content written in pieces of this size
+  };
+  const Case cases[] = {{"one write", 8192}, {"many writes", 100}};
+  const std::string content(8192, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zttest::TempFolder folder;
+    const std::string path = folder.Path("r.pdf");
+    const zttest::FailedWrite failed = zttest::WriteOverWithLimitInChild(path, "earlier", 4096, [&] {
+      ZtFileReplacement file{ZtFileSpec(zttest::Text(path))};
+      for (size_t at = 0; at < content.size(); at += c.chunk)
+        file.Write(content.data() + at, c.chunk, nullptr);
+      file.Commit();
+    });
+    EXPECT_EQ(failed.signal, 0);
+    EXPECT_TRUE(failed.handlingBack);
+    EXPECT_EQ(failed.error.GetErr(), ZtErr::FileWriteFailed);
+    EXPECT_EQ(std::string(failed.error.GetConcernedFile()), path);
+    EXPECT_NE(std::string(failed.error.GetErrName()).find("File too large"), std::string::npos)
+        << failed.error.GetErrName();
+    EXPECT_EQ(failed.content, "earlier");
+    EXPECT_EQ(failed.names, std::vector<std::string>{"r.pdf"});
+  }
+}
+
+// A commit whose rename fails (a folder now stands where the file was) names
+// the file and the cause, and leaves no temporary file; a write that failed
+// is never committed.
+TEST(ZtFileReplacementTest, AFailedCommitNamesTheFileAndTheCause) {
+  zttest::TempFolder folder;
+  const std::string path = folder.Path("r.html");
+  ZtFileReplacement file{ZtFileSpec(zttest::Text(path))};
+  file.Write("new", 3, nullptr);
+  std::filesystem::create_directories(path + "/inside");
+  const ZtError error = zttest::ErrorOf([&] { file.Commit(); });
+  EXPECT_EQ(error.GetErr(), ZtErr::FileWriteFailed);
+  EXPECT_EQ(std::string(error.GetConcernedFile()), path);
+  EXPECT_NE(std::string(error.GetErrName()).find("Is a directory"), std::string::npos) << error.GetErrName();
+  EXPECT_EQ(FilesIn(folder.Root()), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+
+  const std::string kept = folder.WriteFile("kept.txt", "earlier");
+  ZtFileReplacement limited{ZtFileSpec(zttest::Text(kept))};
+  const std::string block(8192, 'b');
+  {
+    zttest::ScopedFileSizeLimit limit(4096);
+    EXPECT_ZT_ERROR(limited.Write(block.data(), block.size(), nullptr), ZtErr::FileWriteFailed);
+  }
+  const ZtError commit = zttest::ErrorOf([&] { limited.Commit(); });
+  EXPECT_EQ(commit.GetErr(), ZtErr::FileWriteFailed);
+  EXPECT_EQ(std::string(commit.GetConcernedFile()), kept);
+  EXPECT_NE(std::string(commit.GetErrName()).find("File too large"), std::string::npos);
+  EXPECT_EQ(zttest::ReadFile(kept), "earlier");
+  EXPECT_EQ(FilesIn(folder.Root()), 2);
 }
 
 }  // namespace ztfilereplacement_test

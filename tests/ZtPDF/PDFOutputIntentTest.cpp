@@ -151,8 +151,9 @@ TEST_F(PDFOutputIntentTest, DictEntry2ReportDecodesTextStrings) {
       {"(\\030\\037)", "\u02d8\u02dc"},
       // UTF-16BE after the mark: a two-byte character and one beyond Latin.
       {"<FEFF00540069007400AB20AC>", "Tit\u00ab\u20ac"},
-      // Only the mark, two bytes: not UTF-16.
-      {"<FEFF>", "\u00fe\u00ff"},
+      // Only the mark, two bytes: UTF-16 of no character, as qpdf and poppler
+      // read it.
+      {"<FEFF>", ""},
       {"/Some#20Name", "Some Name"},
       {"42", "42"},
       {"null", nullptr},

@@ -233,4 +233,61 @@ TEST_F(PDFPageToolsTest, AnnotationsWithPopups) {
                   ZtErr::ArgErr);
 }
 
+// Every form of a text string PDF writers use reads as its characters:
+// PDFDocEncoding, UTF-16BE and UTF-16LE after their byte-order marks, UTF-8
+// after its mark (PDF 2.0), the marks themselves no part of the text, and a
+// language escape (ESC, a language code, ESC) in a Unicode text dropped.
+TEST_F(PDFPageToolsTest, TextStringsReadInEveryFormTheStandardAllows) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"PDFDocEncoding", "Caf\xE9 \x83", "Caf\u00e9 \u2026"},
+      {"PDFDocEncoding, not a mark",
+       "\xFE"
+       "x",
+       "\u00fex"},
+      {"UTF-16BE",
+       std::string("\xFE\xFF\x00"
+                   "C\x00\xE9\xD8\x3D\xDE\x00",
+                   10),
+       "C\u00e9\U0001F600"},
+      {"UTF-16BE, empty", "\xFE\xFF", ""},
+      {"UTF-16LE",
+       std::string("\xFF\xFE"
+                   "C\x00\xE9\x00\x3D\xD8\x00\xDE",
+                   10),
+       "C\u00e9\U0001F600"},
+      {"UTF-8",
+       "\xEF\xBB\xBF\xC3\x89"
+       "cran \xD8\xB4\xD8\xA7\xD8\xB4\xD8\xA9",
+       "\u00c9cran \u0634\u0627\u0634\u0629"},
+      {"UTF-8 with a stray byte",
+       "\xEF\xBB\xBF"
+       "a\xFF",
+       "a\u00ff"},
+      {"UTF-16BE with a language",
+       std::string("\xFE\xFF\x00\x1B\x00"
+                   "d\x00"
+                   "e\x00\x1B\x00"
+                   "H\x00"
+                   "i",
+                   14),
+       "Hi"},
+      {"UTF-8 with a language and country",
+       "\xEF\xBB\xBF\x1B"
+       "enUS\x1B"
+       "Hi",
+       "Hi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZtString bytes(c.bytes.data(), static_cast<long>(c.bytes.size()), false);
+    const ZtString read = PDFTools::TextStringToUTF8(bytes);
+    EXPECT_EQ(std::string(read.c_str(), static_cast<size_t>(read.length())), c.read);
+  }
+}
+
 }  // namespace pdfpagetools_test

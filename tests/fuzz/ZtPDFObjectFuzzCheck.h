@@ -4,7 +4,8 @@
 // What the PDF object fuzz target and its corpus test ask of any bytes:
 // read as a source text (Text2Object), as a run of tokens and objects
 // (ReadObject), as a whole file by the tolerant reader (ReadEasy, then the
-// page walks and a save of what was read) and as a PDF date, they give
+// page walks and a save of what was read), as a PDF date and as a text
+// string (which reads as UTF-8 text whatever its form), they give
 // values or raise a ZtError, never crash, hang or throw anything else, and
 // leave no PDF value behind once the document is gone. A file read without
 // an error and saved must read back from that output to the same objects.
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "ZtCore/ZtError.h"
+#include "ZtCore/ZtUTF8.h"
 #include "ZtData/ZtDate.h"
 #include "ZtData/ZtList.h"
 #include "ZtIO/ZtBuffer.h"
@@ -154,6 +156,10 @@ inline std::string CheckObjectBytes(const uint8_t* data, size_t size) {
     doc->Delete();
     fault = ReadWholeFile(data, size);
     PDFTools::PDFDate2Date(ZtString(data, static_cast<long>(size), true));
+    // Any bytes read as a text string give UTF-8 text.
+    const ZtString text = PDFTools::TextStringToUTF8(ZtString(data, static_cast<long>(size), false));
+    if (fault.empty() && ZtUTF8::FirstMalformed(text.c_str(), text.length()) >= 0)
+      fault = "a text string read as no UTF-8";
   } catch (const ZtError&) {
   } catch (...) {
     return "an exception other than ZtError";
