@@ -1,16 +1,13 @@
 """What a screen reader is told while the user works (told.py, a process of
-its own, records it; readers.py starts it): fields, spin controls and a slider reached with Tab,
-the Easy Mode preferences and the Calibration page's targets reached with
-Tab, the colour calculator's refusal, Advanced Mode's refusals of a field
-left with a click and its radio buttons told with their group, Spot Color's and Edit Whitepoint's
-measurements and their readings, the White-Point page's markers and
-Activate's line (--reader-told); a calibration's result, Save Profile's page
-and result, Test Profile's result, a report saved under a name with a folder
-part and the About window opened after them (--reader-results); and, on
-every page and method, the page's instruction told as it opens and the
-information line whole (--info-line)."""
+its own, records it; readers.py starts it): fields, spin controls and a
+slider reached with Tab, the Easy Mode preferences and the Calibration
+page's targets reached with Tab, the colour calculator's refusal, Advanced
+Mode's refusals of a field left with a click and its radio buttons told with
+their group, Spot Color's and Edit Whitepoint's measurements and their
+readings, the White-Point page's markers and Activate's line
+(--reader-told). heard_results.py hears the results of a calibration and
+what follows it, info_line.py every page's instruction and line."""
 
-import os
 import time
 
 import pyatspi
@@ -23,11 +20,9 @@ from .readers import QUIET_S
 class HeardWalk(PageWalk):
     """The walks that read what the recorder (helpers' told) wrote."""
 
-    def __init__(self, helpers, calibration, profiles, every_page):
+    def __init__(self, helpers, profiles):
         super().__init__(helpers)
-        self.calibration = calibration
         self.profiles = profiles
-        self.every_page = every_page
 
     # --- Tab, told -------------------------------------------------------------------------------
 
@@ -301,192 +296,3 @@ class HeardWalk(PageWalk):
         self.log.note("told_activate", "|".join(self.told.notifications(mark, "the activation")))
         focus = self.told.since(mark, ("focus", "caret"))
         self.log.note("told_activate_focus", focus[-1] if focus else "")
-
-    # --- --reader-results ------------------------------------------------------------------------
-
-    def reader_results_calibration(self):
-        """The calibration run with the recorder listening: its result."""
-        self.told.start()
-        mark = len(self.told.lines())
-        self.calibration.calibration_page()
-        self.log.note("calibration_info", self.controls.settled_info_words())
-        self.log.note("told_calibration", "|".join(self.told.notifications(mark, "the calibration's result")))
-
-    def reader_results_save(self):
-        """Save Profile with the recorder listening: the page's instruction
-        told as it opens, then its result, colord's refusal included (no
-        colord answers the walk)."""
-        mark = len(self.told.lines())
-        self.controls.go_to("Save Profile")
-        self.log.note("save_page_info", self.controls.settled_info_words())
-        self.log.note("told_save_page", "|".join(self.told.notifications(mark, "the page's instruction")))
-        before = self.controls.info_text()
-        mark = len(self.told.lines())
-        self.calibration.save_page()
-        self.log.note("save_info", " ".join(self.controls.settled_info(before).split()))
-        self.log.note("told_save", "|".join(self.told.notifications(mark, "the save")))
-
-    def reader_results_report(self):
-        """The profile test, its report saved under "reports/plain" (a folder
-        of the user's home, where the chooser opens) typed into the chooser's
-        name field and sent with one Return: the name the chooser proposed,
-        and the file written."""
-        folder = os.path.join(os.environ["HOME"], "reports")
-        os.makedirs(folder, exist_ok=True)
-        mark = len(self.told.lines())
-        self.calibration.test_to_its_report()
-        self.log.note("told_test", "|".join(self.told.notifications(mark, "the profile test's result",
-                                                                    "The profile test of")))
-        self.log.note("test_info", self.controls.settled_info_words())
-        field = self.chooser_name_field()
-        self.log.note("report_proposed", self.wait.settled(lambda: field.queryText().getText(0, -1),
-                                                           self.args.step_timeout))
-        name = "reports/plain"
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(name)
-        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
-                        self.args.step_timeout)
-        mark = len(self.told.lines())
-        self.desktop.keys("Return")
-        path = os.path.join(folder, "plain.pdf")
-        try:
-            self.wait.until("the report written on the first Return",
-                            lambda: os.path.exists(path) and os.path.getsize(path) > 0, self.args.step_timeout)
-            self.log.note("report_first_return", path)
-            self.log.note("told_report", "|".join(self.told.notifications(mark, "the report saved", path)))
-            self.log.note("report_info", self.controls.settled_info_words())
-        except WalkError:
-            self.log.note("report_first_return", "")
-            self.log.note("report_field", field.queryText().getText(0, -1))
-            self.desktop.keys("Escape")
-            self.desktop.keys("Escape")
-
-    def reader_results_about(self):
-        """Help, About after the results were told: the window as a reader
-        is told it once it is the active one ("told_about"), and the names of
-        its push buttons ("about_buttons", "|"-separated); Escape."""
-        mark = len(self.told.lines())
-        guide = " ".join(self.program.frame.name.split())
-        about = self.every_page.open_about()
-        # The first window told that is not the guide window (which the menu
-        # can give the keyboard back to first).
-        told = self.wait.until("the About window told",
-                               lambda: next((l for l in self.told.since(mark, ("window",))
-                                             if l.split("\t")[2] != guide), None),
-                               self.args.step_timeout)
-        self.log.note("told_about", told)
-        app = self.bus.application()
-        buttons = []
-        for i in range(app.childCount):
-            window = app.getChildAtIndex(i)
-            if window is None or window == self.program.frame or not self.bus.showing(window):
-                continue
-            buttons += [" ".join((b.name or "").split()) for b in self.bus.find_all(window, pyatspi.ROLE_PUSH_BUTTON,
-                                                                                     None, False)]
-        self.log.note("about_buttons", "|".join(buttons))
-        self.desktop.keys("Escape")
-        self.wait.until("the About window closed", lambda: about not in self.desktop.shown_windows(),
-                        self.args.step_timeout)
-        self.told.stop()
-
-    def chooser_name_field(self):
-        app = self.bus.application()
-
-        def field():
-            for i in range(app.childCount):
-                window = app.getChildAtIndex(i)
-                if window is None or window.getRole() not in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
-                        or not self.bus.showing(window):
-                    continue
-                return next((t for t in self.bus.find_all(window, pyatspi.ROLE_TEXT)
-                             if t.getState().contains(pyatspi.STATE_FOCUSED)), None)
-            return None
-
-        return self.wait.until("the file chooser's name field", field, self.args.step_timeout)
-
-    # --- --info-line -----------------------------------------------------------------------------
-
-    def info_line_whole(self):
-        """Every navigation entry and mode of the method shown, then the
-        Calibration page of every method the display allows: on each, whether
-        the information line shows its whole text ("info_line": the page, 1
-        or 0, the first and last character's boxes and the line's), and what
-        a screen reader was told as the page opened ("page_told": the page,
-        the information line's words, the notifications told)."""
-        self.told.start()
-        seen = set()
-        for _ in range(3):
-            pending = [l for _c, l, _t, _b in self.controls.nav_entries() if l not in seen]
-            if not pending:
-                break
-            for label in pending:
-                seen.add(label)
-                mark = len(self.told.lines())
-                # With the keyboard, which the page's controls follow with
-                # more events than a click.
-                self.controls.open_with_keyboard(label)
-                self.controls.page_settled()
-                self.note_info_line(" ".join(label.split()))
-                # The walk starts on the Start page: no page opens there.
-                if " ".join(label.split()) != "Start":
-                    self.note_page_told(" ".join(label.split()), mark)
-                modes = {"Settings": ["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"],
-                         "Test Profile": ["Test Profile", "T-AVEC", "SWOP"],
-                         "Brightness / Contrast": ["Brightness", "Contrast"]}.get(" ".join(label.split()), [])
-                for mode in modes:
-                    toggle = next(iter(self.bus.find_all(self.program.frame, pyatspi.ROLE_TOGGLE_BUTTON, mode)), None)
-                    if toggle is None or not self.bus.sensitive(toggle):
-                        continue
-                    mark = len(self.told.lines())
-                    self.desktop.click(toggle, "the mode '%s'" % mode)
-                    self.controls.page_settled()
-                    self.note_info_line(" ".join(label.split()) + " / " + mode)
-                    self.note_page_told(" ".join(label.split()) + " / " + mode, mark)
-        self.controls.go_to("Start")
-        methods = [r.name for r in self.bus.find_all(self.program.frame, pyatspi.ROLE_RADIO_BUTTON)
-                   if not self.bus.in_navigation(r) and self.bus.sensitive(r)]
-        for method in methods:
-            self.controls.go_to("Start")
-            radio = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, method)
-            self.desktop.click(radio, "the method '%s'" % method)
-            self.wait.until("the method '%s' chosen" % method, lambda: radio.getState().contains(pyatspi.STATE_CHECKED),
-                            self.args.step_timeout)
-            button = self.calibration_entry()
-            if button is None:
-                continue
-            mark = len(self.told.lines())
-            self.desktop.click(button, "the Calibration entry")
-            self.controls.page_settled()
-            self.note_info_line(method + ": Calibration")
-            self.note_page_told(method + ": Calibration", mark)
-        self.controls.go_to("Start")
-        self.told.stop()
-
-    def note_page_told(self, where, mark):
-        """What a reader was told since mark, as the page opened, beside the
-        information line's words once they stay put."""
-        info = self.controls.settled_info_words()
-        told = self.told.notifications(mark, "the page's instruction")
-        self.log.note("page_told", "%s\t%s\t%s" % (where, info, "|".join(told)))
-
-    def calibration_entry(self):
-        """The Calibration entry's button, whose label the Profiling method
-        reads "Profiling" (as the column's heading does, beside no button)."""
-        for text in self.bus.find_all(self.program.frame, pyatspi.ROLE_LABEL):
-            if text.name not in ("Calibration", "Profiling"):
-                continue
-            try:
-                return self.controls.nav_button(text.name, text)
-            except WalkError:
-                continue
-        return None
-
-    def note_info_line(self, where):
-        """Whether the information line shows its text whole (see
-        Controls.info_line_shown)."""
-        shown = self.controls.info_line_shown()
-        if shown is None:
-            self.log.note("info_line", "%s\t1\tempty" % where)
-            return
-        whole, view, first, end = shown
-        self.log.note("info_line", "%s\t%d\tline %s first %s last %s" % (where, whole, view, first[:4], end[:4]))

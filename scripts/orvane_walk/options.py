@@ -232,14 +232,14 @@ OPTIONS = (
            "told; open Save Profile and save the profile, note what was told; run the profile test and save "
            "its report as reports/plain typed into the chooser's name field with one Return, note what was "
            "told; open About, note how it was told, close it; close", FLAG,
-           walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard.reader_results_calibration"),
-                 ("save profile, heard", "heard.reader_results_save"),
-                 ("a report named with a folder", "heard.reader_results_report"),
-                 ("About after the results, heard", "heard.reader_results_about"))),
+           walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard_results.reader_results_calibration"),
+                 ("save profile, heard", "heard_results.reader_results_save"),
+                 ("a report named with a folder", "heard_results.reader_results_report"),
+                 ("About after the results, heard", "heard_results.reader_results_about"))),
     Option("--info-line", "without a calibration: on every navigation entry and mode, and on the Calibration "
            "page of every method the display allows, note whether the information line shows its whole "
            "text and what a screen reader was told as the page opened; close", FLAG,
-           walk=(START_PAGE, ("every page's information line", "heard.info_line_whole"))),
+           walk=(START_PAGE, ("every page's information line", "info_line.info_line_whole"))),
     Option("--uniformity", "without a calibration: choose the Factory method, open T-AVEC on Test Profile, "
            "note its verdict, measure the uniformity at every place of the measuring window and note the "
            "information line and the verdict once it closed, then close", FLAG,
