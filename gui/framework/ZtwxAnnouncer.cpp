@@ -25,6 +25,14 @@ wxString OneLine(const wxString& text) {
   return line;
 }
 
+// Whether a text ends a sentence: a text told before another without a stop
+// of its own would run into it ("Lightness (L*) enabled Shows the gamut").
+bool EndsSentence(const wxString& text) {
+  if (text.empty()) return true;
+  const wxUniChar last = text.Last();
+  return last == '.' || last == '!' || last == '?' || last == ':' || last == ';' || last == wxUniChar(0x2026);
+}
+
 }  // namespace
 
 ZtwxAnnouncer::ZtwxAnnouncer(wxWindow* top)
@@ -127,7 +135,10 @@ void ZtwxAnnouncer::Queue(const wxString& words) {
 void ZtwxAnnouncer::Tell() {
   if (mPending.empty()) return;
   mTold.clear();
-  for (const wxString& words : mPending) mTold += (mTold.empty() ? "" : " ") + words;
+  for (const wxString& words : mPending) {
+    if (!mTold.empty()) mTold += EndsSentence(mTold) ? " " : ". ";
+    mTold += words;
+  }
   mPending.clear();
   ZtwxToolkit::SetAccessibleName(this, mTold);
   // Shown anew: the toolkit tells readers of the notification shown.

@@ -23,7 +23,8 @@ class ZtwxAnnouncer : public wxStaticText {
   // Tells readers the text in the top-level window of within. It is told
   // once the program waits for the user again: texts said until then are
   // told together, in turn, each once (the second of two lines written one
-  // after the other is not all a reader hears). Blank texts say nothing.
+  // after the other is not all a reader hears), as sentences: one without a
+  // stop of its own ends with one before the next. Blank texts say nothing.
   static void Say(wxWindow* within, const wxString& text);
   // The top-level window's announcer; null while it has said nothing.
   static ZtwxAnnouncer* Of(wxWindow* within);

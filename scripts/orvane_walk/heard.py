@@ -46,6 +46,19 @@ class HeardWalk(PageWalk):
 
     # --- --reader-told ---------------------------------------------------------------------------
 
+    def listen_from_the_start(self):
+        """The recorder listens as soon as the program runs, before its
+        window shows."""
+        self.told.start()
+
+    def told_at_start(self):
+        """What a reader was told as the program started on its Start page
+        ("told_at_start", "|" between notifications), beside the words the
+        information line shows ("start_info")."""
+        info = self.controls.settled_info_words()
+        self.log.note("start_info", info)
+        self.log.note("told_at_start", "|".join(self.told.notifications(0, "the Start page's instruction", info)))
+
     def reader_told(self):
         """Without a calibration, a screen reader's recorder listening."""
         self.told.start()
@@ -60,6 +73,7 @@ class HeardWalk(PageWalk):
         self.told_white_point()
         self.told_lightness()
         self.told_activate()
+        self.told_focus_after_toggles()
         self.told.stop()
 
     def told_calculator(self):
@@ -249,6 +263,7 @@ class HeardWalk(PageWalk):
         self.log.note("told_marker", self.tab_through(red_marker, 80, "the red marker")[-1])
         for line in self.tab_through(lambda heard: len(heard) == 3, 3, "three markers"):
             self.log.note("told_marker", line)
+        self.told_whole_when_reached(self.multi_line_field(lambda text: True), "told_wp_result")
         self.desktop.click(start, "the White-Point page's Stop")
         self.wait.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
 
@@ -296,3 +311,66 @@ class HeardWalk(PageWalk):
         self.log.note("told_activate", "|".join(self.told.notifications(mark, "the activation")))
         focus = self.told.since(mark, ("focus", "caret"))
         self.log.note("told_activate_focus", focus[-1] if focus else "")
+
+    # --- Where the keyboard lands, and results read whole ----------------------------------------
+
+    def told_focus_after_toggles(self):
+        """The Factory method chosen, Test Profile's T-AVEC toggle clicked,
+        then its Test Profile toggle; then Edit Whitepoint's Calibrate: each
+        time, the controls told as the keyboard moved ("told_focus_after":
+        what was pressed, then the focus lines, "|" between)."""
+        self.controls.go_to("Start")
+        factory = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Factory calibration (Dorniva displays)")
+        self.wait.until("the Factory method enabled", lambda: self.bus.sensitive(factory), self.args.step_timeout)
+        self.desktop.click(factory, "the Factory method")
+        self.controls.go_to("Test Profile")
+        for name in ("T-AVEC", "Test Profile"):
+            toggle = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, name)
+            self.focus_after_pressing(toggle, "the %s toggle" % name)
+        self.controls.go_to("Edit Whitepoint")
+        page = self.controls.page_of("Last Measurement")
+        self.focus_after_pressing(self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Calibrate", root=page), "Calibrate")
+
+    def focus_after_pressing(self, control, what):
+        self.told.flush()
+        mark = len(self.told.lines())
+        self.desktop.click(control, what)
+        self.controls.page_settled()
+        time.sleep(QUIET_S)
+        self.told.flush()
+        focus = self.told.since(mark, ("focus", "caret"))
+        self.log.note("told_focus_after", "%s\t%s" % (what, "|".join(focus)))
+
+    def multi_line_field(self, holds):
+        """The read-only field of many lines shown (but the information line)
+        whose text holds() accepts."""
+        info = self.controls.info_label()
+
+        def field():
+            for role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_LABEL):
+                for acc in self.bus.find_all(self.program.frame, role):
+                    states = acc.getState()
+                    if acc == info or not states.contains(pyatspi.STATE_MULTI_LINE) \
+                            or states.contains(pyatspi.STATE_EDITABLE):
+                        continue
+                    text = acc.queryText().getText(0, -1)
+                    if text.strip() and holds(text):
+                        return acc
+            return None
+
+        return self.wait.until("a result of many lines", field, self.args.step_timeout)
+
+    def told_whole_when_reached(self, field, fact):
+        """Tab until the field has the keyboard (a focus told with its first
+        line): that focus line, and the field's words ("<fact>": the line,
+        a tab, the words)."""
+        words = " ".join(field.queryText().getText(0, -1).split())
+        first = " ".join(field.queryText().getText(0, -1).strip().splitlines()[0].split())
+
+        def reached(heard):
+            f = heard[-1].split("\t") + ["", "", "", ""]
+            return f[1] in ("text", "label") and first in f[2] + " " + f[4]
+
+        line = self.tab_through(reached, 60, "the result '%s'" % first)[-1]
+        self.log.note(fact, "%s\t%s" % (line.replace("\t", " "), words))
+

@@ -14,10 +14,11 @@ from .helpers import PageWalk
 class ResultsHeardWalk(PageWalk):
     """The results' walks that read what the recorder (helpers' told) wrote."""
 
-    def __init__(self, helpers, calibration, every_page):
+    def __init__(self, helpers, calibration, every_page, heard):
         super().__init__(helpers)
         self.calibration = calibration
         self.every_page = every_page
+        self.heard = heard
 
     def reader_results_calibration(self):
         """The calibration run with the recorder listening: its result."""
@@ -75,6 +76,10 @@ class ResultsHeardWalk(PageWalk):
             self.log.note("report_field", field.queryText().getText(0, -1))
             self.desktop.keys("Escape")
             self.desktop.keys("Escape")
+        # The result, reached with Tab from where the chooser left the
+        # keyboard, read whole.
+        self.heard.told_whole_when_reached(self.heard.multi_line_field(lambda text: "dE94" in text),
+                                           "told_test_result")
 
     def reader_results_about(self):
         """Help, About after the results were told: the window as a reader

@@ -13,6 +13,8 @@ is left out. Where an option's steps go:
                      one is the walk walked; an option with choices has one
                      walk for each choice.
   before_start       with its walk, before the program is started
+  after_launch       with its walk, once the program is started, before the
+                     guide window shows
   after_guide        once the guide window shows, before any walk
   after_calibration  in the default walk, after a calibration that ran to
                      its end, before the profile is saved
@@ -48,6 +50,7 @@ class Option:
     takes: dict = field(default_factory=dict)
     walk: object = ()
     before_start: tuple = ()
+    after_launch: tuple = ()
     after_guide: tuple = ()
     after_calibration: tuple = ()
     after_test: tuple = ()
@@ -226,8 +229,9 @@ OPTIONS = (
            "Tab to its XYZ, start the White-Point page and Tab to its markers, Tab to the a*b*-Gamut L* "
            "slider once a gamut shows and move it a step, Activate on Select Profile; note what was told "
            "each time, close",
-           FLAG,
-           walk=(START_PAGE, ("what a screen reader is told", "heard.reader_told"))),
+           FLAG, after_launch=(("a screen reader listening from the start", "heard.listen_from_the_start"),),
+           walk=(("the start, heard", "heard.told_at_start"), START_PAGE,
+                 ("what a screen reader is told", "heard.reader_told"))),
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "
            "told; open Save Profile and save the profile, note what was told; run the profile test and save "
            "its report as reports/plain typed into the chooser's name field with one Return, note what was "
@@ -273,7 +277,8 @@ def planned_steps(args):
     def of(place):
         return [step for option in given for step in getattr(option, place)]
 
-    steps = list(own.before_start if own else ()) + list(START) + of("after_guide")
+    steps = list(own.before_start if own else ()) + [START[0]] + list(own.after_launch if own else ()) \
+        + [START[1]] + of("after_guide")
     if own:
         steps += own.own_walk(args)
     else:

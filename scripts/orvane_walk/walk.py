@@ -55,7 +55,7 @@ class Walk:
         self.every_page = EveryPageWalk(helpers, self.keyboard, self.window_fit, self.profiles)
         self.reader = ReaderWalk(helpers, self.every_page, self.profiles, self.settings)
         self.heard = HeardWalk(helpers, self.profiles)
-        self.heard_results = ResultsHeardWalk(helpers, self.calibration, self.every_page)
+        self.heard_results = ResultsHeardWalk(helpers, self.calibration, self.every_page, self.heard)
         self.info_line = InfoLineWalk(helpers)
 
     def action(self, method):

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "support/ZtGuiTestEnv.h"
 
@@ -118,6 +119,31 @@ TEST(ZtwxAnnouncerTest, ATextSaidLaterIsNotToldTwiceWithTheMessagesOfItsStep) {
             "Searching for measuring device... Measuring device connected! No light box is connected: open "
             "this page "
             "again.");
+}
+
+// Texts told together are sentences: one without a stop of its own gets one
+// before the next text, and the last is told as it was said.
+TEST(ZtwxAnnouncerTest, TextsToldTogetherAreSentences) {
+  ZT_REQUIRE_GUI();
+  Frame f;
+  const struct {
+    std::vector<const char*> said;
+    const char* told;
+  } cases[] = {
+      {{"Lightness (L*) enabled", "Shows the gamut of the display profile"},
+       "Lightness (L*) enabled. Shows the gamut of the display profile"},
+      {{"Saved!", "Where:", "/tmp/a b", "Done?", "Wait\xe2\x80\xa6", "end"},
+       "Saved! Where: /tmp/a b. Done? Wait\xe2\x80\xa6 end"},
+      {{"One line"}, "One line"},
+  };
+  ZtwxAnnouncer* announcer = ZtwxAnnouncer::In(f.frame);
+  ASSERT_NE(announcer, nullptr);
+  for (const auto& c : cases) {
+    const int before = announcer->TellCount();
+    for (const char* text : c.said) ZtwxAnnouncer::Say(f.first, wxString::FromUTF8(text));
+    ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == before + 1; })) << c.told;
+    EXPECT_EQ(Str(announcer->Told()), c.told);
+  }
 }
 
 }  // namespace ztwxannouncer_test
