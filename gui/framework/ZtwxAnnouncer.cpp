@@ -66,6 +66,14 @@ void ZtwxAnnouncer::Say(wxWindow* within, const wxString& text) {
   if (ZtwxAnnouncer* announcer = In(within)) announcer->Add(words);
 }
 
+void ZtwxAnnouncer::Withdraw(wxWindow* within, const wxString& text) {
+  ZtwxAnnouncer* announcer = Of(within);
+  const wxString words = OneLine(text);
+  if (!announcer || words.empty()) return;
+  for (std::vector<wxString>* said : {&announcer->mPending, &announcer->mHeld})
+    said->erase(std::remove(said->begin(), said->end(), words), said->end());
+}
+
 void ZtwxAnnouncer::SayLater(wxWindow* within, int delayMs, std::function<wxString()> words) {
   ZtwxAnnouncer* announcer = In(within);
   if (!announcer) return;

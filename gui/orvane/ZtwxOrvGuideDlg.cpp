@@ -1346,6 +1346,10 @@ void ZtwxOrvGuideDlg::TargetRefused(const ZtMessage& message) {
 
 void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
   if (mLastRefusal.isEmpty()) return;
+  // The box is what a reader says of it: the line's telling of the same
+  // words, not told yet, is taken back.
+  ZtwxAnnouncer::Withdraw(this, WxText(ZtwxItem(this, 10172).GetText()));
+  ZtwxAnnouncer::Withdraw(this, WxText(mLastRefusal));
   if (ZtwxApp* app = ZtwxApp::Instance()) {
     app->ShowMessageBox(this, mLastRefusal, ZtString(), ZtAlertBox, wxDefaultPosition, false);
   } else {

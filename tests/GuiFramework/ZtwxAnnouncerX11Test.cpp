@@ -146,4 +146,28 @@ TEST(ZtwxAnnouncerTest, TextsToldTogetherAreSentences) {
   }
 }
 
+// A text taken back before it is told is not told (the window shows it in
+// a box, which a reader reads as an alert); the rest of the step's texts
+// are. Taking back a text not said, or in a window that said nothing,
+// changes nothing.
+TEST(ZtwxAnnouncerTest, ATextTakenBackBeforeItIsToldIsNotTold) {
+  ZT_REQUIRE_GUI();
+  Frame f;
+  ZtwxAnnouncer::Withdraw(f.first, "nothing said yet");
+  EXPECT_EQ(ZtwxAnnouncer::Of(f.frame), nullptr);
+  ZtwxAnnouncer::Say(f.first, "99999 K is refused:\n the colour temperature must be from 2000 to 9500.");
+  ZtwxAnnouncer::Say(f.first, "Measuring device connected!");
+  ZtwxAnnouncer::Withdraw(f.second, "99999 K is refused: the colour temperature must be from 2000 to 9500.");
+  ZtwxAnnouncer::Withdraw(f.second, "never said");
+  ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.frame);
+  ASSERT_NE(announcer, nullptr);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 1; }));
+  EXPECT_EQ(Str(announcer->Told()), "Measuring device connected!");
+  // All of a step's texts taken back: nothing is told.
+  ZtwxAnnouncer::Say(f.first, "Refused.");
+  ZtwxAnnouncer::Withdraw(f.first, "Refused.");
+  zttest::RunEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(announcer->TellCount(), 1) << Str(announcer->Told());
+}
+
 }  // namespace ztwxannouncer_test

@@ -366,6 +366,58 @@ TEST(OrvaneWalkHeardTest, ActivatesLineIsToldWholeOnce) {
   EXPECT_EQ(focus.name, "Activate");
 }
 
+// The program started with a reader listening: as the Start page shows, the
+// page's instruction is told, whole, once, and nothing else (no state of a
+// control the user has not met, such as a*b*-Gamut's L* slider).
+TEST(OrvaneWalkHeardTest, AtStartTheStartPagesInstructionIsToldAndNothingFalse) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string info = w.facts.Get("start_info");
+  ASSERT_NE(info, "");
+  const std::vector<std::string> told = Split(w.facts.Get("told_at_start"), '|');
+  EXPECT_EQ(std::count(told.begin(), told.end(), info), 1) << w.facts.Get("told_at_start");
+  for (const std::string& said : told) {
+    EXPECT_EQ(said.find("Lightness"), std::string::npos) << said;
+    EXPECT_EQ(said, info) << "only the instruction at start";
+  }
+}
+
+// The keyboard never lands on a nameless control: after T-AVEC's toggle,
+// the Test Profile toggle and Edit Whitepoint's Calibrate (each moves to a
+// page of its own), every control told as the keyboard moved has a name,
+// and none is a picture (the measured patch).
+TEST(OrvaneWalkHeardTest, FocusNeverLandsOnANamelessControl) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::vector<std::string> pressed = w.facts.All("told_focus_after");
+  ASSERT_EQ(pressed.size(), 3u);
+  for (const std::string& fact : pressed) {
+    const std::vector<std::string> f = Split(fact, '\t');
+    ASSERT_EQ(f.size(), 2u) << fact;
+    if (f[1].empty()) continue;  // the keyboard stayed on what was pressed
+    for (const std::string& line : Split(f[1], '|')) {
+      const Told told = ToldOf(line);
+      EXPECT_NE(told.name, "") << f[0] << ": " << line;
+      EXPECT_NE(told.role, "panel") << f[0] << ": " << line;
+    }
+  }
+}
+
+// A read-only result of many lines reached with Tab is read whole, every
+// line (a reader reads such a field's caret line alone): the White-Point
+// page's last result.
+TEST(OrvaneWalkHeardTest, AResultOfManyLinesIsReadWholeWhenReached) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::vector<std::string> f = Split(w.facts.Get("told_wp_result"), '\t');
+  ASSERT_EQ(f.size(), 2u) << w.facts.Get("told_wp_result");
+  ASSERT_NE(f[1], "");
+  EXPECT_NE(f[0].find(f[1]), std::string::npos) << "told: " << f[0] << "\nthe result: " << f[1];
+}
+
 // The --reader-results walk, once for the tests that read it: a
 // calibration to 200 cd/m², which the display (120 cd/m²) cannot reach.
 const HeardWalk& ResultsWalked() {
@@ -428,6 +480,18 @@ TEST(OrvaneWalkResultsHeardTest, TheProfileTestsResultAndTheSavedReportAreToldWh
   const std::string saved = "The profile test's report was saved as " + w.walk.Home() + "/reports/plain.pdf.";
   EXPECT_EQ(w.facts.Get("report_info"), saved);
   EXPECT_EQ(w.facts.Get("told_report"), saved);
+}
+
+// Test Profile's result, a table of many lines, reached with Tab is read
+// whole, every line, not its heading alone.
+TEST(OrvaneWalkResultsHeardTest, TheProfileTestsResultIsReadWholeWhenReached) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::vector<std::string> f = Split(w.facts.Get("told_test_result"), '\t');
+  ASSERT_EQ(f.size(), 2u) << w.facts.Get("told_test_result");
+  ASSERT_NE(f[1].find("dE94"), std::string::npos) << f[1];
+  EXPECT_NE(f[0].find(f[1]), std::string::npos) << "told: " << f[0] << "\nthe result: " << f[1];
 }
 
 // About, opened after results were told, is told by its own title (not by

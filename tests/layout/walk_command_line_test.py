@@ -176,8 +176,8 @@ class WalkCommandLineTest(unittest.TestCase):
         steps = set(START) | {START_PAGE, SETTINGS, CALIBRATION, SAVE, TEST, CLOSE}
         for o in OPTIONS:
             walks = o.walk.values() if isinstance(o.walk, dict) else [o.walk]
-            for place in list(walks) + [o.before_start, o.after_launch, o.after_guide, o.after_calibration, o.after_test,
-                                        o.at_end]:
+            for place in list(walks) + [o.before_start, o.after_launch, o.after_guide, o.after_calibration,
+                                        o.after_test, o.at_end]:
                 steps.update(step[:2] for step in place)
                 for step in place:
                     if len(step) > 2:
