@@ -132,6 +132,7 @@ class HeardWalk(PageWalk):
         kelvin = self.controls.field_beside(custom)
         self.left_by_a_click("kelvin", kelvin, "99999", absolute)
         self.left_by_a_click("kelvin", kelvin, "abc", info)
+        self.left_by_a_page_change(kelvin, "99999")
         self.controls.checked_radio(self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)"))
 
     def left_by_a_click(self, what, field, typed, elsewhere):
@@ -141,6 +142,26 @@ class HeardWalk(PageWalk):
         told = self.told.notifications(mark, "the refused %s" % what, "refused" if typed[0].isdigit() else "not a")
         text = self.wait.settled(lambda: self.controls.field_text(field), self.args.step_timeout)
         self.log.note("told_left_%s_%s" % (what, typed), "|".join(told) + "\t" + text)
+
+    def left_by_a_page_change(self, field, typed):
+        """A value the field refuses typed, and the page left with a click on
+        a navigation entry (the refusal comes in a box, which is answered):
+        every window and notification told that holds what was typed
+        ("told_left_by_page", "|" between); then back to Advanced Mode."""
+        self.controls.type_into(field, typed, "the field")
+        mark = len(self.told.lines())
+        self.desktop.click(self.controls.nav("Calibration"), "the Calibration entry")
+        self.wait.until("the refusal's box", lambda: any(typed in words for _title, words in self.boxes.alerts),
+                        self.args.step_timeout)
+        self.controls.page_settled()
+        time.sleep(QUIET_S)
+        told = [l.split("\t", 1)[1] for l in self.told.since(mark, ("window", "notification")) if typed in l]
+        self.log.note("told_left_by_page", "|".join(told))
+        self.controls.go_to("Settings")
+        advanced = next(iter(self.bus.find_all(self.program.frame, pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")), None)
+        if advanced is not None and self.bus.sensitive(advanced):
+            self.desktop.click(advanced, "Advanced Mode")
+        self.controls.page_settled()
 
     def told_finetuning(self):
         """Finetuning's spin controls reached with Tab from the navigation,
@@ -317,8 +338,9 @@ class HeardWalk(PageWalk):
     def told_focus_after_toggles(self):
         """The Factory method chosen, Test Profile's T-AVEC toggle clicked,
         then its Test Profile toggle; then Edit Whitepoint's Calibrate: each
-        time, the controls told as the keyboard moved ("told_focus_after":
-        what was pressed, then the focus lines, "|" between)."""
+        time, what was pressed ("focus_pressed") and each control told as the
+        keyboard moved ("told_focus_after": what was pressed, the control's
+        role and name)."""
         self.controls.go_to("Start")
         factory = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Factory calibration (Dorniva displays)")
         self.wait.until("the Factory method enabled", lambda: self.bus.sensitive(factory), self.args.step_timeout)
@@ -338,12 +360,15 @@ class HeardWalk(PageWalk):
         self.controls.page_settled()
         time.sleep(QUIET_S)
         self.told.flush()
-        focus = self.told.since(mark, ("focus", "caret"))
-        self.log.note("told_focus_after", "%s\t%s" % (what, "|".join(focus)))
+        self.log.note("focus_pressed", what)
+        for line in self.told.since(mark, ("focus", "caret")):
+            fields = line.split("\t")
+            self.log.note("told_focus_after", "%s\t%s\t%s" % (what, fields[1], fields[2]))
 
     def multi_line_field(self, holds):
         """The read-only field of many lines shown (but the information line)
-        whose text holds() accepts."""
+        whose text holds() accepts: a text view, whatever role it is read
+        as (a label of the toolkit has no editable text)."""
         info = self.controls.info_label()
 
         def field():
@@ -351,7 +376,8 @@ class HeardWalk(PageWalk):
                 for acc in self.bus.find_all(self.program.frame, role):
                     states = acc.getState()
                     if acc == info or not states.contains(pyatspi.STATE_MULTI_LINE) \
-                            or states.contains(pyatspi.STATE_EDITABLE):
+                            or states.contains(pyatspi.STATE_EDITABLE) \
+                            or "EditableText" not in pyatspi.listInterfaces(acc):
                         continue
                     text = acc.queryText().getText(0, -1)
                     if text.strip() and holds(text):

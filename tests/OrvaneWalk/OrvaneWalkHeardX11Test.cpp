@@ -332,6 +332,21 @@ TEST(OrvaneWalkHeardTest, AValueRefusedIsToldWhenItsFieldIsLeftWithAClick) {
   }
 }
 
+// A refused colour temperature left by a page change (a click on a
+// navigation entry) comes in a box, which a reader reads as an alert; its
+// words are not told a second time as a notification.
+TEST(OrvaneWalkHeardTest, ARefusalLeftByAPageChangeIsToldOnce) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string said = "99999 K is refused: the colour temperature must be";
+  const std::vector<std::string> told = Split(w.facts.Get("told_left_by_page"), '|');
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+            1)
+      << w.facts.Get("told_left_by_page");
+}
+
 // A radio button that takes the keyboard is told with the words of its group
 // before its own ("Black-Luminance" boxes "Custom (cd/m\xc2\xb2)"), as a reader
 // says a radio button's group.
@@ -391,17 +406,12 @@ TEST(OrvaneWalkHeardTest, FocusNeverLandsOnANamelessControl) {
   ZT_REQUIRE_HEARD_WALK();
   const HeardWalk& w = ToldWalked();
   ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
-  const std::vector<std::string> pressed = w.facts.All("told_focus_after");
-  ASSERT_EQ(pressed.size(), 3u);
-  for (const std::string& fact : pressed) {
+  EXPECT_EQ(w.facts.All("focus_pressed").size(), 3u);
+  for (const std::string& fact : w.facts.All("told_focus_after")) {
     const std::vector<std::string> f = Split(fact, '\t');
-    ASSERT_EQ(f.size(), 2u) << fact;
-    if (f[1].empty()) continue;  // the keyboard stayed on what was pressed
-    for (const std::string& line : Split(f[1], '|')) {
-      const Told told = ToldOf(line);
-      EXPECT_NE(told.name, "") << f[0] << ": " << line;
-      EXPECT_NE(told.role, "panel") << f[0] << ": " << line;
-    }
+    ASSERT_EQ(f.size(), 3u) << fact;
+    EXPECT_NE(f[2], "") << fact;
+    EXPECT_NE(f[1], "panel") << fact;
   }
 }
 
