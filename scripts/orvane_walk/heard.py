@@ -4,9 +4,11 @@ slider reached with Tab, the Easy Mode preferences and the Calibration
 page's targets reached with Tab, the colour calculator's refusal, Advanced
 Mode's refusals of a field left with a click and its radio buttons told with
 their group, Spot Color's and Edit Whitepoint's measurements and their
-readings, the White-Point page's markers and Activate's line
-(--reader-told). heard_results.py hears the results of a calibration and
-what follows it, info_line.py every page's instruction and line."""
+readings, the White-Point page's markers and last result, Activate's line,
+what is told as the program starts, a refusal left by a page change and
+where the keyboard lands after a page's toggles (--reader-told).
+heard_results.py hears the results of a calibration and what follows it,
+info_line.py every page's instruction and line."""
 
 import time
 

@@ -222,20 +222,21 @@ OPTIONS = (
            "file chooser; note the program's output lines after each; close", {"metavar": "FOLDER"},
            walk=(START_PAGE, ("About and a file chooser with a screen reader", "reader.reader_about"))),
     Option("--reader-told", "without a calibration, with a recorder of what a screen reader is told "
-           "(told.py): Tab through the calculator's fields, type a temperature it refuses, in Advanced "
-           "Mode type a luminance, black and Custom (K) its field refuses and click elsewhere, Tab to "
-           "Finetuning's controls, Easy Mode's preferences, the Calibration page's targets, Spot Color's "
-           "controls, measure Spot Color's white and Tab to a difference, measure on Edit Whitepoint and "
-           "Tab to its XYZ, start the White-Point page and Tab to its markers, Tab to the a*b*-Gamut L* "
-           "slider once a gamut shows and move it a step, Activate on Select Profile; note what was told "
-           "each time, close",
+           "(told.py) listening from the start: note what is told as the Start page shows, Tab through the "
+           "calculator's fields, type a temperature it refuses, in Advanced Mode type a luminance, black and "
+           "Custom (K) its field refuses and click elsewhere or on a navigation entry, Tab to Finetuning's "
+           "controls, Easy Mode's preferences, the Calibration page's targets, Spot Color's controls, "
+           "measure Spot Color's white and Tab to a difference, measure on Edit Whitepoint and Tab to its "
+           "XYZ, start the White-Point page and Tab to its markers and last result, Tab to the a*b*-Gamut "
+           "L* slider once a gamut shows and move it a step, Activate on Select Profile, press T-AVEC's and "
+           "Test Profile's toggles and Edit Whitepoint's Calibrate; note what was told each time, close",
            FLAG, after_launch=(("a screen reader listening from the start", "heard.listen_from_the_start"),),
            walk=(("the start, heard", "heard.told_at_start"), START_PAGE,
                  ("what a screen reader is told", "heard.reader_told"))),
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "
            "told; open Save Profile and save the profile, note what was told; run the profile test and save "
            "its report as reports/plain typed into the chooser's name field with one Return, note what was "
-           "told; open About, note how it was told, close it; close", FLAG,
+           "told, Tab to the test's result; open About, note how it was told, close it; close", FLAG,
            walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard_results.reader_results_calibration"),
                  ("save profile, heard", "heard_results.reader_results_save"),
                  ("a report named with a folder", "heard_results.reader_results_report"),

@@ -9,8 +9,11 @@
 // with its group's words first; a value refused is told however its field
 // is left; every result the information line or a box shows (Test
 // Profile's, a report saved) is told once, whole, as it appears, and a
-// page's instruction as it opens; About is told by its own title. And the information line shows its whole
-// text on a screen of 1024 x 768.
+// page's instruction as it opens, the Start page's at start with nothing
+// false; a result of many lines reached with Tab is read whole, and the
+// keyboard never lands on a nameless control; About is told by its own
+// title. And the information line shows its whole text on a screen of 1024
+// x 768.
 
 #include <gtest/gtest.h>
 
