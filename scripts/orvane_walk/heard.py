@@ -351,9 +351,16 @@ class HeardWalk(PageWalk):
         for name in ("T-AVEC", "Test Profile"):
             toggle = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, name)
             self.focus_after_pressing(toggle, "the %s toggle" % name)
+        # Calibrate takes a white measured.
         self.controls.go_to("Edit Whitepoint")
         page = self.controls.page_of("Last Measurement")
-        self.focus_after_pressing(self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Calibrate", root=page), "Calibrate")
+        calibrate = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Calibrate", root=page)
+        self.desktop.click(self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Measure", root=page), "Measure")
+        self.wait.until("Calibrate enabled", lambda: self.bus.sensitive(calibrate), self.args.step_timeout)
+        self.focus_after_pressing(calibrate, "Calibrate")
+        self.wait.until("the Calibration page",
+                        lambda: next(iter(self.bus.find_all(self.program.frame, pyatspi.ROLE_PANEL, "Information")),
+                                     None), self.args.step_timeout)
 
     def focus_after_pressing(self, control, what):
         self.told.flush()
