@@ -25,6 +25,14 @@ wxString OneLine(const wxString& text) {
   return line;
 }
 
+// Whether a text ends a sentence: a text told before another without a stop
+// of its own would run into it ("Lightness (L*) enabled Shows the gamut").
+bool EndsSentence(const wxString& text) {
+  if (text.empty()) return true;
+  const wxUniChar last = text.Last();
+  return last == '.' || last == '!' || last == '?' || last == ':' || last == ';' || last == wxUniChar(0x2026);
+}
+
 }  // namespace
 
 ZtwxAnnouncer::ZtwxAnnouncer(wxWindow* top)
@@ -56,6 +64,14 @@ void ZtwxAnnouncer::Say(wxWindow* within, const wxString& text) {
   const wxString words = OneLine(text);
   if (words.empty()) return;
   if (ZtwxAnnouncer* announcer = In(within)) announcer->Add(words);
+}
+
+void ZtwxAnnouncer::Withdraw(wxWindow* within, const wxString& text) {
+  ZtwxAnnouncer* announcer = Of(within);
+  const wxString words = OneLine(text);
+  if (!announcer || words.empty()) return;
+  for (std::vector<wxString>* said : {&announcer->mPending, &announcer->mHeld})
+    said->erase(std::remove(said->begin(), said->end(), words), said->end());
 }
 
 void ZtwxAnnouncer::SayLater(wxWindow* within, int delayMs, std::function<wxString()> words) {
@@ -127,7 +143,10 @@ void ZtwxAnnouncer::Queue(const wxString& words) {
 void ZtwxAnnouncer::Tell() {
   if (mPending.empty()) return;
   mTold.clear();
-  for (const wxString& words : mPending) mTold += (mTold.empty() ? "" : " ") + words;
+  for (const wxString& words : mPending) {
+    if (!mTold.empty()) mTold += EndsSentence(mTold) ? " " : ". ";
+    mTold += words;
+  }
   mPending.clear();
   ZtwxToolkit::SetAccessibleName(this, mTold);
   // Shown anew: the toolkit tells readers of the notification shown.

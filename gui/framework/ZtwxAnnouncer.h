@@ -23,7 +23,8 @@ class ZtwxAnnouncer : public wxStaticText {
   // Tells readers the text in the top-level window of within. It is told
   // once the program waits for the user again: texts said until then are
   // told together, in turn, each once (the second of two lines written one
-  // after the other is not all a reader hears). Blank texts say nothing.
+  // after the other is not all a reader hears), as sentences: one without a
+  // stop of its own ends with one before the next. Blank texts say nothing.
   static void Say(wxWindow* within, const wxString& text);
   // The top-level window's announcer; null while it has said nothing.
   static ZtwxAnnouncer* Of(wxWindow* within);
@@ -36,6 +37,10 @@ class ZtwxAnnouncer : public wxStaticText {
   // would follow and hide that text, and what its step said is told first.
   // A second one waiting replaces the first.
   static void SayLater(wxWindow* within, int delayMs, std::function<wxString()> words);
+  // Takes back a text said but not told yet (one the window shows in a box
+  // instead, which a reader reads as an alert): told both ways, it would be
+  // heard twice.
+  static void Withdraw(wxWindow* within, const wxString& text);
   // Makes the top-level window's announcer now, for a window that says
   // something as it opens: screen readers have met the announcer before it
   // first tells (one met as it tells can be read without its words).

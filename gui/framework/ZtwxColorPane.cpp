@@ -42,7 +42,11 @@ ZtwxColorPane::ZtwxColorPane(wxWindow* parent, wxWindowID id, const wxSize& size
       mCentre(centreColour),
       mFrame(frameColour),
       mFrameWidth(frameWidth),
-      mStyle(style) {}
+      mStyle(style) {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: a focus moved into the page must pass it by.
+  SetCanFocus(false);
+}
 
 void ZtwxColorPane::SetCenterColor(const wxColour& colour) {
   mCentre = colour;
@@ -101,6 +105,9 @@ wxBEGIN_EVENT_TABLE(ZtwxMeasurePane, wxWindow) EVT_PAINT(ZtwxMeasurePane::OnPain
       mFrame(frameColour),
       mFrameWidth(frameWidth),
       mShape(shape) {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: a focus moved into the page must pass it by.
+  SetCanFocus(false);
   Describe();
 }
 

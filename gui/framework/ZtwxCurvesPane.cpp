@@ -23,7 +23,11 @@ wxEND_EVENT_TABLE()
 
 ZtwxFinetuneCurvesPane::ZtwxFinetuneCurvesPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour&,
                                                int, const wxColour&)
-    : wxWindow(parent, id, wxDefaultPosition, size, 0, "panel") {}
+    : wxWindow(parent, id, wxDefaultPosition, size, 0, "panel") {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: a focus moved into the page must pass it by.
+  SetCanFocus(false);
+}
 
 void ZtwxFinetuneCurvesPane::SetCurve(int index, const ZtString& text) {
   if (index < 0 || index > 2) return;
@@ -82,7 +86,11 @@ wxEND_EVENT_TABLE()
 
 ZtwxGradientPane::ZtwxGradientPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxColour&, int,
                                    const wxColour&)
-    : wxWindow(parent, id, wxDefaultPosition, size, 0, "panel") {}
+    : wxWindow(parent, id, wxDefaultPosition, size, 0, "panel") {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: a focus moved into the page must pass it by.
+  SetCanFocus(false);
+}
 
 void ZtwxGradientPane::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
@@ -115,7 +123,11 @@ wxBEGIN_EVENT_TABLE(ZtwxImagePane, wxWindow)
 wxEND_EVENT_TABLE()
 
 ZtwxImagePane::ZtwxImagePane(wxWindow* parent, wxWindowID id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, "panel") {}
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, "panel") {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: a focus moved into the page must pass it by.
+  SetCanFocus(false);
+}
 
 void ZtwxImagePane::SetImage(const wxImage& image, int x, int y, int width, int height) {
   mImage = image;

@@ -26,7 +26,11 @@ wxBEGIN_EVENT_TABLE(ZtwxGamutPane, wxWindow)
 wxEND_EVENT_TABLE()
 
 ZtwxGamutPane::ZtwxGamutPane(wxWindow* parent, wxWindowID id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, "panel") {}
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, "panel") {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: a focus moved into the page must pass it by.
+  SetCanFocus(false);
+}
 
 void ZtwxGamutPane::SetGamutAB(const ZtString& text) {
   ZtVector values;

@@ -84,6 +84,9 @@ ZtwxGraphPane::ZtwxGraphPane(wxWindow* parent, int id, const wxSize& size, long 
       ZtwxCommObject(commId),
       mBrush(wxColour(0, 0, 0), wxBRUSHSTYLE_SOLID),
       mPen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID) {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: a focus moved into the page must pass it by.
+  SetCanFocus(false);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   mRight = size.x;
   mBottom = size.y;

@@ -18,6 +18,10 @@ wxBEGIN_EVENT_TABLE(ZtwxQualityIndicator, wxWindow) EVT_PAINT(ZtwxQualityIndicat
                                                        const wxPoint& position, const wxSize& size,
                                                        long style, const wxString& name)
     : wxWindow(parent, id, position, size, style, name), mX(position.x), mY(position.y) {
+  // The toolkit's widget was made able to take the focus before this
+  // class's AcceptsFocus counted: unreachable, a focus moved into the page
+  // passes it by.
+  SetCanFocus(false);
   setBackgroundBmpStr(backgroundFile);
   setForegroundBmpStr(foregroundFile);
   SetSize(size);
@@ -75,6 +79,7 @@ int ZtwxQualityIndicator::MarkerX() const {
 
 void ZtwxQualityIndicator::SetReachable(bool reachable) {
   mReachable = reachable;
+  SetCanFocus(reachable);
 }
 
 void ZtwxQualityIndicator::OnFocus(wxFocusEvent& event) {

@@ -257,6 +257,69 @@ bool MakeNotification(wxWindow* window) {
 
 namespace {
 
+constexpr const char* kReadWholeKey = "zt-read-whole";
+
+// The text's words in one line: line ends and runs of blanks as one blank.
+std::string WordsOf(GtkTextBuffer* buffer) {
+  GtkTextIter start;
+  GtkTextIter end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  std::string words;
+  bool blank = false;
+  for (const char* c = text; c && *c; ++c) {
+    if (*c == ' ' || *c == '\n' || *c == '\r' || *c == '\t') {
+      blank = !words.empty();
+      continue;
+    }
+    if (blank) words += ' ';
+    blank = false;
+    words += *c;
+  }
+  g_free(text);
+  return words;
+}
+
+// Names the view's accessible object by the words of the buffer it shows.
+void NameAfterText(GtkTextBuffer* buffer, gpointer view) {
+  if (gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)) != buffer) return;
+  if (AtkObject* accessible = AccessibleOf(GTK_WIDGET(view)))
+    atk_object_set_name(accessible, WordsOf(buffer).c_str());
+}
+
+// Follows the buffer the view shows: a frozen text control shows a buffer
+// of its own until it is thawed, then its own again with the text written
+// meanwhile.
+void FollowBuffer(GtkWidget* view) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  if (!g_object_get_data(G_OBJECT(buffer), kReadWholeKey)) {
+    g_object_set_data(G_OBJECT(buffer), kReadWholeKey, buffer);
+    g_signal_connect_object(buffer, "changed", G_CALLBACK(NameAfterText), view, GConnectFlags(0));
+  }
+  NameAfterText(buffer, view);
+}
+
+void BufferReplaced(GObject* view, GParamSpec*, gpointer) {
+  FollowBuffer(GTK_WIDGET(view));
+}
+
+}  // namespace
+
+bool ReadWholeWhenReached(wxWindow* multiLineText) {
+  GtkWidget* widget = ReadWidgetOf(multiLineText);
+  if (!widget || !GTK_IS_TEXT_VIEW(widget) || gtk_text_view_get_editable(GTK_TEXT_VIEW(widget))) return false;
+  AtkObject* accessible = AccessibleOf(widget);
+  if (!accessible) return false;
+  if (g_object_get_data(G_OBJECT(widget), kReadWholeKey)) return true;
+  g_object_set_data(G_OBJECT(widget), kReadWholeKey, widget);
+  atk_object_set_role(accessible, ATK_ROLE_LABEL);
+  g_signal_connect(widget, "notify::buffer", G_CALLBACK(BufferReplaced), nullptr);
+  FollowBuffer(widget);
+  return true;
+}
+
+namespace {
+
 // A spin button's caret is put at the start of its selected text: a step
 // (Up, Down) rewrites the text and leaves the caret at the start, and a
 // caret that moves then is read as a line moved to, the new value said

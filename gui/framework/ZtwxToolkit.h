@@ -87,6 +87,13 @@ std::string AccessibleDescription(wxWindow* window);
 // reads by its name as the keyboard comes to it (a value the program draws
 // itself); false as MakeNotification.
 bool MakeLabel(wxWindow* window);
+// Has a screen reader read a read-only multi-line text whole as the
+// keyboard comes to it: a reader reads such a field's line at the caret
+// alone (a table's heading), but a label's name whole. Its accessible
+// object becomes a label named by the text's words in one line, renamed as
+// the text changes. False for a window that is no read-only multi-line
+// text.
+bool ReadWholeWhenReached(wxWindow* multiLineText);
 // Makes the window's accessible object a notification, which a screen
 // reader speaks, by its name, whenever the object is shown; false for no
 // window or one without an accessible object.

@@ -432,6 +432,16 @@ wxBEGIN_EVENT_TABLE(ZtwxOrvGuideDlg, ZtwxFrame) EVT_MENU(kAboutItem, ZtwxOrvGuid
     event.Skip();
     FitInformationLineLater();
   });
+  // The page the program starts on is told by its instruction once the
+  // window is first active: a screen reader says the window and the control
+  // with the keyboard as it becomes active, and would pass by a text told
+  // before.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    event.Skip();
+    if (!event.GetActive() || mStartInstructionTold || !IsShown()) return;
+    mStartInstructionTold = true;
+    SayPageInstructionLater();
+  });
   SetBackgroundColour(kBackground);
   // The window's text colour is white, but nothing of its own is drawn in
   // it. On GTK a window's text colour becomes a style colour that every
@@ -1336,6 +1346,10 @@ void ZtwxOrvGuideDlg::TargetRefused(const ZtMessage& message) {
 
 void ZtwxOrvGuideDlg::ShowLastRefusalInBox() {
   if (mLastRefusal.isEmpty()) return;
+  // The box is what a reader says of it: the line's telling of the same
+  // words, not told yet, is taken back.
+  ZtwxAnnouncer::Withdraw(this, WxText(ZtwxItem(this, 10172).GetText()));
+  ZtwxAnnouncer::Withdraw(this, WxText(mLastRefusal));
   if (ZtwxApp* app = ZtwxApp::Instance()) {
     app->ShowMessageBox(this, mLastRefusal, ZtString(), ZtAlertBox, wxDefaultPosition, false);
   } else {

@@ -256,6 +256,9 @@ class ZtwxOrvGuideDlg : public ZtwxFrame {
   // its first show.
   bool mFittedWhenShown = false;
   bool mFitInformationQueued = false;
+  // Whether the page shown at the first activation was told by its
+  // instruction.
+  bool mStartInstructionTold = false;
   // The frame asked for before the first show.
   ZtwxFrameSides mFrame;
   // A calculator field's text that names no colour.

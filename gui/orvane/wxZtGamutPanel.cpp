@@ -157,13 +157,25 @@ void wxZtGamutPanel::EnableLightness(bool enable) {
   wxWindow* slider = FindWindow(kLightness);
   if (!slider || slider->IsEnabled() == enable) return;
   ZtwxItem(this, kLightness).Enable(enable);
-  // The keyboard is on the box that changed it, and a reader says nothing
-  // of another control's state: the change is told.
+  // A reader says nothing of another control's state: the change is told
+  // where the user changed it, from a control of this page. Set up while the
+  // page is hidden, or as it opens, it is no news: the user has not met the
+  // slider yet.
+  if (!HasKeyboardHere()) return;
   const ZtString state = enable ? ZtLanguage::TextAddingKey("ControlEnabledStr", "enabled")
                                 : ZtLanguage::TextAddingKey("ControlDisabledStr", "disabled");
   ZtwxAnnouncer::Say(
       this,
       ZtStringTowxString(ZtLanguage::TextAddingKey("GamutLightnessName", "Lightness (L*)") + " " + state));
+}
+
+bool wxZtGamutPanel::HasKeyboardHere() const {
+  if (!IsShownOnScreen()) return false;
+  for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+    if (w == this) return true;
+    if (w->IsTopLevel()) return false;
+  }
+  return false;
 }
 
 // --- Messages from the library --------------------------------------------------------------

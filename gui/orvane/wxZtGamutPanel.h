@@ -57,6 +57,9 @@ class wxZtGamutPanel : public wxZtOrvPanel {
  private:
   // Enables or disables the L* slider; a change is told to screen readers.
   void EnableLightness(bool enable);
+  // Whether the page shows and a control of it has the keyboard: what the
+  // user did here.
+  bool HasKeyboardHere() const;
   bool Ticked(int id);
   void SetTicked(int id, bool ticked);
   // The colour the dialog stored for the slot; black before it did.

@@ -111,17 +111,23 @@ void wxZtOrvSetupAMDialog::SendTypedTarget() {
 void wxZtOrvSetupAMDialog::OnFieldLeft(wxFocusEvent& event) {
   event.Skip();
   ZtwxOrvGuideDlg* guide = GetGuide();
-  const long refusals = guide ? guide->Refusals() : 0;
-  SendTypedTarget();
-  if (!guide || guide->Refusals() == refusals) return;
+  if (!guide) {
+    SendTypedTarget();
+    return;
+  }
+  const long refusals = guide->Refusals();
   // A click on a navigation entry takes the focus before the click itself
   // arrives, and the toolkit names no window gaining the focus while this
   // one loses it: once it has moved, a refusal seen only on the information
-  // line, which goes with the page, is shown again in a box.
-  CallAfter([guide] {
+  // line, which goes with the page, is shown again in a box. Asked before
+  // the refusal is sent, so that it comes before the line's telling does,
+  // which the box then takes back.
+  CallAfter([guide, refusals] {
+    if (guide->Refusals() == refusals) return;
     const wxWindow* focus = wxWindow::FindFocus();
     if (focus && ZtwxOrvGuideDlg::IsNavigationEntry(focus->GetId())) guide->ShowLastRefusalInBox();
   });
+  SendTypedTarget();
 }
 
 void wxZtOrvSetupAMDialog::OnReturn(wxCommandEvent& event) {

@@ -53,7 +53,11 @@ whose steps it takes up:
   reader          what a screen reader names every control, and the program's
                   output while one reads past the About window
   heard           what a screen reader is told of fields, controls and
-                  results, and the information line whole on every page
+                  readings reached or measured
+  heard_results   what a screen reader is told of a calibration's result,
+                  the save, the profile test and its report, About after them
+  info_line       every page's instruction told as it opens, and the
+                  information line whole on every page
 
 A new walk goes into the module of its page (or a new module beside them,
 its class a PageWalk made in Walk.__init__ with the walks it uses), and its

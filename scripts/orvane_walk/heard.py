@@ -1,16 +1,15 @@
 """What a screen reader is told while the user works (told.py, a process of
-its own, records it; readers.py starts it): fields, spin controls and a slider reached with Tab,
-the Easy Mode preferences and the Calibration page's targets reached with
-Tab, the colour calculator's refusal, Advanced Mode's refusals of a field
-left with a click and its radio buttons told with their group, Spot Color's and Edit Whitepoint's
-measurements and their readings, the White-Point page's markers and
-Activate's line (--reader-told); a calibration's result, Save Profile's page
-and result, Test Profile's result, a report saved under a name with a folder
-part and the About window opened after them (--reader-results); and, on
-every page and method, the page's instruction told as it opens and the
-information line whole (--info-line)."""
+its own, records it; readers.py starts it): fields, spin controls and a
+slider reached with Tab, the Easy Mode preferences and the Calibration
+page's targets reached with Tab, the colour calculator's refusal, Advanced
+Mode's refusals of a field left with a click and its radio buttons told with
+their group, Spot Color's and Edit Whitepoint's measurements and their
+readings, the White-Point page's markers and last result, Activate's line,
+what is told as the program starts, a refusal left by a page change and
+where the keyboard lands after a page's toggles (--reader-told).
+heard_results.py hears the results of a calibration and what follows it,
+info_line.py every page's instruction and line."""
 
-import os
 import time
 
 import pyatspi
@@ -23,11 +22,9 @@ from .readers import QUIET_S
 class HeardWalk(PageWalk):
     """The walks that read what the recorder (helpers' told) wrote."""
 
-    def __init__(self, helpers, calibration, profiles, every_page):
+    def __init__(self, helpers, profiles):
         super().__init__(helpers)
-        self.calibration = calibration
         self.profiles = profiles
-        self.every_page = every_page
 
     # --- Tab, told -------------------------------------------------------------------------------
 
@@ -51,6 +48,19 @@ class HeardWalk(PageWalk):
 
     # --- --reader-told ---------------------------------------------------------------------------
 
+    def listen_from_the_start(self):
+        """The recorder listens as soon as the program runs, before its
+        window shows."""
+        self.told.start()
+
+    def told_at_start(self):
+        """What a reader was told as the program started on its Start page
+        ("told_at_start", "|" between notifications), beside the words the
+        information line shows ("start_info")."""
+        info = self.controls.settled_info_words()
+        self.log.note("start_info", info)
+        self.log.note("told_at_start", "|".join(self.told.notifications(0, "the Start page's instruction", info)))
+
     def reader_told(self):
         """Without a calibration, a screen reader's recorder listening."""
         self.told.start()
@@ -65,6 +75,7 @@ class HeardWalk(PageWalk):
         self.told_white_point()
         self.told_lightness()
         self.told_activate()
+        self.told_focus_after_toggles()
         self.told.stop()
 
     def told_calculator(self):
@@ -123,6 +134,7 @@ class HeardWalk(PageWalk):
         kelvin = self.controls.field_beside(custom)
         self.left_by_a_click("kelvin", kelvin, "99999", absolute)
         self.left_by_a_click("kelvin", kelvin, "abc", info)
+        self.left_by_a_page_change(kelvin, "99999")
         self.controls.checked_radio(self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Predefined (K)"))
 
     def left_by_a_click(self, what, field, typed, elsewhere):
@@ -132,6 +144,26 @@ class HeardWalk(PageWalk):
         told = self.told.notifications(mark, "the refused %s" % what, "refused" if typed[0].isdigit() else "not a")
         text = self.wait.settled(lambda: self.controls.field_text(field), self.args.step_timeout)
         self.log.note("told_left_%s_%s" % (what, typed), "|".join(told) + "\t" + text)
+
+    def left_by_a_page_change(self, field, typed):
+        """A value the field refuses typed, and the page left with a click on
+        a navigation entry (the refusal comes in a box, which is answered):
+        every window and notification told that holds what was typed
+        ("told_left_by_page", "|" between); then back to Advanced Mode."""
+        self.controls.type_into(field, typed, "the field")
+        mark = len(self.told.lines())
+        self.desktop.click(self.controls.nav("Calibration"), "the Calibration entry")
+        self.wait.until("the refusal's box", lambda: any(typed in words for _title, words in self.boxes.alerts),
+                        self.args.step_timeout)
+        self.controls.page_settled()
+        time.sleep(QUIET_S)
+        told = [l.split("\t", 1)[1] for l in self.told.since(mark, ("window", "notification")) if typed in l]
+        self.log.note("told_left_by_page", "|".join(told))
+        self.controls.go_to("Settings")
+        advanced = next(iter(self.bus.find_all(self.program.frame, pyatspi.ROLE_TOGGLE_BUTTON, "Advanced Mode")), None)
+        if advanced is not None and self.bus.sensitive(advanced):
+            self.desktop.click(advanced, "Advanced Mode")
+        self.controls.page_settled()
 
     def told_finetuning(self):
         """Finetuning's spin controls reached with Tab from the navigation,
@@ -254,6 +286,7 @@ class HeardWalk(PageWalk):
         self.log.note("told_marker", self.tab_through(red_marker, 80, "the red marker")[-1])
         for line in self.tab_through(lambda heard: len(heard) == 3, 3, "three markers"):
             self.log.note("told_marker", line)
+        self.told_whole_when_reached(self.multi_line_field(lambda text: True), "told_wp_result")
         self.desktop.click(start, "the White-Point page's Stop")
         self.wait.until("the white point run to stop", lambda: start.name == "Start", self.args.step_timeout)
 
@@ -302,191 +335,77 @@ class HeardWalk(PageWalk):
         focus = self.told.since(mark, ("focus", "caret"))
         self.log.note("told_activate_focus", focus[-1] if focus else "")
 
-    # --- --reader-results ------------------------------------------------------------------------
+    # --- Where the keyboard lands, and results read whole ----------------------------------------
 
-    def reader_results_calibration(self):
-        """The calibration run with the recorder listening: its result."""
-        self.told.start()
-        mark = len(self.told.lines())
-        self.calibration.calibration_page()
-        self.log.note("calibration_info", self.controls.settled_info_words())
-        self.log.note("told_calibration", "|".join(self.told.notifications(mark, "the calibration's result")))
+    def told_focus_after_toggles(self):
+        """The Factory method chosen, Test Profile's T-AVEC toggle clicked,
+        then its Test Profile toggle; then Edit Whitepoint's Calibrate: each
+        time, what was pressed ("focus_pressed") and each control told as the
+        keyboard moved ("told_focus_after": what was pressed, the control's
+        role and name)."""
+        self.controls.go_to("Start")
+        factory = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, "Factory calibration (Dorniva displays)")
+        self.wait.until("the Factory method enabled", lambda: self.bus.sensitive(factory), self.args.step_timeout)
+        self.desktop.click(factory, "the Factory method")
+        self.controls.go_to("Test Profile")
+        for name in ("T-AVEC", "Test Profile"):
+            toggle = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, name)
+            self.focus_after_pressing(toggle, "the %s toggle" % name)
+        # Calibrate takes a white measured.
+        self.controls.go_to("Edit Whitepoint")
+        page = self.controls.page_of("Last Measurement")
+        calibrate = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Calibrate", root=page)
+        self.desktop.click(self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Measure", root=page), "Measure")
+        self.wait.until("Calibrate enabled", lambda: self.bus.sensitive(calibrate), self.args.step_timeout)
+        self.focus_after_pressing(calibrate, "Calibrate")
+        self.wait.until("the Calibration page",
+                        lambda: next(iter(self.bus.find_all(self.program.frame, pyatspi.ROLE_PANEL, "Information")),
+                                     None), self.args.step_timeout)
 
-    def reader_results_save(self):
-        """Save Profile with the recorder listening: the page's instruction
-        told as it opens, then its result, colord's refusal included (no
-        colord answers the walk)."""
+    def focus_after_pressing(self, control, what):
+        self.told.flush()
         mark = len(self.told.lines())
-        self.controls.go_to("Save Profile")
-        self.log.note("save_page_info", self.controls.settled_info_words())
-        self.log.note("told_save_page", "|".join(self.told.notifications(mark, "the page's instruction")))
-        before = self.controls.info_text()
-        mark = len(self.told.lines())
-        self.calibration.save_page()
-        self.log.note("save_info", " ".join(self.controls.settled_info(before).split()))
-        self.log.note("told_save", "|".join(self.told.notifications(mark, "the save")))
+        self.desktop.click(control, what)
+        self.controls.page_settled()
+        time.sleep(QUIET_S)
+        self.told.flush()
+        self.log.note("focus_pressed", what)
+        for line in self.told.since(mark, ("focus", "caret")):
+            fields = line.split("\t")
+            self.log.note("told_focus_after", "%s\t%s\t%s" % (what, fields[1], fields[2]))
 
-    def reader_results_report(self):
-        """The profile test, its report saved under "reports/plain" (a folder
-        of the user's home, where the chooser opens) typed into the chooser's
-        name field and sent with one Return: the name the chooser proposed,
-        and the file written."""
-        folder = os.path.join(os.environ["HOME"], "reports")
-        os.makedirs(folder, exist_ok=True)
-        mark = len(self.told.lines())
-        self.calibration.test_to_its_report()
-        self.log.note("told_test", "|".join(self.told.notifications(mark, "the profile test's result",
-                                                                    "The profile test of")))
-        self.log.note("test_info", self.controls.settled_info_words())
-        field = self.chooser_name_field()
-        self.log.note("report_proposed", self.wait.settled(lambda: field.queryText().getText(0, -1),
-                                                           self.args.step_timeout))
-        name = "reports/plain"
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(name)
-        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
-                        self.args.step_timeout)
-        mark = len(self.told.lines())
-        self.desktop.keys("Return")
-        path = os.path.join(folder, "plain.pdf")
-        try:
-            self.wait.until("the report written on the first Return",
-                            lambda: os.path.exists(path) and os.path.getsize(path) > 0, self.args.step_timeout)
-            self.log.note("report_first_return", path)
-            self.log.note("told_report", "|".join(self.told.notifications(mark, "the report saved", path)))
-            self.log.note("report_info", self.controls.settled_info_words())
-        except WalkError:
-            self.log.note("report_first_return", "")
-            self.log.note("report_field", field.queryText().getText(0, -1))
-            self.desktop.keys("Escape")
-            self.desktop.keys("Escape")
-
-    def reader_results_about(self):
-        """Help, About after the results were told: the window as a reader
-        is told it once it is the active one ("told_about"), and the names of
-        its push buttons ("about_buttons", "|"-separated); Escape."""
-        mark = len(self.told.lines())
-        guide = " ".join(self.program.frame.name.split())
-        about = self.every_page.open_about()
-        # The first window told that is not the guide window (which the menu
-        # can give the keyboard back to first).
-        told = self.wait.until("the About window told",
-                               lambda: next((l for l in self.told.since(mark, ("window",))
-                                             if l.split("\t")[2] != guide), None),
-                               self.args.step_timeout)
-        self.log.note("told_about", told)
-        app = self.bus.application()
-        buttons = []
-        for i in range(app.childCount):
-            window = app.getChildAtIndex(i)
-            if window is None or window == self.program.frame or not self.bus.showing(window):
-                continue
-            buttons += [" ".join((b.name or "").split()) for b in self.bus.find_all(window, pyatspi.ROLE_PUSH_BUTTON,
-                                                                                     None, False)]
-        self.log.note("about_buttons", "|".join(buttons))
-        self.desktop.keys("Escape")
-        self.wait.until("the About window closed", lambda: about not in self.desktop.shown_windows(),
-                        self.args.step_timeout)
-        self.told.stop()
-
-    def chooser_name_field(self):
-        app = self.bus.application()
+    def multi_line_field(self, holds):
+        """The read-only field of many lines shown (but the information line)
+        whose text holds() accepts: a text view, whatever role it is read
+        as (a label of the toolkit has no editable text)."""
+        info = self.controls.info_label()
 
         def field():
-            for i in range(app.childCount):
-                window = app.getChildAtIndex(i)
-                if window is None or window.getRole() not in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
-                        or not self.bus.showing(window):
-                    continue
-                return next((t for t in self.bus.find_all(window, pyatspi.ROLE_TEXT)
-                             if t.getState().contains(pyatspi.STATE_FOCUSED)), None)
+            for role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_LABEL):
+                for acc in self.bus.find_all(self.program.frame, role):
+                    states = acc.getState()
+                    if acc == info or not states.contains(pyatspi.STATE_MULTI_LINE) \
+                            or states.contains(pyatspi.STATE_EDITABLE) \
+                            or "EditableText" not in pyatspi.listInterfaces(acc):
+                        continue
+                    text = acc.queryText().getText(0, -1)
+                    if text.strip() and holds(text):
+                        return acc
             return None
 
-        return self.wait.until("the file chooser's name field", field, self.args.step_timeout)
+        return self.wait.until("a result of many lines", field, self.args.step_timeout)
 
-    # --- --info-line -----------------------------------------------------------------------------
+    def told_whole_when_reached(self, field, fact):
+        """Tab until the field has the keyboard (a focus told with its first
+        line): that focus line, and the field's words ("<fact>": the line,
+        a tab, the words)."""
+        words = " ".join(field.queryText().getText(0, -1).split())
+        first = " ".join(field.queryText().getText(0, -1).strip().splitlines()[0].split())
 
-    def info_line_whole(self):
-        """Every navigation entry and mode of the method shown, then the
-        Calibration page of every method the display allows: on each, whether
-        the information line shows its whole text ("info_line": the page, 1
-        or 0, the first and last character's boxes and the line's), and what
-        a screen reader was told as the page opened ("page_told": the page,
-        the information line's words, the notifications told)."""
-        self.told.start()
-        seen = set()
-        for _ in range(3):
-            pending = [l for _c, l, _t, _b in self.controls.nav_entries() if l not in seen]
-            if not pending:
-                break
-            for label in pending:
-                seen.add(label)
-                mark = len(self.told.lines())
-                # With the keyboard, which the page's controls follow with
-                # more events than a click.
-                self.controls.open_with_keyboard(label)
-                self.controls.page_settled()
-                self.note_info_line(" ".join(label.split()))
-                # The walk starts on the Start page: no page opens there.
-                if " ".join(label.split()) != "Start":
-                    self.note_page_told(" ".join(label.split()), mark)
-                modes = {"Settings": ["Easy Mode", "Easy Mode 2", "Advanced Mode", "Reference Mode"],
-                         "Test Profile": ["Test Profile", "T-AVEC", "SWOP"],
-                         "Brightness / Contrast": ["Brightness", "Contrast"]}.get(" ".join(label.split()), [])
-                for mode in modes:
-                    toggle = next(iter(self.bus.find_all(self.program.frame, pyatspi.ROLE_TOGGLE_BUTTON, mode)), None)
-                    if toggle is None or not self.bus.sensitive(toggle):
-                        continue
-                    mark = len(self.told.lines())
-                    self.desktop.click(toggle, "the mode '%s'" % mode)
-                    self.controls.page_settled()
-                    self.note_info_line(" ".join(label.split()) + " / " + mode)
-                    self.note_page_told(" ".join(label.split()) + " / " + mode, mark)
-        self.controls.go_to("Start")
-        methods = [r.name for r in self.bus.find_all(self.program.frame, pyatspi.ROLE_RADIO_BUTTON)
-                   if not self.bus.in_navigation(r) and self.bus.sensitive(r)]
-        for method in methods:
-            self.controls.go_to("Start")
-            radio = self.controls.find(pyatspi.ROLE_RADIO_BUTTON, method)
-            self.desktop.click(radio, "the method '%s'" % method)
-            self.wait.until("the method '%s' chosen" % method, lambda: radio.getState().contains(pyatspi.STATE_CHECKED),
-                            self.args.step_timeout)
-            button = self.calibration_entry()
-            if button is None:
-                continue
-            mark = len(self.told.lines())
-            self.desktop.click(button, "the Calibration entry")
-            self.controls.page_settled()
-            self.note_info_line(method + ": Calibration")
-            self.note_page_told(method + ": Calibration", mark)
-        self.controls.go_to("Start")
-        self.told.stop()
+        def reached(heard):
+            f = heard[-1].split("\t") + ["", "", "", ""]
+            return f[1] in ("text", "label") and first in f[2] + " " + f[4]
 
-    def note_page_told(self, where, mark):
-        """What a reader was told since mark, as the page opened, beside the
-        information line's words once they stay put."""
-        info = self.controls.settled_info_words()
-        told = self.told.notifications(mark, "the page's instruction")
-        self.log.note("page_told", "%s\t%s\t%s" % (where, info, "|".join(told)))
+        line = self.tab_through(reached, 60, "the result '%s'" % first)[-1]
+        self.log.note(fact, "%s\t%s" % (line.replace("\t", " "), words))
 
-    def calibration_entry(self):
-        """The Calibration entry's button, whose label the Profiling method
-        reads "Profiling" (as the column's heading does, beside no button)."""
-        for text in self.bus.find_all(self.program.frame, pyatspi.ROLE_LABEL):
-            if text.name not in ("Calibration", "Profiling"):
-                continue
-            try:
-                return self.controls.nav_button(text.name, text)
-            except WalkError:
-                continue
-        return None
-
-    def note_info_line(self, where):
-        """Whether the information line shows its text whole (see
-        Controls.info_line_shown)."""
-        shown = self.controls.info_line_shown()
-        if shown is None:
-            self.log.note("info_line", "%s\t1\tempty" % where)
-            return
-        whole, view, first, end = shown
-        self.log.note("info_line", "%s\t%d\tline %s first %s last %s" % (where, whole, view, first[:4], end[:4]))

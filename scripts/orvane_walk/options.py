@@ -13,6 +13,8 @@ is left out. Where an option's steps go:
                      one is the walk walked; an option with choices has one
                      walk for each choice.
   before_start       with its walk, before the program is started
+  after_launch       with its walk, once the program is started, before the
+                     guide window shows
   after_guide        once the guide window shows, before any walk
   after_calibration  in the default walk, after a calibration that ran to
                      its end, before the profile is saved
@@ -48,6 +50,7 @@ class Option:
     takes: dict = field(default_factory=dict)
     walk: object = ()
     before_start: tuple = ()
+    after_launch: tuple = ()
     after_guide: tuple = ()
     after_calibration: tuple = ()
     after_test: tuple = ()
@@ -219,27 +222,29 @@ OPTIONS = (
            "file chooser; note the program's output lines after each; close", {"metavar": "FOLDER"},
            walk=(START_PAGE, ("About and a file chooser with a screen reader", "reader.reader_about"))),
     Option("--reader-told", "without a calibration, with a recorder of what a screen reader is told "
-           "(told.py): Tab through the calculator's fields, type a temperature it refuses, in Advanced "
-           "Mode type a luminance, black and Custom (K) its field refuses and click elsewhere, Tab to "
-           "Finetuning's controls, Easy Mode's preferences, the Calibration page's targets, Spot Color's "
-           "controls, measure Spot Color's white and Tab to a difference, measure on Edit Whitepoint and "
-           "Tab to its XYZ, start the White-Point page and Tab to its markers, Tab to the a*b*-Gamut L* "
-           "slider once a gamut shows and move it a step, Activate on Select Profile; note what was told "
-           "each time, close",
-           FLAG,
-           walk=(START_PAGE, ("what a screen reader is told", "heard.reader_told"))),
+           "(told.py) listening from the start: note what is told as the Start page shows, Tab through the "
+           "calculator's fields, type a temperature it refuses, in Advanced Mode type a luminance, black and "
+           "Custom (K) its field refuses and click elsewhere or on a navigation entry, Tab to Finetuning's "
+           "controls, Easy Mode's preferences, the Calibration page's targets, Spot Color's controls, "
+           "measure Spot Color's white and Tab to a difference, measure on Edit Whitepoint and Tab to its "
+           "XYZ, start the White-Point page and Tab to its markers and last result, Tab to the a*b*-Gamut "
+           "L* slider once a gamut shows and move it a step, Activate on Select Profile, press T-AVEC's and "
+           "Test Profile's toggles and Edit Whitepoint's Calibrate; note what was told each time, close",
+           FLAG, after_launch=(("a screen reader listening from the start", "heard.listen_from_the_start"),),
+           walk=(("the start, heard", "heard.told_at_start"), START_PAGE,
+                 ("what a screen reader is told", "heard.reader_told"))),
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "
            "told; open Save Profile and save the profile, note what was told; run the profile test and save "
            "its report as reports/plain typed into the chooser's name field with one Return, note what was "
-           "told; open About, note how it was told, close it; close", FLAG,
-           walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard.reader_results_calibration"),
-                 ("save profile, heard", "heard.reader_results_save"),
-                 ("a report named with a folder", "heard.reader_results_report"),
-                 ("About after the results, heard", "heard.reader_results_about"))),
+           "told, Tab to the test's result; open About, note how it was told, close it; close", FLAG,
+           walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard_results.reader_results_calibration"),
+                 ("save profile, heard", "heard_results.reader_results_save"),
+                 ("a report named with a folder", "heard_results.reader_results_report"),
+                 ("About after the results, heard", "heard_results.reader_results_about"))),
     Option("--info-line", "without a calibration: on every navigation entry and mode, and on the Calibration "
            "page of every method the display allows, note whether the information line shows its whole "
            "text and what a screen reader was told as the page opened; close", FLAG,
-           walk=(START_PAGE, ("every page's information line", "heard.info_line_whole"))),
+           walk=(START_PAGE, ("every page's information line", "info_line.info_line_whole"))),
     Option("--uniformity", "without a calibration: choose the Factory method, open T-AVEC on Test Profile, "
            "note its verdict, measure the uniformity at every place of the measuring window and note the "
            "information line and the verdict once it closed, then close", FLAG,
@@ -273,7 +278,8 @@ def planned_steps(args):
     def of(place):
         return [step for option in given for step in getattr(option, place)]
 
-    steps = list(own.before_start if own else ()) + list(START) + of("after_guide")
+    steps = list(own.before_start if own else ()) + [START[0]] + list(own.after_launch if own else ()) \
+        + [START[1]] + of("after_guide")
     if own:
         steps += own.own_walk(args)
     else:

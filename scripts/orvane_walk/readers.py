@@ -83,6 +83,9 @@ class ToldRecorder:
         self.file = os.path.join(args.out, "told.txt")
 
     def start(self):
+        """Starts the recorder, unless it listens already."""
+        if self.process is not None and self.process.poll() is None:
+            return
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "told.py")
         with open(os.path.join(self.args.out, "told-errors.txt"), "w", encoding="utf-8") as errors:
             self.process = subprocess.Popen([sys.executable, "-B", script, str(self.program.proc.pid), self.file],

@@ -11,7 +11,8 @@ bridge) meets them:
       a reader has them ("grayed" for one it has heard disabled, "checked"
       or "not checked"), then its text (a field's line) or its value, and
       after a value the control's description (a reader says it unless
-      its labels or name hold it).
+      its labels or name hold it). A field of many lines is read by the
+      line its caret is on; a label by its name alone.
   caret <role> <name> <states> <text>
       A field took the keyboard, but its text's caret moved between the two
       times the toolkit tells of the focus: a reader busy with the first
@@ -169,8 +170,13 @@ class Told:
             if description and description.lower() not in Told.said_name(acc).lower():
                 return value + " " + description
             return value
-        if "Text" in interfaces and acc.getRole() != pyatspi.ROLE_PUSH_BUTTON:
-            return acc.queryText().getText(0, -1)
+        # A label is said by its name alone; a field of many lines by the
+        # line its caret is on.
+        if "Text" in interfaces and acc.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL):
+            text = acc.queryText()
+            if acc.getState().contains(pyatspi.STATE_MULTI_LINE):
+                return text.getTextAtOffset(max(text.caretOffset, 0), pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+            return text.getText(0, -1)
         return ""
 
     def flush_focus(self):

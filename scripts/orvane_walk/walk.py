@@ -11,7 +11,9 @@ from .calibration import CalibrationWalk
 from .every_page import EveryPageWalk
 from .finetuning import FinetuningWalk
 from .heard import HeardWalk
+from .heard_results import ResultsHeardWalk
 from .helpers import Helpers
+from .info_line import InfoLineWalk
 from .keyboard import KeyboardWalk
 from .leaving import LeavingWalk
 from .options import planned_steps
@@ -52,7 +54,9 @@ class Walk:
                                                 self.profiles)
         self.every_page = EveryPageWalk(helpers, self.keyboard, self.window_fit, self.profiles)
         self.reader = ReaderWalk(helpers, self.every_page, self.profiles, self.settings)
-        self.heard = HeardWalk(helpers, self.calibration, self.profiles, self.every_page)
+        self.heard = HeardWalk(helpers, self.profiles)
+        self.heard_results = ResultsHeardWalk(helpers, self.calibration, self.every_page, self.heard)
+        self.info_line = InfoLineWalk(helpers)
 
     def action(self, method):
         """The bound method a step names ("calibration.start_page")."""

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "support/ZtGuiTestEnv.h"
 
@@ -118,6 +119,55 @@ TEST(ZtwxAnnouncerTest, ATextSaidLaterIsNotToldTwiceWithTheMessagesOfItsStep) {
             "Searching for measuring device... Measuring device connected! No light box is connected: open "
             "this page "
             "again.");
+}
+
+// Texts told together are sentences: one without a stop of its own gets one
+// before the next text, and the last is told as it was said.
+TEST(ZtwxAnnouncerTest, TextsToldTogetherAreSentences) {
+  ZT_REQUIRE_GUI();
+  Frame f;
+  const struct {
+    std::vector<const char*> said;
+    const char* told;
+  } cases[] = {
+      {{"Lightness (L*) enabled", "Shows the gamut of the display profile"},
+       "Lightness (L*) enabled. Shows the gamut of the display profile"},
+      {{"Saved!", "Where:", "/tmp/a b", "Done?", "Wait\xe2\x80\xa6", "end"},
+       "Saved! Where: /tmp/a b. Done? Wait\xe2\x80\xa6 end"},
+      {{"One line"}, "One line"},
+  };
+  ZtwxAnnouncer* announcer = ZtwxAnnouncer::In(f.frame);
+  ASSERT_NE(announcer, nullptr);
+  for (const auto& c : cases) {
+    const int before = announcer->TellCount();
+    for (const char* text : c.said) ZtwxAnnouncer::Say(f.first, wxString::FromUTF8(text));
+    ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == before + 1; })) << c.told;
+    EXPECT_EQ(Str(announcer->Told()), c.told);
+  }
+}
+
+// A text taken back before it is told is not told (the window shows it in
+// a box, which a reader reads as an alert); the rest of the step's texts
+// are. Taking back a text not said, or in a window that said nothing,
+// changes nothing.
+TEST(ZtwxAnnouncerTest, ATextTakenBackBeforeItIsToldIsNotTold) {
+  ZT_REQUIRE_GUI();
+  Frame f;
+  ZtwxAnnouncer::Withdraw(f.first, "nothing said yet");
+  EXPECT_EQ(ZtwxAnnouncer::Of(f.frame), nullptr);
+  ZtwxAnnouncer::Say(f.first, "99999 K is refused:\n the colour temperature must be from 2000 to 9500.");
+  ZtwxAnnouncer::Say(f.first, "Measuring device connected!");
+  ZtwxAnnouncer::Withdraw(f.second, "99999 K is refused: the colour temperature must be from 2000 to 9500.");
+  ZtwxAnnouncer::Withdraw(f.second, "never said");
+  ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.frame);
+  ASSERT_NE(announcer, nullptr);
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return announcer->TellCount() == 1; }));
+  EXPECT_EQ(Str(announcer->Told()), "Measuring device connected!");
+  // All of a step's texts taken back: nothing is told.
+  ZtwxAnnouncer::Say(f.first, "Refused.");
+  ZtwxAnnouncer::Withdraw(f.first, "Refused.");
+  zttest::RunEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(announcer->TellCount(), 1) << Str(announcer->Told());
 }
 
 }  // namespace ztwxannouncer_test

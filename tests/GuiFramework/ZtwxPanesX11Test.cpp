@@ -1,16 +1,21 @@
 // The drawing panes, checked on the screen: the X server's root window
 // read back (zttest::ScreenPixels) shows what they painted.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/toplevel.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "ZtCore/ZtString.h"
 #include "framework/ZtwxColorPane.h"
 #include "framework/ZtwxCurvesPane.h"
 #include "framework/ZtwxGamutPane.h"
+#include "framework/ZtwxGraphPane.h"
+#include "framework/ZtwxQualityIndicator.h"
 #include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiTestEnv.h"
 
@@ -264,6 +269,39 @@ TEST_F(PaneFixture, TheGamutPaneScalesItsBackgroundPicture) {
   const zttest::ScreenPixels shot = Settled(pane, 50, 50, "10 200 10");
   EXPECT_EQ(shot.At(0, 0), "10 200 10");
   EXPECT_EQ(shot.At(99, 99), "10 200 10");
+}
+
+// A picture is never given the keyboard: the focus moved into a page whose
+// first part is a pane (the measured patch before Edit Whitepoint's
+// controls) lands on the control after it, not on a nameless picture. A
+// gauge made reachable takes it.
+TEST_F(PaneFixture, AFocusMovedIntoAPagePassesItsPicturesBy) {
+  const std::function<wxWindow*(wxWindow*)> panes[] = {
+      [](wxWindow* p) { return new ZtwxColorPane(p, wxID_ANY, wxSize(40, 40), *wxBLACK, *wxWHITE, 2, 0); },
+      [](wxWindow* p) { return new ZtwxMeasurePane(p, wxID_ANY, wxSize(40, 40), *wxBLACK, 2, 0); },
+      [](wxWindow* p) { return new ZtwxFinetuneCurvesPane(p, wxID_ANY, wxSize(40, 40), *wxBLACK, 1, *wxWHITE); },
+      [](wxWindow* p) { return new ZtwxGradientPane(p, wxID_ANY, wxSize(40, 40), *wxBLACK, 1, *wxWHITE); },
+      [](wxWindow* p) { return new ZtwxImagePane(p, wxID_ANY); },
+      [](wxWindow* p) { return new ZtwxGamutPane(p, wxID_ANY); },
+      [](wxWindow* p) { return new ZtwxGraphPane(p, wxID_ANY, wxSize(40, 40), 0); },
+      [](wxWindow* p) { return new ZtwxQualityIndicator(p, wxID_ANY, wxString(), wxString()); },
+  };
+  for (size_t i = 0; i < std::size(panes); ++i) {
+    SCOPED_TRACE(i);
+    auto* page = new wxPanel(mHost, wxID_ANY, wxPoint(0, 0), wxSize(200, 100));
+    wxWindow* pane = panes[i](page);
+    pane->SetSize(0, 0, 40, 40);
+    auto* button = new wxButton(page, wxID_ANY, "Measure", wxPoint(50, 0));
+    zttest::RunEventsUntil([] { return true; });
+    ASSERT_TRUE(ZtwxToolkit::FocusControl(page));
+    EXPECT_EQ(ZtwxToolkit::FocusedControl(mFrame), button);
+    if (auto* gauge = dynamic_cast<ZtwxQualityIndicator*>(pane)) {
+      gauge->SetReachable(true);
+      ASSERT_TRUE(ZtwxToolkit::FocusControl(page));
+      EXPECT_EQ(ZtwxToolkit::FocusedControl(mFrame), gauge);
+    }
+    page->Destroy();
+  }
 }
 
 }  // namespace ztwxpanes_test

@@ -205,4 +205,40 @@ TEST(ZtwxToolkitTest, AWrappedTextIsAsHighAsItsLines) {
   zttest::RunEventsUntil([] { return true; });
 }
 
+// A read-only multi-line result is read whole as the keyboard comes to it:
+// its accessible name holds every line, in one line, and follows its text;
+// an editable or one-line field is left as it is (a reader reads its text).
+TEST(ZtwxToolkitTest, AReadOnlyMultiLineResultIsReadWhole) {
+  ZT_REQUIRE_GUI();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Result Probe");
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* result = new wxTextCtrl(frame, wxID_ANY, "   dE   dE94\n 1.20  0.80\n", wxDefaultPosition, wxSize(200, 60),
+                                wxTE_MULTILINE | wxTE_READONLY);
+  auto* editable = new wxTextCtrl(frame, wxID_ANY, "a\nb", wxDefaultPosition, wxSize(200, 60), wxTE_MULTILINE);
+  auto* line = new wxTextCtrl(frame, wxID_ANY, "one line", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+  for (wxWindow* w : {static_cast<wxWindow*>(result), static_cast<wxWindow*>(editable), static_cast<wxWindow*>(line)})
+    sizer->Add(w, 0, wxEXPAND);
+  frame->SetSizerAndFit(sizer);
+  ASSERT_TRUE(zttest::ShowSettled(frame));
+  ASSERT_TRUE(ZtwxToolkit::ReadWholeWhenReached(result));
+  EXPECT_EQ(zttest::AccessibleName(result), "dE dE94 1.20 0.80");
+  result->ChangeValue(wxString::FromUTF8("Temperature 6502K\nLuminance 120 cd/m\xc2\xb2"));
+  EXPECT_EQ(zttest::AccessibleName(result), "Temperature 6502K Luminance 120 cd/m\xc2\xb2");
+  result->AppendText("\ndE 0.4");
+  EXPECT_EQ(zttest::AccessibleName(result), "Temperature 6502K Luminance 120 cd/m\xc2\xb2 dE 0.4");
+  // Written while frozen (the control shows a buffer of its own meanwhile).
+  result->Freeze();
+  result->ChangeValue("Passed!\nUniformity 2.1");
+  result->Thaw();
+  EXPECT_EQ(zttest::AccessibleName(result), "Passed! Uniformity 2.1");
+  result->Clear();
+  EXPECT_EQ(zttest::AccessibleName(result), "");
+  EXPECT_TRUE(ZtwxToolkit::ReadWholeWhenReached(result)) << "a second call changes nothing";
+  EXPECT_FALSE(ZtwxToolkit::ReadWholeWhenReached(editable));
+  EXPECT_FALSE(ZtwxToolkit::ReadWholeWhenReached(line));
+  EXPECT_FALSE(ZtwxToolkit::ReadWholeWhenReached(nullptr));
+  frame->Destroy();
+  zttest::RunEventsUntil([] { return true; });
+}
+
 }  // namespace ztwxtoolkit_test

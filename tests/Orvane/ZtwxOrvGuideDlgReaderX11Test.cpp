@@ -240,6 +240,36 @@ TEST(ZtwxOrvGuideDlgReaderTest, APageOpenedIsToldByItsInstruction) {
   }
 }
 
+// The page the program starts on is told by its instruction as the window
+// first becomes active (a reader says the window as it does, and would pass
+// by a text told before), once: the window active again tells nothing.
+TEST(ZtwxOrvGuideDlgReaderTest, TheStartPagesInstructionIsToldAtStart) {
+  ZT_REQUIRE_GUI();
+  const zttest::ScopedStringTables tables(
+      zttest::ReadFile(std::string(ZT_ORVANE_DATA_DIR) + "/OrvaneStrings-UTF8.txt"));
+  zttest::TestGuide guide;
+  guide.Deliver(MCSettingsPanel, 0, "");  // the start page, before the window shows
+  const auto line = [&] { return OneLine(ZtStringTowxString(ZtwxItem(guide.window, 10172).GetText())); };
+  const auto tellings = [&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(guide.window);
+    return announcer ? announcer->TellCount() : 0;
+  };
+  const auto activate = [&] {
+    wxActivateEvent event(wxEVT_ACTIVATE, true, guide.window->GetId());
+    event.SetEventObject(guide.window);
+    guide.window->ProcessWindowEvent(event);
+  };
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  activate();
+  ASSERT_TRUE(zttest::RunEventsUntil([&] { return tellings() > 0; })) << line();
+  EXPECT_NE(line(), "");
+  EXPECT_EQ(ZtwxAnnouncer::Of(guide.window)->Told().utf8_string(), line());
+  const int told = tellings();
+  activate();
+  zttest::RunEventsUntil([] { return false; }, 800);
+  EXPECT_EQ(tellings(), told);
+}
+
 // A list is named by the entry it shows; emptied, it bears no entry's name
 // (the toolkit kept the last one's).
 TEST(ZtwxOrvGuideDlgReaderTest, AnEmptiedListBearsNoEntrysName) {

@@ -20,6 +20,7 @@
 #include "framework/ZtwxAnnouncer.h"
 #include "framework/ZtwxCommObject.h"
 #include "framework/ZtwxGraphPane.h"
+#include "framework/ZtwxToolkit.h"
 #include "support/ZtGuiTestEnv.h"
 
 namespace wxztgamutpanel_test {
@@ -292,34 +293,55 @@ TEST(wxZtGamutPanelTest, LightnessFromTheLibraryAndTheControlsItEnables) {
   EXPECT_EQ(f.Calls(), (Sent{M(ZtGamutViewProfileSet, kViewId, 2)}));
 }
 
-// Each change of the L* slider's state is told to screen readers as it
-// happens (the keyboard is on the box that changed it, and a reader says
-// nothing of another control's state): a gamut shown enables it, Gamut
-// Projection ticked disables it, untick enables it, the last gamut hidden
-// disables it. A change that leaves it as it was tells nothing.
-TEST(wxZtGamutPanelTest, TheLightnessSlidersEnablingIsTold) {
+// Each change of the L* slider's state the user makes on the page shown is
+// told to screen readers as it happens (the keyboard is on the box that
+// changed it, and a reader says nothing of another control's state): a
+// gamut shown enables it, Gamut Projection ticked disables it, untick
+// enables it, the last gamut hidden disables it. A change that leaves it as
+// it was tells nothing. So does one made while the page is hidden (the
+// program starts on another page) or while the keyboard is elsewhere (the
+// navigation that opened the page): the user has not met the slider.
+TEST(wxZtGamutPanelTest, TheLightnessSlidersEnablingIsToldWhereTheUserChangedIt) {
   ZT_REQUIRE_GUI();
   Fixture f;
   f.Adopt();
+  ASSERT_TRUE(zttest::ShowSettled(f.guide.window));
   const auto told = [&] {
     const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(f.page);
     return announcer ? announcer->TellCount() : 0;
   };
+  const auto onPage = [&] {
+    f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kGamutViewPage, 0, 0, 0);
+    ASSERT_TRUE(ZtwxToolkit::FocusControl(f.page->FindWindow(10281)));  // the first gamut's colour
+  };
+  const auto elsewhere = [&] {
+    f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kGamutViewPage, 0, 0, 0);
+    ASSERT_TRUE(ZtwxToolkit::FocusControl(f.guide.window->FindWindow(10172)));
+  };
+  const auto hidden = [&] { f.guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kStartPage, 0, 0, 0); };
+  const auto show = [&] { f.guide.Deliver(ZtGamutViewProfileData, 2, "P\t1\t2\t3\tend", kViewId); };
+  const auto hide = [&] { zttest::SetCheck(f.page, 10288, false); };
   const struct {
     const char* what;
+    std::function<void()> where;
     std::function<void()> change;
     const char* said;  // nullptr: nothing told
   } cases[] = {
-      {"a gamut shown", [&] { f.guide.Deliver(ZtGamutViewProfileData, 2, "P\t1\t2\t3\tend", kViewId); },
-       "Lightness (L*) enabled"},
-      {"projection ticked", [&] { zttest::SetCheck(f.page, 10279, true); }, "Lightness (L*) disabled"},
-      {"projection ticked again", [&] { zttest::SetCheck(f.page, 10279, true); }, nullptr},
-      {"projection unticked", [&] { zttest::SetCheck(f.page, 10279, false); }, "Lightness (L*) enabled"},
-      {"the gamut hidden", [&] { zttest::SetCheck(f.page, 10288, false); }, "Lightness (L*) disabled"},
+      {"a gamut shown on a hidden page", hidden, show, nullptr},
+      {"the gamut hidden on a hidden page", hidden, hide, nullptr},
+      {"a gamut shown, the keyboard elsewhere", elsewhere, show, nullptr},
+      {"the gamut hidden, the keyboard elsewhere", elsewhere, hide, nullptr},
+      {"a gamut shown", onPage, show, "Lightness (L*) enabled"},
+      {"projection ticked", onPage, [&] { zttest::SetCheck(f.page, 10279, true); }, "Lightness (L*) disabled"},
+      {"projection ticked again", onPage, [&] { zttest::SetCheck(f.page, 10279, true); }, nullptr},
+      {"projection unticked", onPage, [&] { zttest::SetCheck(f.page, 10279, false); }, "Lightness (L*) enabled"},
+      {"the gamut hidden", onPage, hide, "Lightness (L*) disabled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    zttest::RunEventsUntil([] { return false; }, 200);
+    c.where();
+    // The page's instruction, told a while after the page opens, told.
+    zttest::RunEventsUntil([] { return false; }, 800);
     const int before = told();
     c.change();
     if (c.said) {

@@ -731,7 +731,8 @@ TEST(wxZtOrvColorDeltaDlgTest, AMeasurementIsToldOnceWhole) {
          f.Deliver(ZtColorDeltaSampleColor, kXYZ, "19.5 18.4 40.2 ");
          differences();
        },
-       "Sample Lab: 50.0 20.0 -30.0 Sample XYZ: 19.5 18.4 40.2 Color Difference: 2.50dE (76), 1.10dE (2000), "
+       // Told together as sentences.
+       "Sample Lab: 50.0 20.0 -30.0. Sample XYZ: 19.5 18.4 40.2. Color Difference: 2.50dE (76), 1.10dE (2000), "
        "1.20dE (94), 3.10dE (Raw)"},
   };
   for (const auto& c : cases) {

@@ -371,12 +371,36 @@ TEST(wxZtOrvSetupAMDialogTest, ARefusalAsTheFocusGoesToANavigationEntryComesInAB
   am.guide.library.Clear();
   am.Refuse(MCTargets::kLuminance, "%1 cd/m2 is refused: the luminance must be from 20 to 1000 cd/m2.",
             "2000", MCSettingsLuminance, 120, "120");
+  // What a reader was told from now on: the box is read as an alert, and
+  // its words are not told a second time as a notification.
+  std::vector<std::string> told;
+  int tellings = 0;
+  const auto listen = [&] {
+    const ZtwxAnnouncer* announcer = ZtwxAnnouncer::Of(window);
+    if (!announcer || announcer->TellCount() == tellings) return;
+    tellings = announcer->TellCount();
+    told.push_back(announcer->Told().utf8_string());
+  };
+  zttest::RunEventsUntil([] { return false; }, 800);
+  listen();
+  const size_t before = told.size();
   {
     zttest::DialogAnswer box("^Alert", {"Return"});
     ASSERT_TRUE(focusOn(entry));
-    EXPECT_TRUE(zttest::RunEventsUntil([&] { return box.Done(); }));
+    EXPECT_TRUE(zttest::RunEventsUntil([&] {
+      listen();
+      return box.Done();
+    }));
     EXPECT_TRUE(box.Wait());
   }
+  zttest::RunEventsUntil(
+      [&] {
+        listen();
+        return false;
+      },
+      800);
+  for (size_t i = before; i < told.size(); ++i)
+    EXPECT_EQ(told[i].find("is refused"), std::string::npos) << told[i];
   EXPECT_EQ(am.guide.Sent(), (Sent{M(MCSettingsTyped, 42, MCTargets::kLuminance, "2000")}));
   EXPECT_EQ(am.Text(10082), "120");
   // Left for another field of the page: the refusal is on the information

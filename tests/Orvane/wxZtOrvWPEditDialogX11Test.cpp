@@ -255,7 +255,7 @@ TEST(wxZtOrvWPEditDialogTest, AMeasurementsReadingsAreToldOnceAndReachedWithTab)
   f.guide.Deliver(MCFinetuneMeasureData, 2, "  120 Cd/m2");
   ASSERT_TRUE(zttest::RunEventsUntil([&] { return told() > before; }));
   EXPECT_EQ(ZtwxAnnouncer::Of(f.page)->Told().ToStdString(),
-            "XYZ: 114.0 120.0 130.6 Luminance: 120 Cd/m2 Temperature: 6502 K");
+            "XYZ: 114.0 120.0 130.6. Luminance: 120 Cd/m2. Temperature: 6502 K");
   zttest::RunEventsUntil([] { return false; }, 200);
   EXPECT_EQ(told(), before + 1);
   EXPECT_EQ(zttest::AccessibleName(f.page->FindWindow(10206)), "XYZ: 114.0 120.0 130.6");

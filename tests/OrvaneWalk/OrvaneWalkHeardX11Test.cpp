@@ -9,8 +9,11 @@
 // with its group's words first; a value refused is told however its field
 // is left; every result the information line or a box shows (Test
 // Profile's, a report saved) is told once, whole, as it appears, and a
-// page's instruction as it opens; About is told by its own title. And the information line shows its whole
-// text on a screen of 1024 x 768.
+// page's instruction as it opens, the Start page's at start with nothing
+// false; a result of many lines reached with Tab is read whole, and the
+// keyboard never lands on a nameless control; About is told by its own
+// title. And the information line shows its whole text on a screen of 1024
+// x 768.
 
 #include <gtest/gtest.h>
 
@@ -332,6 +335,21 @@ TEST(OrvaneWalkHeardTest, AValueRefusedIsToldWhenItsFieldIsLeftWithAClick) {
   }
 }
 
+// A refused colour temperature left by a page change (a click on a
+// navigation entry) comes in a box, which a reader reads as an alert; its
+// words are not told a second time as a notification.
+TEST(OrvaneWalkHeardTest, ARefusalLeftByAPageChangeIsToldOnce) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string said = "99999 K is refused: the colour temperature must be";
+  const std::vector<std::string> told = Split(w.facts.Get("told_left_by_page"), '|');
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+            1)
+      << w.facts.Get("told_left_by_page");
+}
+
 // A radio button that takes the keyboard is told with the words of its group
 // before its own ("Black-Luminance" boxes "Custom (cd/m\xc2\xb2)"), as a reader
 // says a radio button's group.
@@ -364,6 +382,53 @@ TEST(OrvaneWalkHeardTest, ActivatesLineIsToldWholeOnce) {
   const Told focus = ToldOf(w.facts.Get("told_activate_focus"));
   EXPECT_EQ(focus.role, "push button") << w.facts.Get("told_activate_focus");
   EXPECT_EQ(focus.name, "Activate");
+}
+
+// The program started with a reader listening: as the Start page shows, the
+// page's instruction is told, whole, once, and nothing else (no state of a
+// control the user has not met, such as a*b*-Gamut's L* slider).
+TEST(OrvaneWalkHeardTest, AtStartTheStartPagesInstructionIsToldAndNothingFalse) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::string info = w.facts.Get("start_info");
+  ASSERT_NE(info, "");
+  const std::vector<std::string> told = Split(w.facts.Get("told_at_start"), '|');
+  EXPECT_EQ(std::count(told.begin(), told.end(), info), 1) << w.facts.Get("told_at_start");
+  for (const std::string& said : told) {
+    EXPECT_EQ(said.find("Lightness"), std::string::npos) << said;
+    EXPECT_EQ(said, info) << "only the instruction at start";
+  }
+}
+
+// The keyboard never lands on a nameless control: after T-AVEC's toggle,
+// the Test Profile toggle and Edit Whitepoint's Calibrate (each moves to a
+// page of its own), every control told as the keyboard moved has a name,
+// and none is a picture (the measured patch).
+TEST(OrvaneWalkHeardTest, FocusNeverLandsOnANamelessControl) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  EXPECT_EQ(w.facts.All("focus_pressed").size(), 3u);
+  for (const std::string& fact : w.facts.All("told_focus_after")) {
+    const std::vector<std::string> f = Split(fact, '\t');
+    ASSERT_EQ(f.size(), 3u) << fact;
+    EXPECT_NE(f[2], "") << fact;
+    EXPECT_NE(f[1], "panel") << fact;
+  }
+}
+
+// A read-only result of many lines reached with Tab is read whole, every
+// line (a reader reads such a field's caret line alone): the White-Point
+// page's last result.
+TEST(OrvaneWalkHeardTest, AResultOfManyLinesIsReadWholeWhenReached) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ToldWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::vector<std::string> f = Split(w.facts.Get("told_wp_result"), '\t');
+  ASSERT_EQ(f.size(), 2u) << w.facts.Get("told_wp_result");
+  ASSERT_NE(f[1], "");
+  EXPECT_NE(f[0].find(f[1]), std::string::npos) << "told: " << f[0] << "\nthe result: " << f[1];
 }
 
 // The --reader-results walk, once for the tests that read it: a
@@ -428,6 +493,18 @@ TEST(OrvaneWalkResultsHeardTest, TheProfileTestsResultAndTheSavedReportAreToldWh
   const std::string saved = "The profile test's report was saved as " + w.walk.Home() + "/reports/plain.pdf.";
   EXPECT_EQ(w.facts.Get("report_info"), saved);
   EXPECT_EQ(w.facts.Get("told_report"), saved);
+}
+
+// Test Profile's result, a table of many lines, reached with Tab is read
+// whole, every line, not its heading alone.
+TEST(OrvaneWalkResultsHeardTest, TheProfileTestsResultIsReadWholeWhenReached) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::vector<std::string> f = Split(w.facts.Get("told_test_result"), '\t');
+  ASSERT_EQ(f.size(), 2u) << w.facts.Get("told_test_result");
+  ASSERT_NE(f[1].find("dE94"), std::string::npos) << f[1];
+  EXPECT_NE(f[0].find(f[1]), std::string::npos) << "told: " << f[0] << "\nthe result: " << f[1];
 }
 
 // About, opened after results were told, is told by its own title (not by

@@ -63,7 +63,8 @@ def own_walk_cases():
         for words, value in samples(o):
             walk = o.walk[value] if isinstance(o.walk, dict) else o.walk
             ends = o.ends_program is True or (not isinstance(o.ends_program, bool) and value in o.ends_program)
-            cases.append((words, list(o.before_start) + START + plain(walk) + ([] if ends else [CLOSE])))
+            cases.append((words, list(o.before_start) + START[:1] + list(o.after_launch) + START[1:] + plain(walk)
+                          + ([] if ends else [CLOSE])))
     return cases
 
 
@@ -175,8 +176,8 @@ class WalkCommandLineTest(unittest.TestCase):
         steps = set(START) | {START_PAGE, SETTINGS, CALIBRATION, SAVE, TEST, CLOSE}
         for o in OPTIONS:
             walks = o.walk.values() if isinstance(o.walk, dict) else [o.walk]
-            for place in list(walks) + [o.before_start, o.after_guide, o.after_calibration, o.after_test,
-                                        o.at_end]:
+            for place in list(walks) + [o.before_start, o.after_launch, o.after_guide, o.after_calibration,
+                                        o.after_test, o.at_end]:
                 steps.update(step[:2] for step in place)
                 for step in place:
                     if len(step) > 2:

@@ -14,6 +14,7 @@
 
 #include "OrvLayoutShared.h"
 #include "OrvPictures.h"
+#include "framework/ZtwxToolkit.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ wxTextCtrl* ResultText(wxWindow* parent, int id, const char* text, int height) {
   auto* field = new wxTextCtrl(parent, id, text, wxDefaultPosition, wxSize(250, height),
                                wxTE_MULTILINE | wxTE_READONLY);
   field->SetFont(wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+  // A result is read whole, every line, as the keyboard comes to it.
+  ZtwxToolkit::ReadWholeWhenReached(field);
   return field;
 }
 

@@ -9,6 +9,7 @@
 
 #include "OrvLayoutShared.h"
 #include "OrvMeasureLayout.h"
+#include "framework/ZtwxToolkit.h"
 
 namespace {
 
@@ -23,9 +24,11 @@ wxSizer* QualityGroup(wxWindow* parent, const char* title, std::initializer_list
 wxSizer* LastResultGroup(wxWindow* parent) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, "Last result");
   orvWPLastResultSizer = group;
-  group->Add(new wxTextCtrl(parent, 10007, wxString(), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY),
-             1, wxEXPAND | wxALL, kBorder);
+  auto* result =
+      new wxTextCtrl(parent, 10007, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
+  // Read whole, every line, as the keyboard comes to it.
+  ZtwxToolkit::ReadWholeWhenReached(result);
+  group->Add(result, 1, wxEXPAND | wxALL, kBorder);
   return group;
 }
 
