@@ -384,6 +384,10 @@ void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
     throw;
   }
   writer->Delete();
+  // What was written and where, on the information line (and so to screen
+  // readers): the chooser that named the file has gone, and writing the
+  // report said the verdict again.
+  SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportSaved, path));
   ZtSystem::LaunchFile(file);
 }
 
