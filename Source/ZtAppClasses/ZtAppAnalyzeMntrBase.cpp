@@ -366,6 +366,10 @@ void ZtAppAnalyzeMntrBase::SayReportKept(const ZtString& path) {
   SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportKept, path));
 }
 
+void ZtAppAnalyzeMntrBase::SayReportSaved(const ZtString& path) {
+  SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportSaved, path));
+}
+
 void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
                                            const std::function<void(ZtDocWriter&)>& generate) {
   ZtFileSpec file;
@@ -384,10 +388,8 @@ void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
     throw;
   }
   writer->Delete();
-  // What was written and where, on the information line (and so to screen
-  // readers): the chooser that named the file has gone, and writing the
-  // report said the verdict again.
-  SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportSaved, path));
+  // Said after the report's writing, which told the verdict again.
+  SayReportSaved(path);
   ZtSystem::LaunchFile(file);
 }
 
