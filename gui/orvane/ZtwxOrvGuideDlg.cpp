@@ -1294,13 +1294,9 @@ bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
     // The run takes no step while the box covers the patch.
     std::optional<ZtwxApp::HeartbeatPause> pause;
     if (ZtwxApp* app = ZtwxApp::Instance()) pause.emplace(app->Heartbeat());
-    answer = ZtwxMessageDialog(
-        this,
-        ZtLanguage::TextAddingKey(
-            "LeaveRunningCalibrationStr",
-            "The calibration is still running. Going to another page stops it. Stop the calibration?"),
-        ZtLanguage::TextAddingKey("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-        wxDefaultPosition);
+    answer = ZtwxMessageDialog(this, MCLostWork::Question(0, MCLostWork::kStoppingCalibration),
+                               ZtLanguage::TextAddingKey("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                               wxDefaultPosition);
   }
   if (answer != wxID_YES) return false;
   // Stopped here, for every entry alike (the gamut view and the spot colour
