@@ -231,10 +231,13 @@ OPTIONS = (
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "
            "told; open Save Profile and save the profile, note what was told; run the profile test and save "
            "its report as reports/plain typed into the chooser's name field with one Return, note what was "
-           "told; open About, note how it was told, close it; close", FLAG,
+           "told; save it again over that file, answering every box that asks with the button that "
+           "replaces it, note the boxes, the file and what was told; open About, note how it was told, "
+           "close it; close", FLAG,
            walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard.reader_results_calibration"),
                  ("save profile, heard", "heard.reader_results_save"),
                  ("a report named with a folder", "heard.reader_results_report"),
+                 ("a report saved over a file", "saving_over.report_over_a_file"),
                  ("About after the results, heard", "heard.reader_results_about"))),
     Option("--info-line", "without a calibration: on every navigation entry and mode, and on the Calibration "
            "page of every method the display allows, note whether the information line shows its whole "

@@ -1539,7 +1539,9 @@ TEST(OrvaneWalkTest, SaveProfileRefusesNamesThatMakeNoFileAndEachTypeWritesItsOw
     EXPECT_EQ(std::string(description), "Walk " + type);
     cmsCloseProfile(profile);
   }
-  EXPECT_EQ(w.facts.Get("save_status_after_types"), "ICC-Profile saved successfully!");
+  // The line names the file the last save wrote.
+  EXPECT_EQ(w.facts.Get("save_status_after_types"),
+            "ICC-Profile saved successfully! Saved as " + paths["Matrix"] + ".");
   EXPECT_EQ(w.facts.Get("save_type_shown"), "Matrix");
 }
 
