@@ -248,9 +248,11 @@ OPTIONS = (
            "information line and the verdict once it closed, then close", FLAG,
            walk=(START_PAGE, ("uniformity", "leaving.uniformity"))),
     Option("--tavec", "without a calibration: choose the Factory method, run the T-AVEC certification on Test "
-           "Profile up to its verdict, click the navigation's Start, note the boxes and the information line, "
-           "then close", FLAG,
-           walk=(START_PAGE, ("certification, then Start", "leaving.tavec_then_start"))),
+           "Profile up to its verdict, click the navigation's Start, note the boxes and the information line; "
+           "back on T-AVEC, save its report as tavec-report.pdf, note the line and what was told, then close",
+           FLAG,
+           walk=(START_PAGE, ("certification, then Start", "leaving.tavec_then_start"),
+                 ("T-AVEC's report saved", "saving_over.tavec_report"))),
     Option("--activate-checks", "after a calibration (not saved), 50 cd/m2 typed: note the name Save Profile "
            "proposes; activate sRGB.icc on Select Profile and answer No to the question about what would be "
            "lost; save the calibration under --profile-name, activate sRGB.icc (nothing asked) and note Save "

@@ -1,8 +1,9 @@
-"""A report saved over a file the user saved earlier, as a user saves it by
-keyboard (--reader-results, after the report named with a folder): the boxes
-that ask before the file is replaced, each answered with the button that
-replaces it; whether the file was replaced, and what a screen reader was
-told of the save."""
+"""Reports saved as a user saves them: over a file the user saved earlier,
+by keyboard (--reader-results, after the report named with a folder): the
+boxes that ask before the file is replaced, each answered with the button
+that replaces it; whether the file was replaced, and what a screen reader
+was told of the save; and T-AVEC's report after the certification
+(--tavec): the line and what a reader was told."""
 
 import os
 import time
@@ -180,3 +181,36 @@ class SavingOverWalk(PageWalk):
         self.log.note("told_report_over", "|".join(self.told.notifications(mark, "the report saved over a file",
                                                                            path)))
         self.log.note("report_over_info", self.controls.settled_info_words())
+
+    def tavec_report(self):
+        """After the certification (--tavec): back on Test Profile's T-AVEC,
+        Save, "tavec-report.pdf" typed into the chooser with one Return; the
+        report written in the home folder ("tavec_report_path"), the
+        information line after it ("tavec_report_info") and what a reader was
+        told of the save ("told_tavec_report")."""
+        self.controls.go_to("Test Profile")
+        toggle = self.controls.find(pyatspi.ROLE_TOGGLE_BUTTON, "T-AVEC")
+        self.desktop.click(toggle, "the T-AVEC toggle")
+        verdict = self.wait.until("the verdict shown",
+                                  lambda: next((l for l in self.bus.find_all(self.program.frame, pyatspi.ROLE_LABEL)
+                                                if l.name in ("Passed!", "Failed!") and self.bus.showing(l)), None),
+                                  self.args.step_timeout)
+        save = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=verdict.parent)
+        self.wait.until("T-AVEC's Save enabled", lambda: self.bus.sensitive(save), self.args.step_timeout)
+        path = os.path.join(os.environ["HOME"], "tavec-report.pdf")
+        self.told.start()
+        self.desktop.click(save, "T-AVEC's Save")
+        field = self.chooser_name_field()
+        name = os.path.basename(path)
+        self.desktop.keys("ctrl+a")
+        self.desktop.type_text(name)
+        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
+                        self.args.step_timeout)
+        mark = len(self.told.lines())
+        self.desktop.keys("Return")
+        self.wait.until("the report %s" % path, lambda: os.path.exists(path) and os.path.getsize(path) > 0,
+                        self.args.step_timeout)
+        self.log.note("tavec_report_path", path)
+        self.log.note("told_tavec_report", "|".join(self.told.notifications(mark, "T-AVEC's report saved", path)))
+        self.log.note("tavec_report_info", self.controls.settled_info_words())
+        self.told.stop()
