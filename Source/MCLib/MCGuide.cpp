@@ -27,6 +27,7 @@
 #include "MCLib/MCGuideTestBase.h"
 #include "MCLib/MCGuideTestFendral.h"
 #include "MCLib/MCGuideWhitePoint.h"
+#include "MCLib/MCLostWork.h"
 #include "MCLib/MCShowCurvesDiagram.h"
 #include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -63,9 +64,6 @@ namespace {
 // Remote calibration loads nothing into this display.
 constexpr int kRemoteCalibrationMode = 16;
 
-constexpr const char* kLeaveWhiteAdjustment =
-    "The Edit Whitepoint correction is not taken over: leaving the page takes it back (Calibrate takes its "
-    "white as the target). Do you really want to leave Edit Whitepoint?";
 
 // Whether the display has a profile file.
 bool HasProfileFile(long display) {
@@ -238,7 +236,8 @@ bool MCGuide::MayLeaveCurrentPanel() {
   // quitting asks, with No the default.
   if (!current || !ZtCastTo<MCGuideFineTune>(current) || !mRecord.HasWhiteAdjustment()) return true;
   ZtMessageCollector answers;
-  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo, ZtString(kLeaveWhiteAdjustment),
+  CallUI(ZtMessage(ZtTranslationString, 0, ZtQuestionDefaultNo,
+                   MCLostWork::Question(MCLostWork::kLostAtLeavingWhiteEdit, MCLostWork::kLeavingWhiteEdit),
                    answers.GetRefID()));
   // Only a yes leaves: a box closed without an answer keeps the page.
   if (answers.GetCount() > 0 && answers.GetMessage(answers.GetCount() - 1).GetData() == 1) return true;

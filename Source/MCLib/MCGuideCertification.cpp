@@ -38,6 +38,7 @@ constexpr int kRelativeIntent = 1;
 // What Save said when it wrote nothing; "%1" is the results file.
 constexpr const char* kKeptEarlierResults = "The results were not saved: %1 holds earlier results.";
 constexpr const char* kNotWritten = "The results were not saved: %1 could not be written.";
+constexpr const char* kResultsSaved = "The results were saved as %1.";
 
 // The reference in the working folder, else the shipped one.
 ZtFileSpec ReferenceFile() {
@@ -141,6 +142,9 @@ void MCGuideCertification::SaveReport(const ZtString& path) {
     SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kNotWritten, file.GetFullName()));
     return;
   }
+  // What was written and where, on the information line (and so to screen
+  // readers).
+  SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kResultsSaved, file.GetFullName()));
   ZtSystem::LaunchFile(file);
 }
 

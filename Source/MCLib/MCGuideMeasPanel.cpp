@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MCLib/MCGuide.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtCharts/IT8FormatReader.h"
@@ -37,6 +38,9 @@ constexpr int kFieldCountOfGuideTypes = 7;
 
 constexpr const char* kOpenRequest = "Select Text-File\t\tText-Profiles (*.txt)|*.txt";
 constexpr const char* kSaveRequest = "Select Text-File\tUntitled.txt\tText-Profiles (*.txt)|*.txt";
+// What a save of the measurements says, the file's path for "%1".
+constexpr const char* kMeasurementsSaved = "The measurements were saved as %1.";
+constexpr const char* kMeasurementsKept = "The measurements were not saved: %1 holds an earlier file.";
 
 bool IsChartGuide(int guideType) {
   return guideType == MCGuideHvBasic || guideType == MCGuideHvPro;
@@ -273,9 +277,18 @@ void MCGuideMeasPanel::MeasureChartSave(const ZtMessage& message) {
   if (!mDeviceName.isEmpty()) header.SetString("INSTRUMENTATION", OneLine(mDeviceName));
   header.SetString("MONITORWHITE", ZtColor2ZtString(mMeasuredWhite, nullptr, true));
   const bool chartColumns = mChartDeviceValues.Width() == mMeasuredValues.Width();
+  // Measurements saved earlier are the user's: replaced only after a yes.
+  const ZtFileSpec file(path);
+  if (!MayReplaceFile(file)) {
+    SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kMeasurementsKept, path));
+    return;
+  }
   IT8FormatMatrixWriter writer(chartColumns ? mChartDeviceValues : mDisplayValues, mMeasuredValues, extra, &header,
                                kPrecision);
-  writer.Write2File(ZtFileSpec(path));
+  writer.Write2File(file);
+  // What was written and where, on the information line (and so to screen
+  // readers).
+  SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kMeasurementsSaved, path));
 }
 
 void MCGuideMeasPanel::MeasureChartSaveToString(const ZtMessage& message) {

@@ -110,6 +110,9 @@ void MCGuideSWOPMeasPanel::MeasureChartSave(const ZtMessage& message) {
   const std::unique_ptr<ZtDocWriter, ZtObjectDeleter> writer(ZtNewDocWriter(file.GetType()));
   WriteReport(*writer, differences);
   writer->WriteToFile(file);
+  // What was written and where, on the information line (and so to screen
+  // readers): the chooser that named the file has gone.
+  SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportSaved, path));
   ZtSystem::LaunchFile(file);
 }
 

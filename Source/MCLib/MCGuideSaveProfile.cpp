@@ -51,8 +51,8 @@
 namespace {
 
 constexpr int kRemoteMode = 16;
-constexpr long kSavedTextId = 7;
 constexpr const char* kSaved = "ICC-Profile saved successfully!";
+constexpr const char* kSavedAs = "Saved as %1.";
 constexpr const char* kBuildNr = "11804";
 
 bool IsOrvaneGuide(const MCGuide& guide) {
@@ -512,8 +512,7 @@ void MCGuideSaveProfile::DoSaveProfile(const ZtFileSpec& requested) {
   if (mode != kRemoteMode) InstallProfile(file, *profile);
 
   if (mode != kRemoteMode) mGuide.GetRecord().Saved();
-  SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
-  if (mode != kRemoteMode) SayWhatIsNotInForce();
+  SaySaved(file, mode != kRemoteMode);
   SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
   SendToGUI(MCProfileName, 0, file.GetBaseName());
   mGuide.SaveSettings();
@@ -543,9 +542,12 @@ void MCGuideSaveProfile::InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr
   }
 }
 
-void MCGuideSaveProfile::SayWhatIsNotInForce() {
-  const ZtString missing = MCKeepProfileInForce(mGuide.GetMonitorIndex());
-  if (!missing.isEmpty()) SendToGUI(ZtInfoBox, 0, missing);
+void MCGuideSaveProfile::SaySaved(const ZtFileSpec& file, bool inForce) {
+  ZtString text = ZtApplication::TranslatedSentence(kSaved) + ZtString(" ") +
+                  ZtApplication::TranslatedSentence(kSavedAs, file.GetFullName());
+  const ZtString missing = inForce ? MCKeepProfileInForce(mGuide.GetMonitorIndex()) : ZtString();
+  if (!missing.isEmpty()) text += ZtString(" ") + missing;
+  SendToGUI(ZtInfoBox, 0, text);
 }
 
 void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
@@ -565,8 +567,7 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     profile->WriteFile(file, mProfileFormat, 0, true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
     mGuide.GetRecord().Saved();
-    SendToGUI(ZtInfoBox, kSavedTextId, kSaved);
-    SayWhatIsNotInForce();
+    SaySaved(file, true);
     SendToGUI(MCSavedFullProfileName, 0, file.GetFullName());
     // The name field names the file saved, as after a new profile's save.
     SendToGUI(MCProfileName, 0, file.GetBaseName());

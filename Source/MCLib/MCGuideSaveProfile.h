@@ -119,9 +119,11 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // information record holds it (every other key kept, scrambled as it
   // was) and its tone curves follow the changed table.
   void UpdateProfileFinetuning(ZtICCProfileMntr& profile);
-  // After the saved message: what keeps the profile from staying in force
-  // beyond this session (colord, the login loader), on the information line.
-  void SayWhatIsNotInForce();
+  // What a save says on the information line, as one text a screen reader
+  // reads whole: that the profile was saved, the file written and, when
+  // inForce, what keeps the profile from staying in force beyond this
+  // session (colord, the login loader).
+  void SaySaved(const ZtFileSpec& file, bool inForce);
 
   ZtString mProfileName = "Untitled.icc";
   unsigned long mLanguage = 0;

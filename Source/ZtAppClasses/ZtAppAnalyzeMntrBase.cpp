@@ -366,6 +366,10 @@ void ZtAppAnalyzeMntrBase::SayReportKept(const ZtString& path) {
   SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportKept, path));
 }
 
+void ZtAppAnalyzeMntrBase::SayReportSaved(const ZtString& path) {
+  SendUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(ZtReplaceQuestion::kReportSaved, path));
+}
+
 void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
                                            const std::function<void(ZtDocWriter&)>& generate) {
   ZtFileSpec file;
@@ -384,6 +388,8 @@ void ZtAppAnalyzeMntrBase::WriteReportFile(const ZtString& path,
     throw;
   }
   writer->Delete();
+  // Said after the report's writing, which told the verdict again.
+  SayReportSaved(path);
   ZtSystem::LaunchFile(file);
 }
 

@@ -70,6 +70,9 @@ class ZtAppAnalyzeMntrBase : public ZtAppMntrTestWindowEx {
   // A report not written because the user kept the file it would replace:
   // the line says so, with the file's path.
   virtual void SayReportKept(const ZtString& path);
+  // A report written: the line names the file, as the chooser that named it
+  // has gone.
+  virtual void SayReportSaved(const ZtString& path);
   void ReportAmbient(ZtDocWriter& writer);
   // The rows of a report's "Basics" table that follow the display's name:
   // EDID name and serial (when the EDID is readable), the profile, its

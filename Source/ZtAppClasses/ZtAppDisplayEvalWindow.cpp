@@ -506,14 +506,20 @@ void ZtAppDisplayEvalWindow::DoMessage(const ZtMessage& message) {
 // --- The guide's variant -------------------------------------------------------------------
 
 long ZtAppDisplayEval4MCGuideWindow::CallUI(const ZtMessage& message) {
-  if (message.GetCmd() == ZtInfoBox && !mSayingUniformity && !mSayingReportKept) return 0;
+  if (message.GetCmd() == ZtInfoBox && !mSayingUniformity && !mSayingReport) return 0;
   return ZtCommObject::CallUI(message);
 }
 
 void ZtAppDisplayEval4MCGuideWindow::SayReportKept(const ZtString& path) {
-  mSayingReportKept = true;
+  mSayingReport = true;
   ZtAppDisplayEvalWindow::SayReportKept(path);
-  mSayingReportKept = false;
+  mSayingReport = false;
+}
+
+void ZtAppDisplayEval4MCGuideWindow::SayReportSaved(const ZtString& path) {
+  mSayingReport = true;
+  ZtAppDisplayEvalWindow::SayReportSaved(path);
+  mSayingReport = false;
 }
 
 void ZtAppDisplayEval4MCGuideWindow::SayUniformityResult() {

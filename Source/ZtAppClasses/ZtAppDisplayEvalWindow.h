@@ -157,7 +157,8 @@ class ZtAppDisplayEvalWindow : public ZtAppAnalyzeMntrBase, public ZtDocWriterCa
 
 // The window inside a page of the calibration guide: no information boxes
 // but the uniformity's result, the page's only word of that measurement,
-// and a report's save that kept the earlier file.
+// and what a report's save did (the file written, or the earlier file
+// kept).
 class ZtAppDisplayEval4MCGuideWindow : public ZtAppDisplayEvalWindow {
   ZT_DECLARE_CAST(ZtAppDisplayEval4MCGuideWindow, ZtAppDisplayEvalWindow)
 
@@ -167,10 +168,11 @@ class ZtAppDisplayEval4MCGuideWindow : public ZtAppDisplayEvalWindow {
   long CallUI(const ZtMessage& message) override;
   void SayUniformityResult() override;
   void SayReportKept(const ZtString& path) override;
+  void SayReportSaved(const ZtString& path) override;
 
  private:
   bool mSayingUniformity = false;
-  bool mSayingReportKept = false;
+  bool mSayingReport = false;
 };
 
 #endif

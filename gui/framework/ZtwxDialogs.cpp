@@ -89,7 +89,9 @@ wxFileDialog& ChooserOf(bool save, wxWindow* owner) {
   for (const KeptChooser& k : kept) {
     if (k.save == save && k.owner.get() == owner) return *k.dialog;
   }
-  const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxSTAY_ON_TOP) : (wxFD_OPEN | wxSTAY_ON_TOP);
+  // A save chooser does not ask before replacing a file: the program asks
+  // its own question (No the default) where the file is written, once.
+  const long style = save ? (wxFD_SAVE | wxSTAY_ON_TOP) : (wxFD_OPEN | wxSTAY_ON_TOP);
   auto* dialog = new wxFileDialog(owner, wxString(), wxString(), wxString(), wxFileSelectorDefaultWildcardStr,
                                   style, wxDefaultPosition, wxDefaultSize, "filedlg");
   kept.push_back({owner, owner == nullptr, save, dialog});

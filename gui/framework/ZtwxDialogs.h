@@ -46,8 +46,10 @@ int ZtwxMessageDialog(wxWindow* parent, const ZtString& text, const ZtString& ti
 // The file dialog for a request of up to four tab-separated fields:
 // message, default file name, wildcard, default folder. A request of more
 // fields uses none of them. Without a default folder it opens in the user's
-// home folder (not the program's). A save dialog asks before replacing a
-// file. The caller shows it and leaves it: one open and one save dialog per
+// home folder (not the program's). A save dialog does not ask before
+// replacing a file: whoever writes it asks the program's one question
+// (ZtReplaceQuestion), so that it is asked once. The caller shows it and
+// leaves it: one open and one save dialog per
 // window are kept for the program's life and filled anew for each request,
 // because the toolkit's chooser, once destroyed, leaves objects behind that
 // a screen reader still asks about (the toolkit then writes criticals for

@@ -24,7 +24,9 @@
 #include "ZtAppClasses/ZtAppColorCalcWindow.h"
 #include "ZtAppClasses/ZtLanguage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
+#include "ZtAppClasses/ZtReplaceQuestion.h"
 #include "ZtCore/ZtFormat.h"
+#include "ZtIO/ZtFileLocation.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtRect.h"
 #include "framework/ZtwxAnnouncer.h"
@@ -1302,13 +1304,9 @@ bool ZtwxOrvGuideDlg::MayLeaveRunningCalibration() {
     // The run takes no step while the box covers the patch.
     std::optional<ZtwxApp::HeartbeatPause> pause;
     if (ZtwxApp* app = ZtwxApp::Instance()) pause.emplace(app->Heartbeat());
-    answer = ZtwxMessageDialog(
-        this,
-        ZtLanguage::TextAddingKey(
-            "LeaveRunningCalibrationStr",
-            "The calibration is still running. Going to another page stops it. Stop the calibration?"),
-        ZtLanguage::TextAddingKey("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-        wxDefaultPosition);
+    answer = ZtwxMessageDialog(this, MCLostWork::Question(0, MCLostWork::kStoppingCalibration),
+                               ZtLanguage::TextAddingKey("362", "Question"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                               wxDefaultPosition);
   }
   if (answer != wxID_YES) return false;
   // Stopped here, for every entry alike (the gamut view and the spot colour
@@ -1489,6 +1487,19 @@ void ZtwxOrvGuideDlg::SaveSupportData() {
   wxFileDialog& dialog = ZtwxFileChooser(true, request, this);
   if (dialog.ShowModal() != wxID_OK) return;
   const ZtString path = ZtwxFilePath2ZtString(dialog.GetPath());
+  // Earlier support data is replaced only after a yes to the program's one
+  // question (the chooser does not ask beside it).
+  const bool mayReplace = ZtReplaceQuestion::MayReplace(ZtFileSpec(path), [this](const ZtString& question) {
+    ZtwxApp* app = ZtwxApp::Instance();
+    return app && app->ShowMessageBox(this, question, question, ZtQuestionDefaultNo, wxDefaultPosition, true);
+  });
+  if (!mayReplace) {
+    const ZtString kept = ZtLanguage::TextAddingKey(
+        "SupportDataKeptStr", "The support data was not saved: %1 holds an earlier file.");
+    ZtwxItem(this, 10172).SetText(kept.replace("%1", path), 0);
+    SayInformation();
+    return;
+  }
   long failed = 0;
   {
     const BusyWhileIdle busy;

@@ -25,6 +25,10 @@ constexpr int kGauge = 10039;
 constexpr int kStartButton = 10040;
 constexpr int kTestToggles[] = {10042, 10043, 10044};
 constexpr long kRunStarted = 5;
+// What the line says while a report is written: the library's word of the
+// save that follows is then a new text, told even where an earlier save of
+// the same file said the same.
+constexpr const char* kSavingReport = "Saving report ...";
 
 }  // namespace
 
@@ -135,5 +139,6 @@ ZtString wxZtOrvTestProfileDialog::ReportFileRequest() {
 void wxZtOrvTestProfileDialog::SaveReport() {
   wxFileDialog& dialog = ZtwxFileChooser(true, ReportFileRequest(), this);
   if (dialog.ShowModal() != wxID_OK) return;
+  ZtwxItem(Scope(), 10172).SetText(kSavingReport, kSavingReport);
   Send(MCTestSaveReport, 0, ZtwxFilePath2ZtString(dialog.GetPath()));
 }

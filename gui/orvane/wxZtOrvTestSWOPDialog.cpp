@@ -27,6 +27,10 @@ namespace {
 constexpr int kPane = 10035;
 constexpr int kResultsText = 10051;
 constexpr int kSaveButton = 10052;
+// What the line says while the results are written: the library's word of
+// the save that follows is then a new text, told even where an earlier
+// save of the same file said the same.
+constexpr const char* kSavingResults = "Saving results ...";
 constexpr int kBackButton = 10053;
 constexpr int kGauge = 10054;
 constexpr int kStartButton = 10055;
@@ -149,6 +153,7 @@ void wxZtOrvTestSWOPDialog::OnButton(wxCommandEvent& event) {
       Send(MCCertificationSetColorID, -1, ZtString());
       break;
     case kSaveButton:
+      ZtwxItem(Scope(), 10172).SetText(kSavingResults, kSavingResults);
       Send(MCCertificationSave, 0, kResultsFile);
       break;
     default:

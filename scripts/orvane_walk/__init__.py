@@ -50,6 +50,8 @@ whose steps it takes up:
   record          targets kept as typed, channel ticks, the quit question,
                   calibrations over a finetuning and missing their target
   saving          Save Profile's refused names and its profile types
+  saving_over     a report saved over a file the user saved earlier, T-AVEC's
+                  report saved
   reader          what a screen reader names every control, and the program's
                   output while one reads past the About window
   heard           what a screen reader is told of fields, controls and

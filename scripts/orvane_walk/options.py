@@ -236,10 +236,13 @@ OPTIONS = (
     Option("--reader-results", "with a recorder of what a screen reader is told: calibrate, note the result "
            "told; open Save Profile and save the profile, note what was told; run the profile test and save "
            "its report as reports/plain typed into the chooser's name field with one Return, note what was "
-           "told, Tab to the test's result; open About, note how it was told, close it; close", FLAG,
+           "told, Tab to the test's result; save it again over that file, answering every box that asks "
+           "with the button that replaces it, note the boxes, the file and what was told; open About, note "
+           "how it was told, close it; close", FLAG,
            walk=(START_PAGE, SETTINGS, ("calibration, heard", "heard_results.reader_results_calibration"),
                  ("save profile, heard", "heard_results.reader_results_save"),
                  ("a report named with a folder", "heard_results.reader_results_report"),
+                 ("a report saved over a file", "saving_over.report_over_a_file"),
                  ("About after the results, heard", "heard_results.reader_results_about"))),
     Option("--info-line", "without a calibration: on every navigation entry and mode, and on the Calibration "
            "page of every method the display allows, note whether the information line shows its whole "
@@ -250,9 +253,11 @@ OPTIONS = (
            "information line and the verdict once it closed, then close", FLAG,
            walk=(START_PAGE, ("uniformity", "leaving.uniformity"))),
     Option("--tavec", "without a calibration: choose the Factory method, run the T-AVEC certification on Test "
-           "Profile up to its verdict, click the navigation's Start, note the boxes and the information line, "
-           "then close", FLAG,
-           walk=(START_PAGE, ("certification, then Start", "leaving.tavec_then_start"))),
+           "Profile up to its verdict, click the navigation's Start, note the boxes and the information line; "
+           "back on T-AVEC, save its report as tavec-report.pdf, note the line and what was told, then close",
+           FLAG,
+           walk=(START_PAGE, ("certification, then Start", "leaving.tavec_then_start"),
+                 ("T-AVEC's report saved", "saving_over.tavec_report"))),
     Option("--activate-checks", "after a calibration (not saved), 50 cd/m2 typed: note the name Save Profile "
            "proposes; activate sRGB.icc on Select Profile and answer No to the question about what would be "
            "lost; save the calibration under --profile-name, activate sRGB.icc (nothing asked) and note Save "

@@ -21,6 +21,7 @@ from .reader import ReaderWalk
 from .record import RecordWalk
 from .remember import RememberWalk
 from .saving import SavingWalk
+from .saving_over import SavingOverWalk
 from .select_profile import ProfileList, SelectProfileWalk
 from .settings import SettingsWalk
 from .tool_pages import ToolPagesWalk
@@ -50,6 +51,7 @@ class Walk:
         self.finetuning = FinetuningWalk(helpers, self.calibration)
         self.record = RecordWalk(helpers, self.calibration, self.finetuning)
         self.saving = SavingWalk(helpers, self.calibration)
+        self.saving_over = SavingOverWalk(helpers)
         self.select_profile = SelectProfileWalk(helpers, self.calibration, self.record, self.settings,
                                                 self.profiles)
         self.every_page = EveryPageWalk(helpers, self.keyboard, self.window_fit, self.profiles)

@@ -366,27 +366,20 @@ TEST_F(ZtwxAppTest, FileDialogsReplyWithThePathAndFilter) {
        0,
        "",
        0},
-      // The name the filter gives is the one asked about before it is replaced.
-      {"replace asked for the filter's name",
+      // An existing file is taken without a question of the chooser's (the
+      // program asks its own where it writes the file), under the name the
+      // filter gives it.
+      {"an existing file, the filter's name",
        ZtSaveFileDialog,
        report,
-       {"ctrl+a", "type:Existing", "Return", "sleep:500", "alt+r"},
+       {"ctrl+a", "type:Existing", "Return"},
        1,
        "Existing.pdf",
        0},
-      // An existing file: the dialog asks first; cancelling the question and
-      // then the dialog replies cancel.
-      {"replace asked",
+      {"an existing file",
        ZtSaveFileDialog,
        report,
-       {"ctrl+a", "type:Existing.pdf", "Return", "sleep:500", "Escape", "sleep:300", "Escape"},
-       0,
-       "",
-       0},
-      {"replace confirmed",
-       ZtSaveFileDialog,
-       report,
-       {"ctrl+a", "type:Existing.pdf", "Return", "sleep:500", "alt+r"},
+       {"ctrl+a", "type:Existing.pdf", "Return"},
        1,
        "Existing.pdf",
        0},
@@ -478,7 +471,8 @@ TEST_F(ZtwxAppTest, FileRequestsFillTheDialog) {
                 *c.wildcard ? wxString(c.wildcard) : wxString(wxFileSelectorDefaultWildcardStr));
       // Without a folder: the user's home, not the program's working folder.
       EXPECT_EQ(dialog.GetDirectory(), *c.folder ? wxString(c.folder) : wxGetHomeDir());
-      EXPECT_EQ(dialog.HasFlag(wxFD_OVERWRITE_PROMPT), save);
+      // The program asks its own question before replacing: the chooser never.
+      EXPECT_FALSE(dialog.HasFlag(wxFD_OVERWRITE_PROMPT));
       EXPECT_EQ(dialog.HasFlag(wxFD_SAVE), save);
       EXPECT_EQ(dialog.GetFilterIndex(), 0);
       EXPECT_EQ(&dialog, save ? keptSave : keptOpen);

@@ -906,6 +906,10 @@ class World {
     p.path = saved.back().text;
     if (over >= 0 && p.path != mModel.profiles[static_cast<size_t>(over)].path)
       Problem("Save Profile over a profile wrote another file: " + p.path);
+    // The line names the file written.
+    const auto lines = mRig.SentOf(ZtInfoBox);
+    if (lines.empty() || lines.back().text.find("Saved as " + p.path + ".") == std::string::npos)
+      Problem("Save Profile did not name the file written: " + p.path);
     if (over < 0) mSaved.push_back(p.path);
     p.card = InForce(mModel);
     p.base = mModel.base;
@@ -1097,6 +1101,10 @@ class World {
       Problem("T-AVEC's Save wrote no report");
       return;
     }
+    // Written (replaced after a yes): the line names the file.
+    const auto lines = mRig.SentOf(ZtInfoBox);
+    if (lines.size() == said || lines.back().text != "The report was saved as " + path + ".")
+      Problem("T-AVEC's Save did not name the report written: " + path);
     if (!exists) mReports.push_back(path);
   }
 

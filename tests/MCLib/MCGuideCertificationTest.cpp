@@ -349,7 +349,7 @@ TEST_F(MCGuideCertificationTest, EarlierResultsAreReplacedOnlyAfterAYes) {
       EXPECT_EQ(saved.rfind("\nCertification:\n", 0), 0u);
       EXPECT_NE(saved, kEarlierResults);
       EXPECT_NE(opener.Launches().back()[0].find(MCGuideCertification::kResultsFile), std::string::npos);
-      EXPECT_TRUE(said.empty());
+      EXPECT_EQ(said, std::vector<std::string>{"The results were saved as " + path + "."});
     } else {
       EXPECT_EQ(saved, kEarlierResults);
       ASSERT_EQ(said.size(), 1u);

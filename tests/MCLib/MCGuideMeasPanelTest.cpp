@@ -405,6 +405,46 @@ TEST_F(MCGuideMeasPanelTest, DialogsAskForMissingPathsAndNoAnswerDoesNothing) {
   EXPECT_TRUE(fs::exists(saved));
 }
 
+// Measurements saved before are replaced only after a yes to the one
+// question, No the default: a No, or a box closed without an answer, keeps
+// the earlier file byte for byte and says so; a yes writes them. Either way
+// the line names the file.
+TEST_F(MCGuideMeasPanelTest, SavedMeasurementsAreReplacedOnlyAfterAYesAndTheLineNamesTheFile) {
+  Show();
+  Send(MCMeasureChartLoad, -2, RGBChart({{255, 255, 255}, {128, 128, 128}}));
+  Send(MCMeasureStartStop);
+  Beat(3);
+  const std::string path = folder.Path("measured.txt");
+  mHost.ClearSent();
+  Send(MCMeasureChartSave, 0, path);
+  EXPECT_TRUE(SentOf(ZtTranslationString).empty()) << "a new file is written without a question";
+  ASSERT_FALSE(SentOf(ZtInfoBox).empty());
+  EXPECT_EQ(SentOf(ZtInfoBox).back().text, "The measurements were saved as " + path + ".");
+  for (const long answer : {-1L, 0L, 1L}) {
+    SCOPED_TRACE(answer);
+    zttest::WriteFile(path, "earlier");
+    std::vector<std::string> asked;
+    mHost.Devices().Gui().onMessage = [&asked, answer](const Message& m) {
+      if (m.cmd != ZtTranslationString || m.data != ZtQuestionDefaultNo) return;
+      asked.push_back(m.text);
+      if (answer >= 0) ZtCommObject::ProcessObjectList(ZtMessage(ZtAnswer, m.data2, answer));
+    };
+    mHost.ClearSent();
+    Send(MCMeasureChartSave, 0, path);
+    mHost.Devices().Gui().onMessage = nullptr;
+    EXPECT_EQ(asked, std::vector<std::string>{"This file already exists! Do you want to overwrite it?"});
+    const std::vector<Message> said = SentOf(ZtInfoBox);
+    ASSERT_FALSE(said.empty());
+    if (answer == 1) {
+      EXPECT_NE(zttest::ReadFile(path).find("BEGIN_DATA"), std::string::npos);
+      EXPECT_EQ(said.back().text, "The measurements were saved as " + path + ".");
+    } else {
+      EXPECT_EQ(zttest::ReadFile(path), "earlier");
+      EXPECT_EQ(said.back().text, "The measurements were not saved: " + path + " holds an earlier file.");
+    }
+  }
+}
+
 // --- Text back to the GUI -------------------------------------------------------------------
 
 // Extra columns only for a colour type other than XYZ, converted with the

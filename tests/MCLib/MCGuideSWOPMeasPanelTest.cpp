@@ -281,7 +281,7 @@ TEST_F(MCGuideSWOPMeasPanelTest, TheSaveDialogProposesTheDatedReportName) {
 // A report saved before is replaced only after a yes to the one question,
 // No the default: a No, or a box closed without an answer, keeps the
 // earlier file byte for byte, opens nothing and says so; a yes writes the
-// report.
+// report and the line names the file written.
 TEST_F(MCGuideSWOPMeasPanelTest, AnExistingReportIsReplacedOnlyAfterAYes) {
   const zttest::RecordingOpener opener(mHost.Home());
   MeasuredStrip();
@@ -303,6 +303,9 @@ TEST_F(MCGuideSWOPMeasPanelTest, AnExistingReportIsReplacedOnlyAfterAYes) {
     if (answer == 1) {
       EXPECT_NE(zttest::ReadFile(path).find("Helmsway GRACoL-Test Report"), std::string::npos);
       EXPECT_EQ(opener.Launches().size(), ++opened);
+      const std::vector<Message> said = SentOf(ZtInfoBox);
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back().text, "The report was saved as " + path + ".");
     } else {
       EXPECT_EQ(zttest::ReadFile(path), "earlier");
       EXPECT_EQ(opener.Launches().size(), opened);

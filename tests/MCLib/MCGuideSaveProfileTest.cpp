@@ -481,13 +481,15 @@ TEST_F(MCGuideSaveProfileTest, SavesInstallsAndAnnouncesTheProfile) {
   const std::string notTold =
       "The profile is in use now, but the desktop's colour manager was not told: colord is not running (there is "
       "no system bus: ";
-  const std::vector<Msg> expected = {{ZtInfoBox, guide.GetRefID(), 7, "ICC-Profile saved successfully!", 0},
-                                     {ZtInfoBox, guide.GetRefID(), 0, notTold, 0},
+  // One text, so that the line (and a screen reader) says it whole: saved,
+  // the file, and why the desktop was not told.
+  const std::string saved = "ICC-Profile saved successfully! Saved as " + path + ". ";
+  const std::vector<Msg> expected = {{ZtInfoBox, guide.GetRefID(), 0, saved + notTold, 0},
                                      {MCSavedFullProfileName, guide.GetRefID(), 0, path, 0},
                                      {MCProfileName, guide.GetRefID(), 0, "Office display", 0}};
   std::vector<Msg> announced;
   for (Msg m : ui.Sent()) {
-    if (m.cmd == ZtInfoBox && m.text.rfind(notTold, 0) == 0) m.text = notTold;
+    if (m.cmd == ZtInfoBox && m.text.rfind(saved + notTold, 0) == 0) m.text = saved + notTold;
     if (m.cmd == ZtInfoBox || m.cmd == MCSavedFullProfileName || m.cmd == MCProfileName)
       announced.push_back(m);
   }
@@ -972,7 +974,7 @@ TEST_F(MCGuideSaveProfileTest, NamesInAnyScriptAreColordsTitleAndDefault) {
     EXPECT_NE(shown.out.find(name), std::string::npos) << shown.out;
     const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
     ASSERT_FALSE(info.empty());
-    EXPECT_EQ(info.back().text, "ICC-Profile saved successfully!");
+    EXPECT_EQ(info.back().text, "ICC-Profile saved successfully! Saved as " + path + ".");
   }
 }
 
@@ -992,7 +994,7 @@ TEST_F(MCGuideSaveProfileTest, TheSavedProfileIsColordsDefaultAndLoadedAtLogin) 
             std::string::npos);
   const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
   ASSERT_FALSE(info.empty());
-  EXPECT_EQ(info.back().text, "ICC-Profile saved successfully!");
+  EXPECT_EQ(info.back().text, "ICC-Profile saved successfully! Saved as " + path + ".");
   // Saved again under another name: the default moves.
   Send(guide, MCProfileName, 0, "Colord display 2");
   Send(guide, MCSaveProfile, 2);
@@ -1021,8 +1023,9 @@ TEST_F(MCGuideSaveProfileTest, WithoutColordSavingWorksAndSaysWhy) {
   EXPECT_EQ(zttest::Bytes(ZtMonitorMgr::Instance()->GetRecordedProfile(0)), path);
   const std::vector<Msg> info = ui.SentOf(ZtInfoBox);
   ASSERT_FALSE(info.empty());
-  EXPECT_EQ(info.back().text,
-            "The profile is in use now, but the desktop's colour manager was not told: colord is not running.");
+  EXPECT_EQ(info.back().text, "ICC-Profile saved successfully! Saved as " + path +
+                                  ". The profile is in use now, but the desktop's colour manager was not told: "
+                                  "colord is not running.");
   EXPECT_EQ(info.back().data, 0);
   const size_t said = logged.find("colord is not running");
   EXPECT_NE(said, std::string::npos) << logged;

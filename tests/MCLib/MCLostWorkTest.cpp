@@ -28,7 +28,8 @@ class MCLostWorkTest : public zttest::QuietTest {
 // when nothing would be lost (a profile to save alone loses nothing).
 TEST_F(MCLostWorkTest, EveryKindOfWorkLostIsSaidInOrderBeforeTheQuestion) {
   const long kinds[] = {R::kCalibration, R::kFinetuning, R::kWhiteAdjustment, R::kLightBoxLevel};
-  for (const Occasion occasion : {MCLostWork::kQuitting, MCLostWork::kActivating, MCLostWork::kCalibrating}) {
+  for (const Occasion occasion : {MCLostWork::kQuitting, MCLostWork::kActivating, MCLostWork::kCalibrating,
+                                  MCLostWork::kLeavingWhiteEdit}) {
     for (long set = 0; set < 16; ++set) {
       long work = R::kProfileToSave;
       for (int k = 0; k < 4; ++k)
@@ -56,6 +57,17 @@ TEST_F(MCLostWorkTest, EveryKindOfWorkLostIsSaidInOrderBeforeTheQuestion) {
   EXPECT_EQ(zttest::Bytes(MCLostWork::Question(R::kCalibration | R::kLightBoxLevel, MCLostWork::kQuitting)),
             "The calibration profile is not saved! The light-box level is not saved in the profile (Save to "
             "Profile keeps it). Do you really want to quit the program?");
+  // Leaving Edit Whitepoint loses its correction alone.
+  EXPECT_EQ(zttest::Bytes(MCLostWork::Question(R::kLostAtQuit & MCLostWork::kLostAtLeavingWhiteEdit,
+                                               MCLostWork::kLeavingWhiteEdit)),
+            "The Edit Whitepoint correction is not taken over: leaving the page takes it back (Calibrate takes "
+            "its white as the target). Do you really want to leave Edit Whitepoint?");
+  // A running calibration's stop is asked whatever the record holds: the
+  // run is what is lost.
+  for (const long work : {0L, static_cast<long>(R::kProfileToSave), R::kLostAtQuit})
+    EXPECT_EQ(zttest::Bytes(MCLostWork::Question(work, MCLostWork::kStoppingCalibration)),
+              "The calibration is still running. Going to another page stops it. Stop the calibration?")
+        << work;
 }
 
 // Both questions are said in the language in force, each sentence and the

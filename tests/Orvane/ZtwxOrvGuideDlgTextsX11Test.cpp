@@ -188,8 +188,6 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
     {"Save support data", "Save support data"},
     {"Quit", "Quit"},
     {"362", "Question"},
-    {"LeaveRunningCalibrationStr",
-     "The calibration is still running. Going to another page stops it. Stop the calibration?"},
     {"QuitRunningCalibrationStr",
      "The calibration is still running. Quitting stops it and its measurements are lost. Do you really want "
      "to "
@@ -222,6 +220,7 @@ const std::pair<const char*, const char*> kOtherKeys[] = {
      "The measurement methods and instruments were looked for again: the list shows those the display and "
      "the instruments connected now allow."},
     {"SupportDataSavedStr", "The support data was saved to %1."},
+    {"SupportDataKeptStr", "The support data was not saved: %1 holds an earlier file."},
     // A save that wrote no file.
     {"ProfileNotSaved", "The profile was not saved."},
     // Why Save Profile is off.
@@ -374,10 +373,12 @@ TEST(ZtwxOrvGuideDlgTextsTest, TheShippedTableParsesAndHoldsTheSameKeys) {
     }
   }
   expected.insert("77");
-  // What quitting, activating or a new calibration would lose, as the
-  // record's sentences say it.
+  // What quitting, activating, a new calibration, leaving Edit Whitepoint
+  // or stopping a running calibration would lose, as the lost-work
+  // sentences say it.
   for (const MCLostWork::Occasion occasion :
-       {MCLostWork::kQuitting, MCLostWork::kActivating, MCLostWork::kCalibrating}) {
+       {MCLostWork::kQuitting, MCLostWork::kActivating, MCLostWork::kCalibrating, MCLostWork::kLeavingWhiteEdit,
+        MCLostWork::kStoppingCalibration}) {
     MCLostWork::ForEachSentence(occasion, [&](const MCLostWork::Sentence& sentence) {
       expected.insert(sentence.key);
       EXPECT_EQ(Lookup(sentence.key), sentence.english) << sentence.key;

@@ -798,6 +798,41 @@ TEST(ZtwxOrvGuideDlgTest, SavingSupportDataSaysWhereItWent) {
   }
 }
 
+// Help > Save support data over an earlier file: the chooser takes the name
+// without a question of its own, the program asks once, No the default. No
+// (Return) keeps the file, sends nothing to the library and says so on the
+// line; Yes sends the save and the line names the file.
+TEST(ZtwxOrvGuideDlgTest, SupportDataOverAnEarlierFileIsAskedOnceByTheProgram) {
+  ZT_REQUIRE_GUI();
+  zttest::TestGuide guide;
+  guide.window->DoChangeSelection(ZtwxOrvGuideDlg::kCalibrationPage, 0, 0, 0);
+  ASSERT_TRUE(zttest::ShowSettled(guide.window));
+  const zttest::TempFolder folder;
+  const std::string path = folder.Path("SupportData.txt");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    zttest::WriteFile(path, "earlier");
+    zttest::DialogAnswer chooser("^Select a file$", {"ctrl+a", "type:" + path, "Return"});
+    zttest::DialogAnswer question("^Question$", {yes ? "alt+y" : "Return"});
+    wxCommandEvent menu(wxEVT_MENU, ZtSaveSupportData);
+    guide.window->ProcessWindowEvent(menu);
+    EXPECT_TRUE(chooser.Wait());
+    EXPECT_TRUE(question.Wait());
+    const auto sent = guide.library.CallsOf(ZtSaveSupportData);
+    EXPECT_EQ(zttest::ReadFile(path), "earlier");
+    if (yes) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0].text, path);
+      EXPECT_EQ(zttest::Label(guide.window, 10172), "The support data was saved to " + path + ".");
+    } else {
+      EXPECT_TRUE(sent.empty());
+      EXPECT_EQ(zttest::Label(guide.window, 10172),
+                "The support data was not saved: " + path + " holds an earlier file.");
+    }
+    guide.library.Clear();
+  }
+}
+
 // The chooser proposes "SupportData" as a text file: accepted as it is, the
 // file sent (and named by the line) is SupportData.txt, the file the
 // library writes.

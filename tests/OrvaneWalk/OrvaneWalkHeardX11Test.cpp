@@ -439,10 +439,9 @@ const HeardWalk& ResultsWalked() {
   return *walk;
 }
 
-// The calibration's result and Save Profile's, the desktop's colour
-// manager's refusal among it (no colord answers the walk), are told whole,
-// each once, as the information line shows them: what Save wrote one
-// after the other is told together, in turn.
+// The calibration's result and Save Profile's, the file saved and the
+// desktop's colour manager's refusal among it (no colord answers the walk),
+// are told whole, each once, as the information line shows them.
 TEST(OrvaneWalkResultsHeardTest, TheCalibrationsAndTheSavesResultsAreToldWhole) {
   ZT_REQUIRE_HEARD_WALK();
   const HeardWalk& w = ResultsWalked();
@@ -458,9 +457,31 @@ TEST(OrvaneWalkResultsHeardTest, TheCalibrationsAndTheSavesResultsAreToldWhole) 
   EXPECT_EQ(told.back(), calibration);
 
   const std::string save = w.facts.Get("save_info");
-  EXPECT_EQ(save.rfind("The profile is in use now, but the desktop's colour manager was not told", 0), 0u)
+  EXPECT_EQ(save.rfind("ICC-Profile saved successfully! Saved as /", 0), 0u) << save;
+  EXPECT_NE(save.find(".icc. The profile is in use now, but the desktop's colour manager was not told"),
+            std::string::npos)
       << save;
-  EXPECT_EQ(w.facts.Get("told_save"), "ICC-Profile saved successfully! " + save);
+  EXPECT_EQ(w.facts.Get("told_save"), save);
+}
+
+// Test Profile's report saved again over the file of the earlier save, by
+// keyboard: one question, the program's, No focused; Yes replaces the file,
+// and the line, told once, names the file written.
+TEST(OrvaneWalkResultsHeardTest, AReportSavedOverAFileIsAskedOnceReplacedAndTold) {
+  ZT_REQUIRE_HEARD_WALK();
+  const HeardWalk& w = ResultsWalked();
+  ASSERT_EQ(w.facts.Get("walk"), "passed") << w.facts.Get("failed_step") << "\n" << w.result.out;
+  const std::vector<std::string> boxes = Split(w.facts.Get("report_over_boxes"), '|');
+  ASSERT_EQ(boxes.size(), 1u) << w.facts.Get("report_over_boxes");
+  EXPECT_EQ(boxes[0].rfind("Question: ", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("This file already exists! Do you want to overwrite it?"), std::string::npos)
+      << boxes[0];
+  EXPECT_EQ(boxes[0].substr(boxes[0].rfind(" (")), " (focused: No)") << boxes[0];
+  EXPECT_EQ(w.facts.Get("report_over_replaced"), "yes");
+  const std::string saved = "The profile test's report was saved as " + w.facts.Get("report_over_path") + ".";
+  EXPECT_EQ(w.facts.Get("report_over_info"), saved);
+  const std::vector<std::string> told = Split(w.facts.Get("told_report_over"), '|');
+  EXPECT_EQ(std::count(told.begin(), told.end(), saved), 1) << w.facts.Get("told_report_over");
 }
 
 // Save Profile opened: its instruction, as the information line shows it,

@@ -1538,7 +1538,9 @@ TEST(OrvaneWalkTest, SaveProfileRefusesNamesThatMakeNoFileAndEachTypeWritesItsOw
     EXPECT_EQ(std::string(description), "Walk " + type);
     cmsCloseProfile(profile);
   }
-  EXPECT_EQ(w.facts.Get("save_status_after_types"), "ICC-Profile saved successfully!");
+  // The line names the file the last save wrote.
+  EXPECT_EQ(w.facts.Get("save_status_after_types"),
+            "ICC-Profile saved successfully! Saved as " + paths["Matrix"] + ".");
   EXPECT_EQ(w.facts.Get("save_type_shown"), "Matrix");
 }
 
@@ -1784,7 +1786,8 @@ TEST(OrvaneWalkOwnTest, QuittingWithTheCalibrationNotSavedAsksAndReturnKeepsIt) 
 // method's test pages carry its toggle), then the navigation's Start
 // entry: the instrument is still there, so nothing says it is
 // disconnected, neither a box nor the information line. A screen reader
-// is told the verdict and why, whole, once (told.py's recording).
+// is told the verdict and why, whole, once (told.py's recording); the
+// report saved afterwards is named on the line and told.
 TEST(OrvaneWalkOwnTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisconnection) {
   ZT_REQUIRE_WALK();
   const ShortWalk w("tavec", "", {"--tavec"}, kWalkSeconds);
@@ -1812,6 +1815,14 @@ TEST(OrvaneWalkOwnTest, LeavingTheCertificationAfterItsVerdictSaysNothingOfADisc
     EXPECT_EQ(alert.find("disconnected"), std::string::npos) << alert;
   EXPECT_EQ(facts.Get("tavec_info_after_start").find("disconnected"), std::string::npos)
       << facts.Get("tavec_info_after_start");
+  // Its report saved afterwards: the line names the file written, and a
+  // reader is told it once.
+  const std::string saved = "The report was saved as " + facts.Get("tavec_report_path") + ".";
+  EXPECT_EQ(facts.Get("tavec_report_info"), saved);
+  const std::string toldSave = "|" + facts.Get("told_tavec_report") + "|";
+  const size_t first = toldSave.find("|" + saved + "|");
+  EXPECT_NE(first, std::string::npos) << toldSave;
+  EXPECT_EQ(toldSave.find("|" + saved + "|", first + 1), std::string::npos) << toldSave;
   EXPECT_EQ(facts.Get("exit_status"), "0");
 }
 

@@ -446,7 +446,8 @@ TEST_F(AnalyzeReportTest, ACancelledDialogOrAnUnknownTypeWritesNothing) {
 // A report saved before (a T-AVEC report where the certification's is saved
 // now) is replaced only after a yes to the one question, No the default: a
 // No, or a box closed without an answer, keeps the earlier file byte for
-// byte, opens nothing and says so; a yes writes the report.
+// byte, opens nothing and says so; a yes writes the report and the line
+// names the file written.
 TEST_F(AnalyzeReportTest, AnExistingReportIsReplacedOnlyAfterAYes) {
   auto* window = Open();
   const std::string path = host.Home().Path("tavec-report.txt");
@@ -468,6 +469,9 @@ TEST_F(AnalyzeReportTest, AnExistingReportIsReplacedOnlyAfterAYes) {
     if (answer == 1) {
       EXPECT_NE(now, "earlier");
       EXPECT_EQ(Launches().size(), 1u);
+      const auto said = host.SentOf(ZtInfoBox);
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.back().text, "The report was saved as " + path + ".");
     } else {
       EXPECT_EQ(now, "earlier");
       EXPECT_TRUE(Launches().empty());
@@ -567,6 +571,11 @@ TEST_F(AnalyzeReportTest, ShortHtmlAndTextReportsAreWrittenAndOpened) {
   EXPECT_EQ(decoded.exitCode, 0);
   EXPECT_NE(decoded.out.find("Results of the white measurements:"), std::string::npos);
   EXPECT_EQ(Launches(), (std::vector<std::vector<std::string>>{{"file://" + html}, {"file://" + txt}}));
+  // The full report's save, after the verdict it sends again, ends with the
+  // line naming the file written.
+  const auto said = host.SentOf(ZtInfoBox);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().text, "The report was saved as " + txt + ".");
   window->Delete();
 }
 
