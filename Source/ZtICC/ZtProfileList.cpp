@@ -208,7 +208,10 @@ void ZtProfileList::AppendProfiles(unsigned long deviceClass, unsigned long colo
       const HeaderFilter filter{deviceClass, colorSpace, pcs, creator};
       if (filter.Passes(header) && HeaderFilter::Accepts(manufacturer, header.manufacturer) &&
           HeaderFilter::Accepts(model, header.model)) {
-        AddProfile(file, false);
+        // A file of a name found before in another folder is another
+        // profile (a user's copy named after the system's): kept, after
+        // the first, for the lists that show both; the same file once.
+        if (mEntries.Find(file) < 0) AddProfile(file, true);
       }
     }
   }

@@ -61,7 +61,8 @@ class ZtProfileList {
   static ZtList<ZtFileSpec>& ProfileFolders();
 
   // Appends the profiles of the system profile folders (their own files, no
-  // sub-folders) that pass the filters, each file name once. An unreadable
+  // sub-folders) that pass the filters, each file once (a file of a name an
+  // earlier folder holds too comes after that one's). An unreadable
   // file is skipped with the debug line "Broken profile: " and its name, and
   // appended to unreadable when given.
   void AppendProfiles(unsigned long deviceClass, unsigned long colorSpace, unsigned long pcs,
