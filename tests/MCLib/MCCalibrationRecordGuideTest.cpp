@@ -26,6 +26,8 @@
 #include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtProfileList.h"
+#include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -494,6 +496,10 @@ TEST_F(MCCalibrationRecordGuideTest, AFinetunedSystemProfileIsSavedAsAProfileOfI
   if (!fs::exists(zttest::kSRGBProfile))
     ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
   const zttest::ScopedDateSource date([] { return ZtDate(2026, 12, 18, 6, 30, 0); });
+  // The profile folders of this test's home, not those an earlier test
+  // found.
+  ZtProfileList::ProfileFolders().Clear();
+  ZtProfileListMgr::Instance()->SetDirty(true);
   ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(zttest::kSRGBProfile)), 0);
   rig.Restart();
   rig.GoTo(MCCurvesPanel);
@@ -527,7 +533,7 @@ TEST_F(MCCalibrationRecordGuideTest, AFinetunedSystemProfileIsSavedAsAProfileOfI
   for (const std::string& f : files) all += "\n  " + f;
   EXPECT_EQ(listed(zttest::kSRGBProfile), 1) << "the system's sRGB.icc is hidden:" << all;
   EXPECT_EQ(listed(copy), 1);
-  EXPECT_EQ(listed(path), 1);
+  EXPECT_EQ(listed(path), 1) << all;
   // The two of one name are told apart in the list by their folders.
   std::vector<std::string> shown;
   for (const auto& m : rig.SentOf(MCSetProfile)) {
