@@ -19,6 +19,7 @@
 #include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
@@ -584,6 +585,64 @@ TEST_F(MCCalibrationRecordGuideTest, TheWhitesFormSurvivesARestart) {
   white = shownWhite();
   EXPECT_EQ(white.data, -1);
   EXPECT_EQ(white.text, "0.3127 0.329");
+}
+
+// Custom (K) clicked over the white in effect (6500 chosen from the list)
+// is that white's form, kept through a restart without typing; over a white
+// given as x y it changes nothing, and Predefined (K) chosen again is the
+// list's form again.
+TEST_F(MCCalibrationRecordGuideTest, CustomKClickedIsTheWhitesFormAfterARestart) {
+  const auto shownWhite = [&] {
+    rig.Restart();
+    ShowAdvancedMode();
+    const auto sent = rig.SentOf(MCSettingsKelvin);
+    return sent.empty() ? zttest::GuiMessage() : sent.back();
+  };
+  ShowAdvancedMode();
+  rig.Send(MCSettingsKelvin, 6500);
+  rig.Send(MCSettingsKelvin, 6500, "", MCTargets::kTypedKelvinForm);
+  zttest::GuiMessage white = shownWhite();
+  EXPECT_EQ(white.data, 6500);
+  EXPECT_EQ(white.data2, MCTargets::kTypedKelvinForm) << "Custom (K) came back as Predefined (K)";
+  EXPECT_EQ(rig.Stored().GetInt("KelvinTyped", 0), 1);
+  rig.Send(MCSettingsKelvin, 6500);
+  white = shownWhite();
+  EXPECT_EQ(white.data2, 0);
+  rig.Send(MCSettingsTyped, MCTargets::kWhiteXY, "0.3127 0.329");
+  rig.Send(MCSettingsKelvin, 6504, "", MCTargets::kTypedKelvinForm);
+  white = shownWhite();
+  EXPECT_EQ(white.data, -1);
+  EXPECT_EQ(white.text, "0.3127 0.329");
+}
+
+// What the user accepted on the targets page is in the preferences file at
+// once, not only at quit: a crash after typing luminance 80 and black 0.2,
+// or after clicking Custom (K), keeps them.
+TEST_F(MCCalibrationRecordGuideTest, AcceptedTargetsAreInThePreferencesFileAtOnce) {
+  const auto onDisk = [&] {
+    ZtDataBase file;
+    const ZtFileSpec spec = ZtApplication::Instance()->PreferencesFile();
+    if (fs::exists(zttest::Bytes(spec.GetFullName()))) file.ReadFromFile(spec);
+    const unsigned long id = ZtMonitorMgr::Instance()->GetMonitorID(0);
+    const ZtDataBase* display = file.GetDB(("MCMonitor" + std::to_string(id)).c_str());
+    return display ? *display : ZtDataBase();
+  };
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "80");
+  rig.Send(MCSettingsTyped, MCTargets::kBlackLuminance, "0.2");
+  ZtDataBase stored = onDisk();
+  EXPECT_DOUBLE_EQ(stored.GetDouble("Luminance", 0), 80);
+  EXPECT_DOUBLE_EQ(stored.GetDouble("BlackLuminance", 0), 0.2);
+  rig.Send(MCSettingsKelvin, 5500);
+  rig.Send(MCSettingsKelvin, 5500, "", MCTargets::kTypedKelvinForm);
+  rig.Send(MCSettingsGamma, 2400);
+  stored = onDisk();
+  EXPECT_EQ(stored.GetInt("Kelvin", 0), 5500);
+  EXPECT_EQ(stored.GetInt("KelvinTyped", 0), 1);
+  EXPECT_EQ(stored.GetInt("Gamma", 0), 2400);
+  // A refused value leaves the stored one.
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "5");
+  EXPECT_DOUBLE_EQ(onDisk().GetDouble("Luminance", 0), 80);
 }
 
 // Select Profile's Activate replaces the table in force: a calibration or a
