@@ -294,15 +294,21 @@ void MCGuideSettings::SetReferenceProfile(long action, const ZtString& name) {
       DoPreset(0);
       DoCalibration();
       UpdateUI(action == 1);
+      // The profile's targets are the user's now (an activated profile's
+      // among them): stored as taken.
+      StoreTargets();
       return;
-    case 0:
+    case 0: {
       // Leaving the reference: the targets in effect stay the user's, the
       // black among them.
+      const bool left = mRefProfileEnabled;
       mRefProfileEnabled = false;
       DoCalibration();
       DoPreset(0);
       UpdateUI(false);
+      if (left) StoreTargets();
       return;
+    }
     default:
       return;
   }
