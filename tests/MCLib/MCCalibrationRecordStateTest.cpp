@@ -1716,6 +1716,14 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // A report replaced without a question.
       {"page tavec", "tavec test", "report", "report over no", "page settings", "page tavec",
        "report over yes"},
+      // Accepted targets only in the preferences file at quit (a crash lost
+      // them), a profile's targets taken by Activate among them; Custom (K)
+      // clicked over a listed white lost at the next start; White +50
+      // flattening the lightest tones without a word.
+      {"type luminance [80]", "type black [0.2]"},
+      {"calibrate", "save", "page settings", "type luminance [80]", "activate 0"},
+      {"choose kelvin 6500", "choose custom 0", "restart"},
+      {"page finetuning", "finetune 4 50", "finetune 1 5", "finetune 4 100", "finetune 4 -10"},
       // A refused value left with a click on its radio button.
       {"type luminance [0] click", "type black [12] click", "type luminance [20.5] click",
        "type black [x] click"},
