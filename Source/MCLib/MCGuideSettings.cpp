@@ -325,6 +325,8 @@ void MCGuideSettings::HandlePreset(long data, const ZtString& text) {
     DoPreset(static_cast<int>(data));
   }
   DoCalibration();
+  // A preset's targets chosen are the user's, stored as chosen.
+  StoreTargets();
 }
 
 // --- The GUI panel ----------------------------------------------------------------------------

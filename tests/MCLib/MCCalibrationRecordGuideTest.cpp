@@ -643,6 +643,17 @@ TEST_F(MCCalibrationRecordGuideTest, AcceptedTargetsAreInThePreferencesFileAtOnc
   // A refused value leaves the stored one.
   rig.Send(MCSettingsTyped, MCTargets::kLuminance, "5");
   EXPECT_DOUBLE_EQ(onDisk().GetDouble("Luminance", 0), 80);
+  // A preset chosen: its targets.
+  rig.Send(MCSettingsPreset, -2, "Kept 80");
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "100");
+  EXPECT_DOUBLE_EQ(onDisk().GetDouble("Luminance", 0), 100);
+  long preset = -1;
+  for (const auto& m : rig.SentOf(MCSettingsPreset)) {
+    if (m.text == "Kept 80") preset = m.data;
+  }
+  ASSERT_GT(preset, 0);
+  rig.Send(MCSettingsPreset, preset);
+  EXPECT_DOUBLE_EQ(onDisk().GetDouble("Luminance", 0), 80);
 }
 
 // Select Profile's Activate replaces the table in force: a calibration or a

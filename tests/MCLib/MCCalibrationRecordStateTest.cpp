@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,6 +44,7 @@
 #include "MCFinetuneDefinition.h"
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCGuideTavec.h"
 #include "MCLib/MCIterCalibration.h"
 #include "MCLib/MCTargets.h"
@@ -921,7 +923,14 @@ class World {
     // Save Profile is offered only when there is something to save.
     if (!(ExpectedWork(mModel) & R::kProfileToSave)) return;
     if (over >= static_cast<int>(mModel.profiles.size())) return;
+    const size_t proposals = mRig.SentOf(MCProfileName).size();
     GoTo(MCSaveProfilePanel);
+    // The display's first profile is another program's: a finetuning of it
+    // is proposed under a name of its own.
+    const auto proposed = mRig.SentOf(MCProfileName);
+    if (!mModel.calibrationBase && mModel.active < 0 && proposed.size() > proposals &&
+        proposed.back().text == "first.icc")
+      Problem("Save Profile proposed the name of another program's profile: first.icc");
     const std::string name = over >= 0
                                  ? fs::path(mModel.profiles[static_cast<size_t>(over)].path).stem().string()
                                  : "Sequence " + std::to_string(++mNameCount);
@@ -958,6 +967,7 @@ class World {
     p.path = saved.back().text;
     if (over >= 0 && p.path != mModel.profiles[static_cast<size_t>(over)].path)
       Problem("Save Profile over a profile wrote another file: " + p.path);
+    CheckOwnHeader(p.path);
     if (over < 0) mSaved.push_back(p.path);
     p.card = InForce(mModel);
     p.base = mModel.base;
@@ -982,6 +992,30 @@ class World {
     for (int c = 0; c < 3; ++c) mModel.savedPoints[c] = mModel.points[c];
     mModel.calibrationUnsaved = false;
     mModel.profileFile = true;
+  }
+  // Every profile saved is this program's, made now: its creator, its
+  // copyright and a creation date of today (lcms2 reads them).
+  void CheckOwnHeader(const std::string& path) {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!profile) {
+      Problem("lcms2 does not open the saved profile " + path);
+      return;
+    }
+    const cmsUInt32Number creator = cmsGetHeaderCreator(profile);
+    struct tm made = {};
+    const bool dated = cmsGetHeaderCreationDateTime(profile, &made);
+    char copyright[256] = {};
+    cmsGetProfileInfoASCII(profile, cmsInfoCopyright, "en", "US", copyright, sizeof copyright);
+    cmsCloseProfile(profile);
+    if (creator != 0x56727471)  // 'Vrtq'
+      Problem("a saved profile names another creator");
+    if (std::string(copyright) != MCGuideSaveProfile::kDefaultCopyright)
+      Problem(std::string("a saved profile carries another copyright: ") + copyright);
+    const std::time_t now = std::time(nullptr);
+    made.tm_isdst = -1;
+    const std::time_t when = dated ? std::mktime(&made) : 0;
+    if (!dated || std::fabs(std::difftime(now, when)) > 2 * 86400)
+      Problem("a saved profile is not dated as saved now");
   }
   void Activate(int which) {
     // Profiles without targets of their own give them from their tags,
@@ -1724,6 +1758,9 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       {"calibrate", "save", "page settings", "type luminance [80]", "activate 0"},
       {"choose kelvin 6500", "choose custom 0", "restart"},
       {"page finetuning", "finetune 4 50", "finetune 1 5", "finetune 4 100", "finetune 4 -10"},
+      // A finetuning of another program's profile proposed under that
+      // profile's name and saved with its header (creator, date, copyright).
+      {"page finetuning", "finetune 1 5", "save"},
       // A refused value left with a click on its radio button.
       {"type luminance [0] click", "type black [12] click", "type luminance [20.5] click",
        "type black [x] click"},
