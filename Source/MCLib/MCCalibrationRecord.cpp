@@ -207,6 +207,34 @@ void MCCalibrationRecord::Finetune(ZtColorLinearization& curves) const {
   }
 }
 
+bool MCCalibrationRecord::FlattenedTones(int& first, int& last) const {
+  // Values closer than this are one level: a clamped shift gives the very
+  // same input, tones kept apart lie at least a step of a table apart.
+  constexpr double kSameLevel = 1e-9;
+  if (mBase.GetDim() < 3) return false;
+  int low = kTableSize;
+  int high = -1;
+  for (int c = 0; c < 3; ++c) {
+    if (!HasFinetuning(c)) continue;
+    const ZtVector base = Samples(mBase, c);
+    double inputs[kTableSize];
+    ShiftedInputs(c, inputs);
+    double before = At(base, inputs[0]);
+    for (int i = 1; i < kTableSize; ++i) {
+      const double tuned = At(base, inputs[i]);
+      if (std::fabs(tuned - before) < kSameLevel && std::fabs(base[i] - base[i - 1]) >= kSameLevel) {
+        low = std::min(low, i - 1);
+        high = std::max(high, i);
+      }
+      before = tuned;
+    }
+  }
+  if (high < 0) return false;
+  first = low;
+  last = high;
+  return true;
+}
+
 bool MCCalibrationRecord::TableChange(ZtColorLinearization& change) const {
   if (!HasFinetuning()) return false;
   change.SetDim(3);

@@ -87,6 +87,11 @@ class MCCalibrationRecord {
   // The finetuning added to curves (resampled to 256 values); curves stay
   // as they are without one.
   void Finetune(ZtColorLinearization& curves) const;
+  // The tones the finetuning makes one level in the table in force where
+  // the base keeps them apart (a shift that carries tones past white or
+  // black flattens them): the lowest and highest such tone (0 to 255) over
+  // the channels; false when it flattens none.
+  bool FlattenedTones(int& first, int& last) const;
   // The finetuning as a change of the curves' input (each channel's input
   // at which the base gives what the finetuned table gives, 0 to 1); false
   // without a finetuning.

@@ -698,6 +698,19 @@ void MCGuide::SaveSettings() {
   }
 }
 
+void MCGuide::StoreSettingsOf(MCGuidePanel& page) {
+  try {
+    ZtDataBase* db = MonitorSettings();
+    ZtApplication* application = ZtApplication::Instance();
+    if (!db || !application) return;
+    db->SetString("MonitorID", ZtFormat("%lu", MonitorID()).c_str());
+    page.SaveSettings(*db);
+    application->SavePreferences();
+  } catch (const ZtError& e) {
+    ZtDebugPrintfImpl(0, "Settings not stored: %s\n", e.what());
+  }
+}
+
 // --- Page sequences ---------------------------------------------------------------------------
 
 void MCGuide::CreatePanels(int guideType) {

@@ -95,6 +95,11 @@ class MCGuide : public ZtCommObject {
   // A display index outside the list is "ZtIndexError".
   virtual void LoadSettings();
   virtual void SaveSettings();
+  // One page's settings stored at once, as the user set them: into the
+  // display's settings and the preferences file, so that a crash keeps
+  // them. A failing write is logged; the next store or the quit writes
+  // them again.
+  void StoreSettingsOf(MCGuidePanel& page);
   virtual bool SupportHalvik();
   // The page sequence of the guide type; a type without one is "ZtUndefProc".
   virtual void CreatePanels(int guideType);

@@ -143,9 +143,10 @@ const char* LineOrOrderBreak(uint32_t code) {
 ZtString MCProfileFileName(const ZtString& typed) {
   std::string name(typed.c_str(), static_cast<size_t>(typed.length()));
   if (const long bad = ZtUTF8::FirstMalformed(name.data(), static_cast<long>(name.size())); bad >= 0) {
-    RefuseName(ZtFormat("The profile name holds the byte 0x%02X (at byte %ld), which is no UTF-8 text: a file name "
-                        "the desktop's colour manager can take is text. Type the name again.",
-                        static_cast<unsigned>(static_cast<unsigned char>(name[static_cast<size_t>(bad)])), bad + 1));
+    RefuseName(
+        ZtFormat("The profile name holds the byte 0x%02X (at byte %ld), which is no UTF-8 text: a file name "
+                 "the desktop's colour manager can take is text. Type the name again.",
+                 static_cast<unsigned>(static_cast<unsigned char>(name[static_cast<size_t>(bad)])), bad + 1));
   }
   const size_t first = name.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) RefuseName("The profile has no name: type one into the name field.");
@@ -282,17 +283,27 @@ bool ActiveProfileTargets(long display, ZtMonitorCalibrationSettings& targets) {
 
 // --- Default name --------------------------------------------------------------------------------
 
+namespace {
+
+// The date in a default name: the ISO date without colons in the product's
+// guide (a colon is no character of a file name elsewhere), day.month.year
+// in the others.
+std::string DatePart(int guideType, const ZtDate& date) {
+  if (guideType != MCGuideOrvane)
+    return ZtFormat("%02d.%02d.%02d", date.Day(), date.Month(), date.Year() % 100);
+  std::string part;
+  for (const char c : std::string(date.GetISOString().c_str())) {
+    if (c != ':') part += c;
+  }
+  return part;
+}
+
+}  // namespace
+
 ZtString MCDefaultProfileName(const ZtMonitorCalibrationSettings& settings, int guideType, int profileType,
                               const ZtDate& date, const ZtString& monitorName) {
   const bool orvane = guideType == MCGuideOrvane;
-  std::string name;
-  if (orvane) {
-    for (const char c : std::string(date.GetISOString().c_str())) {
-      if (c != ':') name += c;
-    }
-  } else {
-    name = ZtFormat("%02d.%02d.%02d", date.Day(), date.Month(), date.Year() % 100);
-  }
+  std::string name = DatePart(guideType, date);
   const int white = settings.GetWhiteMode();
   if (white > 0) {
     name += ZtFormat("-%dK", (white + 50) / 100 * 100);
@@ -339,13 +350,37 @@ ZtString MCGuideSaveProfile::GetDefaultProfileName() {
   // profile itself, never after targets typed since.
   if (UpdatesActiveProfile() && !ActiveProfileTargets(mGuide.GetMonitorIndex(), targets)) {
     try {
-      const ZtString own = ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex()).GetName();
-      if (!own.isEmpty()) return own;
+      const ZtFileSpec active = ZtMonitorMgr::GetIndexedMonitorProfile(mGuide.GetMonitorIndex());
+      const ZtString own = active.GetName();
+      if (!own.isEmpty()) return SavesOverItself(active) ? own : NameOfItsOwn(active);
     } catch (const ZtError&) {
       // No profile to name it after: the targets name it.
     }
   }
   return MCDefaultProfileName(targets, mGuide.GetGuideType(), mProfileType, ZtSystem::GetDate(), monitor);
+}
+
+bool MCGuideSaveProfile::SavesOverItself(const ZtFileSpec& active) {
+  try {
+    ZtICCProfile profile;
+    profile.ReadFile(active, ZtICCProfileBasic::kReadHeader);
+    if (static_cast<unsigned long>(profile.Header()->creator) != mCreator) return false;
+    const ZtFileSpec target = GetSaveICCProfileSpec(active.GetName(), kZtFolderProfiles, nullptr);
+    return target.GetFullName() == active.GetFullName();
+  } catch (const ZtError&) {
+    // A profile that does not read, or a folder that cannot be written: the
+    // copy is not the profile itself.
+    return false;
+  }
+}
+
+ZtString MCGuideSaveProfile::NameOfItsOwn(const ZtFileSpec& active) {
+  // The profile's name with the date of the save: beside the profile in
+  // every list, never in its place.
+  std::string base = active.GetName().c_str();
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  return ToZt(WithICCExtension(base + "-" + DatePart(mGuide.GetGuideType(), ZtSystem::GetDate())));
 }
 
 ZtVector MCGuideSaveProfile::CalibratedWhite() {
@@ -560,11 +595,15 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     const std::unique_ptr<ZtICCProfileMntr, void (*)(ZtICCProfileMntr*)> profile(
         read, [](ZtICCProfileMntr* p) { p->Delete(); });
     profile->ReadFile(current, ZtICCProfileBasic::kReadAll);
-    profile->AddDescriptionTag(mProfileName, mLanguage);
+    // The copy is this program's profile, saved now: the header and the
+    // copyright of the profile it came from would date it and credit it to
+    // whoever made that one.
+    SetOwnHeader(*profile);
     profile->SetGammaTable(*gamma);
     UpdateProfileFinetuning(*profile);
     if (!MayReplace(file)) return;
     profile->WriteFile(file, mProfileFormat, 0, true);
+    ZtProfileListMgr::Instance()->SetDirty(true);
     ZtMonitorMgr::SetIndexedMonitorProfile(file, display);
     mGuide.GetRecord().Saved();
     SaySaved(file, true);
@@ -578,14 +617,19 @@ void MCGuideSaveProfile::DoUpdateProfile(const ZtFileSpec& file) {
     CallApp(ZtMessage(MCGoToPanel, GetRefID(), MCSettingsPanel, ZtString(), 0));
 }
 
-void MCGuideSaveProfile::MakeProfile(ZtICCProfileMntr& profile) {
-  MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
-  if (!calibration) ZT_THROW(ZtErr::UndefProc);
+void MCGuideSaveProfile::SetOwnHeader(ZtICCProfileMntr& profile) {
   icHeader* header = profile.Header();
   header->creator = static_cast<icSignature>(mCreator);
   if (mProfileFormat > 3) header->version = 0x04200000;
+  profile.SetDate(ZtSystem::GetDate());
   profile.AddCopyrightTag(mCopyright, mLanguage);
   profile.AddDescriptionTag(mProfileName, mLanguage);
+}
+
+void MCGuideSaveProfile::MakeProfile(ZtICCProfileMntr& profile) {
+  MCGuideCalibrationPanel* calibration = mGuide.GetCalibrationPanel();
+  if (!calibration) ZT_THROW(ZtErr::UndefProc);
+  SetOwnHeader(profile);
   // After a finetuning the profile carries the finetuned table: its tone
   // curves describe the display through that table, by the known change of
   // the calibration's curves.

@@ -113,6 +113,16 @@ class MCGuideSaveProfile : public MCGuidePanel {
   // replaces a file that exists, whatever the new profile holds (No the
   // default answer); a file that does not exist yet may.
   bool MayReplace(const ZtFileSpec& file);
+  // Whether the active profile is this program's and the save under its
+  // name writes that very file: only then is it proposed under its own name.
+  bool SavesOverItself(const ZtFileSpec& active);
+  // The active profile's name with the date of the save ("sRGB-<date>.icc"),
+  // for a copy of a profile the system or another program owns.
+  ZtString NameOfItsOwn(const ZtFileSpec& active);
+  // Every profile saved is this program's: creator, the date of the save,
+  // copyright, description (the profile name) and, for the ICC version 4
+  // formats, the header's version.
+  void SetOwnHeader(ZtICCProfileMntr& profile);
   // Makes the written profile the display's and loads its video-card table.
   void InstallProfile(const ZtFileSpec& file, ZtICCProfileMntr& profile);
   // The active profile updated with the finetuning in force: its

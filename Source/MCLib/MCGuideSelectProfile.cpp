@@ -39,6 +39,9 @@
 
 namespace {
 
+// The option of the registry's lists that keeps a second file of a name.
+constexpr unsigned long kSameNamesToo = 8;
+
 // The guides that list only the system's own display profiles.
 bool ListsOwnProfilesOnly(int guideType) {
   return guideType == MCGuideFendral || guideType == MCGuideXJReminder;
@@ -197,7 +200,13 @@ void MCGuideSelectProfile::Activate() {
 }
 
 void MCGuideSelectProfile::AddProfile2List(const ZtFileSpec& file) {
-  mProfileList.AddProfile(file, false);
+  // A file of the same name in another folder is another profile (a copy
+  // the user saved never hides the one it was made from); the same file is
+  // listed once.
+  for (int i = 0; i < mProfileList.GetCount(); ++i) {
+    if (mProfileList.GetProfile(i).GetFullName() == file.GetFullName()) return;
+  }
+  mProfileList.AddProfile(file, true);
 }
 
 ZtFileSpec MCGuideSelectProfile::FileOf(long index, const ZtString& name) const {
@@ -240,8 +249,10 @@ void MCGuideSelectProfile::UpdateProfileList() {
   // A display is RGB: gray, Lab and XYZ profiles of the display class
   // cannot be its profile.
   ZtProfileListMgr* registry = ZtProfileListMgr::Instance();
-  registry->AppendProfiles(&mProfileList, ZtICCSig("mntr"), ZtICCSig("RGB "), 0, creator, manufacturer, model,
-                           0, -1);
+  ZtProfileList registered;
+  registry->AppendProfiles(&registered, ZtICCSig("mntr"), ZtICCSig("RGB "), 0, creator, manufacturer, model,
+                           kSameNamesToo, -1);
+  for (int i = 0; i < registered.GetCount(); ++i) AddProfile2List(registered.GetProfile(i));
   // Profile files that do not read as profiles (empty, plain text) are
   // listed, so that choosing one says it is damaged; nobody can tell whose
   // they are, so a list of one maker's or one display's profiles leaves
@@ -264,11 +275,25 @@ void MCGuideSelectProfile::UpdateUI() {
         ReportDamaged(mProfileList.GetProfile(0), e);
       }
     }
-    SendToGUI(MCSetProfile, i, name);
+    SendToGUI(MCSetProfile, i, ListedName(i));
     // Files of the same name in other folders are told apart by their path.
     SendToGUI(MCSelectProfileFile, i, mProfileList.GetProfile(i).GetFullName());
   }
   CallUI(ZtMessage(MCSelectProfileOption, GetRefID(), 1, ZtString(), mDisplayFilter));
+}
+
+ZtString MCGuideSelectProfile::ListedName(int index) const {
+  const ZtFileSpec file = mProfileList.GetProfile(index);
+  const ZtString name = file.GetName();
+  for (int i = 0; i < mProfileList.GetCount(); ++i) {
+    // Two files of one name are told apart by their folders.
+    if (i != index && mProfileList.GetProfile(i).GetName() == name) {
+      std::string folder = file.GetFullName().c_str();
+      folder.erase(folder.size() - std::min(folder.size(), static_cast<size_t>(name.length()) + 1));
+      return name + ZtString(" (") + ZtString(folder.c_str()) + ZtString(")");
+    }
+  }
+  return name;
 }
 
 void MCGuideSelectProfile::DoProfileSelection(long index, const ZtString& name) {

@@ -74,6 +74,9 @@ class MCGuideSelectProfile : public MCGuidePanel {
  protected:
   // The entry's file, or name as a full path for index < 0.
   ZtFileSpec FileOf(long index, const ZtString& name) const;
+  // The list's entry as shown: the file's name, with its folder where
+  // another file of the list has the same name.
+  ZtString ListedName(int index) const;
   // An alert that names the damaged profile and its error, once per file
   // while the page lives.
   void ReportDamaged(const ZtFileSpec& file, const ZtError& error);

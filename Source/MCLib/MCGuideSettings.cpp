@@ -128,6 +128,12 @@ void MCGuideSettings::Changed(bool special, bool push) {
   if (special) UpdateSpecialOptionsMssg();
   if (push) DoCalibration();
   DoPreset(0);
+  StoreTargets();
+}
+
+void MCGuideSettings::StoreTargets() {
+  // A page that only shows a profile's targets stores nothing.
+  if (HoldsGuideTargets()) mGuide.StoreSettingsOf(*this);
 }
 
 // --- Messages ---------------------------------------------------------------------------------
@@ -140,6 +146,11 @@ void MCGuideSettings::DoMessage(const ZtMessage& message) {
       if (mTargets->SetToneCurve(data)) Changed(false, true);
       return;
     case MCSettingsKelvin:
+      // Custom (K) chosen: its form for the white in effect, no new white.
+      if (message.GetData2() == MCTargets::kTypedKelvinForm) {
+        if (mTargets->ChooseTypedKelvin(data)) StoreTargets();
+        return;
+      }
       if (mTargets->SetWhite(data, text)) Changed(true, true);
       return;
     case MCSettingsBrightness:
@@ -227,7 +238,7 @@ void MCGuideSettings::ShowWhite() {
   // Custom (K), 0 chosen from the list.
   const MCTargets& t = *mTargets;
   CallUI(ZtMessage(MCSettingsKelvin, GetRefID(), t.whiteMode, t.WhiteDefText(),
-                   t.whiteMode > 0 && t.kelvinTyped ? 1 : 0));
+                   t.whiteMode > 0 && t.kelvinTyped ? MCTargets::kTypedKelvinForm : 0));
 }
 
 void MCGuideSettings::ShowLuminance() {
@@ -283,15 +294,21 @@ void MCGuideSettings::SetReferenceProfile(long action, const ZtString& name) {
       DoPreset(0);
       DoCalibration();
       UpdateUI(action == 1);
+      // The profile's targets are the user's now (an activated profile's
+      // among them): stored as taken.
+      StoreTargets();
       return;
-    case 0:
+    case 0: {
       // Leaving the reference: the targets in effect stay the user's, the
       // black among them.
+      const bool left = mRefProfileEnabled;
       mRefProfileEnabled = false;
       DoCalibration();
       DoPreset(0);
       UpdateUI(false);
+      if (left) StoreTargets();
       return;
+    }
     default:
       return;
   }
@@ -308,6 +325,8 @@ void MCGuideSettings::HandlePreset(long data, const ZtString& text) {
     DoPreset(static_cast<int>(data));
   }
   DoCalibration();
+  // A preset's targets chosen are the user's, stored as chosen.
+  StoreTargets();
 }
 
 // --- The GUI panel ----------------------------------------------------------------------------

@@ -134,6 +134,9 @@ class MCGuideSettings : public MCGuidePanel {
   void TakeEmulationGamut(ZtICCProfile& profile);
   void TakeMeasuredLuminance(ZtICCProfile& profile, bool fromTags);
   void Changed(bool special, bool push);
+  // The targets into the display's stored settings at once (a crash keeps
+  // what was accepted).
+  void StoreTargets();
 
   MCTargets mOwnTargets;
   MCTargets* mTargets;

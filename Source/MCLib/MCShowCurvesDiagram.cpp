@@ -31,6 +31,10 @@ constexpr const char* kDifferingChannels =
     "The ticked channels hold different values (%1): the field shows the one furthest from 0, and a value "
     "typed there sets every ticked channel to it.";
 
+constexpr const char* kFlattenedTones =
+    "The finetuning makes the tones %1 (of 0 to 255) one level in the video card: they can no longer be told "
+    "apart. A value nearer to 0 keeps them apart.";
+
 }  // namespace
 
 // --- MCShowCurvesDiagram -----------------------------------------------------------------------
@@ -115,11 +119,26 @@ void MCEditCurvesDiagram::SetEditValue(long point, const ZtString& text) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   const bool number = end != text.c_str() && *end == '\0';
-  if (number && mGuide.GetRecord().SetPoint(static_cast<int>(point), value)) {
+  MCCalibrationRecord& record = mGuide.GetRecord();
+  int first = 0;
+  int last = -1;
+  const bool flattened = record.FlattenedTones(first, last);
+  if (number && record.SetPoint(static_cast<int>(point), value)) {
     TestCalibration();
     MCShowCurvesDiagram::UpdateUI();
+    SayFlattenedTones(flattened ? first : -1, flattened ? last : -1);
   }
   UpdateEditFields();
+}
+
+void MCEditCurvesDiagram::SayFlattenedTones(int firstBefore, int lastBefore) {
+  int first = 0;
+  int last = 0;
+  // Said as the tones flattened change: not again for every other change
+  // of a finetuning that flattens the same tones.
+  if (!mGuide.GetRecord().FlattenedTones(first, last) || (first == firstBefore && last == lastBefore)) return;
+  const ZtString tones(ZtFormat("%d to %d", first, last).c_str());
+  SendToGUI(ZtInfoBox, 0, ZtApplication::TranslatedSentence(kFlattenedTones, tones));
 }
 
 void MCEditCurvesDiagram::Reset() {

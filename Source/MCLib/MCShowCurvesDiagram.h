@@ -83,6 +83,10 @@ class MCEditCurvesDiagram : public MCShowCurvesDiagram {
   // different ones (a channel ticked again after the others changed), the
   // line says what each channel holds there.
   void SayDifferingChannels();
+  // A finetuning that flattens tones the base keeps apart (White +50 makes
+  // the lightest tones one level) says which, when they differ from those
+  // it flattened before the change.
+  void SayFlattenedTones(int firstBefore, int lastBefore);
 };
 
 #endif

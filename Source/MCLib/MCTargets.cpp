@@ -233,6 +233,12 @@ bool MCTargets::SetWhite(long mode, const ZtString& definition) {
   return true;
 }
 
+bool MCTargets::ChooseTypedKelvin(long kelvin) {
+  if (kelvinTyped || whiteMode <= 0 || whiteMode != kelvin || whiteDef.GetDim() != 0) return false;
+  kelvinTyped = true;
+  return true;
+}
+
 bool MCTargets::SetLuminance(double value) {
   if (!ZtTargetLimits::IsLuminance(value)) return false;
   if (value == luminance && !relative) return false;

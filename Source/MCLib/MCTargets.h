@@ -41,6 +41,12 @@ class MCTargets {
   // White mode 0 (native), > 0 (kelvin) or -1, -2, -3 with the definition's
   // text.
   bool SetWhite(long mode, const ZtString& definition);
+  // Custom (K) chosen with the colour temperature its field shows: the
+  // white in effect, when it is that colour temperature, is kept in the
+  // typed form; any other white stays as it is. Whether the form changed.
+  bool ChooseTypedKelvin(long kelvin);
+  // The second data of a white (MCSettingsKelvin) in the typed form.
+  static constexpr long kTypedKelvinForm = 1;
   bool SetLuminance(double luminance);
   bool SetBrightness(double brightness);
   // A negative value: the display's lowest black.

@@ -1,6 +1,8 @@
 #include "PravikMonitorApp/ZtAppMonitorCalibrator.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "MCLib/MCGuide.h"
 #include "MCLib/MCSwitchGuide.h"
@@ -23,6 +25,8 @@
 #include "ZtDevices/ZtMeasureCorrection.h"
 #include "ZtIO/ZtFile.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFilePlatform.h"
+#include "ZtIO/ZtFileReplacement.h"
 #include "ZtPixMap/ZtPixMapJpeg.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtSystem/ZtSystem.h"
@@ -43,8 +47,9 @@ void TellDocumentNotOpened(const ZtString& path) {
     text = ZtString("The file \"") + path + ZtString("\" cannot be opened: there is no such file.");
   } else {
     text = ZtString("The file \"") + path +
-           ZtString("\" was not opened: the calibration opens no documents. A display profile is chosen on "
-                    "the Select Profile page, a reference profile in Reference Mode.");
+           ZtString(
+               "\" was not opened: the calibration opens no documents. A display profile is chosen on "
+               "the Select Profile page, a reference profile in Reference Mode.");
   }
   ZtCommObject sender(0, false);
   sender.CallUI(ZtMessage(ZtInfoBox, 0, 0, text));
@@ -148,7 +153,24 @@ ZtAppMonitorCalibrator::~ZtAppMonitorCalibrator() {
   DeleteLibraryManagers();
 }
 
+void ZtAppMonitorCalibrator::RemoveLeftoverTemporaries() {
+  const struct {
+    ZtFolderType folder;
+    std::vector<std::string> suffixes;
+  } kWritten[] = {{kZtFolderPreferences, {".prefs"}},
+                  {kZtFolderUserProfiles, {".icc", ".icm"}},
+                  {kZtFolderLocalProfiles, {".icc", ".icm"}}};
+  for (const auto& written : kWritten) {
+    try {
+      ZtFileReplacement::RemoveLeftovers(ZtMacGetPath(written.folder).c_str(), written.suffixes);
+    } catch (const ZtError&) {
+      // A folder without a path has nothing of ours to clean.
+    }
+  }
+}
+
 void ZtAppMonitorCalibrator::Init(const ZtString& name) {
+  RemoveLeftoverTemporaries();
   ZtApplication::Init(name);
   // The library's own resources folder, wherever the host was started.
   const ZtString resources = ZtMacGetPath(kZtFolderResources);

@@ -39,6 +39,11 @@ class ZtAppMonitorCalibrator : public ZtApplication {
 
   ZtAppColorTools& ColorTools() { return mColorTools; }
 
+  // The temporary files a save of this program left beside the
+  // preferences and the profiles it writes when it was killed at its
+  // rename; run at the start, before anything is written.
+  static void RemoveLeftoverTemporaries();
+
  private:
   ZtAppColorTools mColorTools;
 };

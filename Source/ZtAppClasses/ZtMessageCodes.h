@@ -165,6 +165,10 @@ inline constexpr long MCUnsavedWork = 10065;
 // a measuring page's draw command shows a patch.
 inline constexpr long MCSettingsPanel = 10100;
 inline constexpr long MCSettingsGamma = 10101;
+// Both: data the white mode, text a white's definition; data2 1 (the
+// calibration library's typed form) for a colour temperature in the typed
+// form, Custom (K): to the GUI the form it is shown in, to the library
+// Custom (K) chosen for the white in effect (no new white).
 inline constexpr long MCSettingsKelvin = 10102;
 inline constexpr long MCSettingsBrightness = 10103;
 inline constexpr long MCSettingsKelvinPreset = 10104;  // both: the phosphors page's white in kelvin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/ZtMacTools.h"
@@ -55,6 +56,13 @@ ZtString TitledSeparatorName(const ZtString& title) {
 void ListFolder(const ZtFileSpec& folder, ZtIterateDirGetFiles& walker) {
   walker.Clear();
   walker.Start(folder, 1);
+}
+
+// A folder's path with one "/" at its end; empty for none.
+std::string FolderPath(const ZtString& path) {
+  std::string folder = path.c_str();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
 }
 
 bool IsProfileFile(const ZtFileSpec& file) {
@@ -184,11 +192,32 @@ void ZtProfileList::AddProfileFolder(const ZtFileSpec& folder) {
   if (folders.Find(folder) < 0) folders.AddBack(folder);
 }
 
+void ZtProfileList::AddOnce(const ZtFileSpec& file, const std::vector<std::string>& saveFolders) {
+  // A profile saved where this system's and the user's saves go takes no
+  // name from the others: a copy named after a system profile never hides
+  // that one. Elsewhere, and among those folders, the first of a name is
+  // the one listed.
+  const auto saved = [&](const ZtFileSpec& entry) {
+    const std::string path = entry.GetFullName().c_str();
+    for (const std::string& folder : saveFolders) {
+      if (!folder.empty() && path.compare(0, folder.size(), folder) == 0) return true;
+    }
+    return false;
+  };
+  const bool inSaveFolder = saved(file);
+  for (int i = 0; i < mEntries.GetCount(); ++i) {
+    if (mEntries[i].GetName().cmp(file.GetName()) == 0 && saved(mEntries[i]) == inSaveFolder) return;
+  }
+  mEntries.AddBack(file);
+}
+
 void ZtProfileList::AppendProfiles(unsigned long deviceClass, unsigned long colorSpace, unsigned long pcs,
                                    unsigned long creator, unsigned long manufacturer, unsigned long model,
                                    ZtList<ZtFileSpec>* unreadable) {
   if (ProfileFolders().GetCount() == 0) DiscoverProfileFolders();
   const ZtList<ZtFileSpec> folders = ProfileFolders();
+  const std::vector<std::string> saveFolders = {FolderPath(ZtMacGetPath(kZtFolderUserProfiles)),
+                                                FolderPath(ZtMacGetPath(kZtFolderLocalProfiles))};
   ZtIterateDirGetFiles walker;
   ZtICCProfileBasic scratch;
   const ZtErrorLogPause quiet;  // broken files are reported by the line below
@@ -208,7 +237,7 @@ void ZtProfileList::AppendProfiles(unsigned long deviceClass, unsigned long colo
       const HeaderFilter filter{deviceClass, colorSpace, pcs, creator};
       if (filter.Passes(header) && HeaderFilter::Accepts(manufacturer, header.manufacturer) &&
           HeaderFilter::Accepts(model, header.model)) {
-        AddProfile(file, false);
+        AddOnce(file, saveFolders);
       }
     }
   }

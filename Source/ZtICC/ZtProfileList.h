@@ -1,6 +1,9 @@
 #ifndef ZTICC_ZTPROFILELIST_H
 #define ZTICC_ZTPROFILELIST_H
 
+#include <string>
+#include <vector>
+
 #include "ZtCore/ZtString.h"
 #include "ZtData/ZtList.h"
 #include "ZtIO/ZtFileLocation.h"
@@ -61,7 +64,9 @@ class ZtProfileList {
   static ZtList<ZtFileSpec>& ProfileFolders();
 
   // Appends the profiles of the system profile folders (their own files, no
-  // sub-folders) that pass the filters, each file name once. An unreadable
+  // sub-folders) that pass the filters, each file name once, but that a
+  // profile in the folders profiles are saved into (the user's, the local
+  // one) does not hide one of its name elsewhere. An unreadable
   // file is skipped with the debug line "Broken profile: " and its name, and
   // appended to unreadable when given.
   void AppendProfiles(unsigned long deviceClass, unsigned long colorSpace, unsigned long pcs,
@@ -76,6 +81,10 @@ class ZtProfileList {
                     int depth);
 
  private:
+  // Adds a file of the system folders unless one of its name is listed from
+  // the same side of saveFolders (the folders profiles are saved into).
+  void AddOnce(const ZtFileSpec& file, const std::vector<std::string>& saveFolders);
+
   ZtList<ZtFileSpec> mEntries;
 };
 

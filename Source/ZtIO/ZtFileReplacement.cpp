@@ -1,5 +1,6 @@
 #include "ZtIO/ZtFileReplacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -45,12 +46,14 @@ std::string TempNameBeside(const std::string& target, const std::string& suffix)
   return target.substr(0, nameStart + nameLength) + suffix;
 }
 
+// The temporary names drawn in this process, shared by every thread that
+// replaces a file: each name is drawn once.
+std::atomic<unsigned> gDrawnNames{0};
+
 // A new, exclusive file beside target; its name goes to tempName.
 int CreateTempBeside(const std::string& target, std::string& tempName) {
-  // Shared by every thread that replaces a file: each name is drawn once.
-  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const unsigned drawn = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    const unsigned drawn = gDrawnNames.fetch_add(1, std::memory_order_relaxed) + 1;
     tempName = TempNameBeside(target, ZtFormat(".%ld.%u.tmp", static_cast<long>(::getpid()), drawn));
     const int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -118,7 +121,56 @@ std::string CauseOf(int error) {
   return std::error_code(error, std::generic_category()).message() + ZtFormat(" (errno=%d)", error);
 }
 
+// The process id of a temporary name "<name>.<pid>.<n>.tmp" whose name
+// ends in one of suffixes; 0 for any other name.
+long LeftoverProcess(const std::string& file, const std::vector<std::string>& suffixes) {
+  const std::string tail = ".tmp";
+  if (file.size() <= tail.size() || file.compare(file.size() - tail.size(), tail.size(), tail) != 0) return 0;
+  std::string rest = file.substr(0, file.size() - tail.size());
+  long numbers[2] = {0, 0};
+  for (long& number : numbers) {
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string::npos || dot + 1 == rest.size()) return 0;
+    const std::string digits = rest.substr(dot + 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    number = std::atol(digits.c_str());
+    rest.erase(dot);
+  }
+  // numbers[0] is the drawn number, numbers[1] the process.
+  for (const std::string& suffix : suffixes) {
+    if (rest.size() > suffix.size() && rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return numbers[1];
+  }
+  return 0;
+}
+
+// Whether the process that made a temporary file may still write it: one
+// that runs (or that this user may not signal), or this process once it
+// has drawn a name.
+bool MayStillWrite(long pid) {
+  if (pid == static_cast<long>(::getpid())) return gDrawnNames.load(std::memory_order_relaxed) > 0;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+int ZtFileReplacement::RemoveLeftovers(const std::string& folder, const std::vector<std::string>& suffixes) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const long pid = LeftoverProcess(name, suffixes);
+    if (pid <= 0 || MayStillWrite(pid)) continue;
+    const std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+    struct stat info;
+    // Only a plain file of ours: never a folder or a link someone put there.
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
 
 ZtFileReplacement::ZtFileReplacement(const ZtFileSpec& spec) {
   const ZtString fullName = spec.GetFullName();

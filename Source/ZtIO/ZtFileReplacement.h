@@ -2,6 +2,7 @@
 #define ZTIO_ZTFILEREPLACEMENT_H
 
 #include <string>
+#include <vector>
 
 #include "ZtIO/ZtStream.h"
 
@@ -43,6 +44,14 @@ class ZtFileReplacement : public ZtStream {
   // The file's whole new content written beside it and renamed over it: the
   // one way a file the user keeps is written whole or not at all.
   static void WriteWholeFile(const ZtFileSpec& spec, const void* bytes, unsigned long count);
+
+  // Removes from folder the temporary files of replacements whose process
+  // ended before their rename (killed, crashed): "<name>.<pid>.<n>.tmp"
+  // beside a file name ending in one of suffixes (the files the caller
+  // writes there), of a process that runs no more, or of this one before it
+  // made any. Other files stay, and a folder that cannot be read is no
+  // error. The number removed.
+  static int RemoveLeftovers(const std::string& folder, const std::vector<std::string>& suffixes);
 
  private:
   void Abandon();

@@ -401,6 +401,9 @@ void wxZtOrvPanel::OnButton(wxCommandEvent& event) {
       SendWhitePoint(id);
       break;
     case 10072:
+      EnableWhitePointField(id);
+      SendTypedKelvinForm();
+      break;
     case 10074:
     case 10076:
     case 10078:
@@ -508,7 +511,7 @@ void wxZtOrvPanel::SetWhitepointValues(wxWindow* guide, const ZtMessage& message
     // A colour temperature the user gave as Custom (K) stays there, also
     // when the library sends it again after a refused one or after a
     // restart (its second data 1: typed).
-    const bool custom = !found || Selected(guide, 10072) || message.GetData2() == 1;
+    const bool custom = !found || Selected(guide, 10072) || message.GetData2() == MCTargets::kTypedKelvinForm;
     if (!custom) ZtwxItem(guide, 10070).SetValue(1);
     ZtwxItem(guide, 10071).Enable(!custom);
     if (custom) ZtwxItem(guide, 10072).SetValue(1);
@@ -625,6 +628,16 @@ void wxZtOrvPanel::SendWhitePoint(int id) {
       return;
     }
   }
+}
+
+void wxZtOrvPanel::SendTypedKelvinForm() {
+  if (IsProcessing()) return;
+  // Custom (K) shows the colour temperature in effect: the library keeps
+  // that white in the typed form (its choice of form is the user's, kept
+  // with the settings); a white given otherwise stays as it is.
+  long kelvin = 0;
+  if (!LeadingInteger(ZtwxItem(Scope(), 10073).GetText(), &kelvin)) return;
+  CallApp(ZtMessage(MCSettingsKelvin, GetRefID(), kelvin, ZtString(), MCTargets::kTypedKelvinForm));
 }
 
 void wxZtOrvPanel::SendLuminance(int id) {

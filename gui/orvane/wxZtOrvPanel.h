@@ -61,6 +61,9 @@ class wxZtOrvPanel : public wxPanel, public ZtCommObject {
   // effect.
   void SendGamma(int id);
   void SendWhitePoint(int id);
+  // Custom (K) chosen: its form for the white in effect (10102 with the
+  // field's colour temperature and the typed form as second data).
+  void SendTypedKelvinForm();
   void SendLuminance(int id);
   void SendBlackLuminance(int id);
 

@@ -6,6 +6,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -14,15 +15,20 @@
 
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuidePanel.h"
+#include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCLightBoxLevel.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtCommObject.h"
 #include "ZtAppClasses/ZtMessage.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
+#include "ZtData/ZtDate.h"
 #include "ZtICC/ZtICCProfile.h"
 #include "ZtICC/ZtICCTools.h"
+#include "ZtICC/ZtProfileList.h"
+#include "ZtICC/ZtProfileListMgr.h"
 #include "ZtIO/ZtFileLocation.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
 #include "ZtSystem/ZtMonitorMgr.h"
@@ -450,7 +456,110 @@ TEST_F(MCCalibrationRecordGuideTest, AnUpdatedProfileIsNamedByTheTargetsItHolds)
   rig.Restart();
   rig.GoTo(MCCurvesPanel);
   rig.Send(MCCurvesEditValue, 0, "10");
-  EXPECT_EQ(ProposedName(), "Plain-sRGB.icc");
+  // Another program's profile: a name of its own, after it and the date.
+  const std::string own = ProposedName();
+  EXPECT_EQ(own.rfind("Plain-sRGB-", 0), 0u) << own;
+  EXPECT_EQ(own.substr(own.size() - 4), ".icc") << own;
+}
+
+// The profile's header as lcms2 reads it: creator, creation date and
+// copyright.
+struct Header {
+  std::string creator;
+  int year = 0, month = 0, day = 0;
+  std::string copyright;
+};
+Header HeaderOf(const std::string& path) {
+  Header h;
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (!profile) return h;
+  const cmsUInt32Number creator = cmsGetHeaderCreator(profile);
+  for (int shift = 24; shift >= 0; shift -= 8) h.creator += static_cast<char>((creator >> shift) & 0xFF);
+  struct tm made = {};
+  if (cmsGetHeaderCreationDateTime(profile, &made)) {
+    h.year = made.tm_year + 1900;
+    h.month = made.tm_mon + 1;
+    h.day = made.tm_mday;
+  }
+  char text[512] = {};
+  cmsGetProfileInfoASCII(profile, cmsInfoCopyright, "en", "US", text, sizeof text);
+  h.copyright = text;
+  cmsCloseProfile(profile);
+  return h;
+}
+
+// A finetuning of a profile the system owns (sRGB.icc of the system's
+// profile folder, made by another program): Save Profile proposes a name of
+// its own, the copy carries this program's header (creator, the date of the
+// save, copyright), and Select Profile still lists the system's profile,
+// also beside a copy the user named sRGB.icc.
+TEST_F(MCCalibrationRecordGuideTest, AFinetunedSystemProfileIsSavedAsAProfileOfItsOwn) {
+  if (!fs::exists(zttest::kSRGBProfile))
+    ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  const zttest::ScopedDateSource date([] { return ZtDate(2026, 12, 18, 6, 30, 0); });
+  // The profile folders of this test's home, not those an earlier test
+  // found.
+  ZtProfileList::ProfileFolders().Clear();
+  ZtProfileListMgr::Instance()->SetDirty(true);
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(zttest::kSRGBProfile)), 0);
+  rig.Restart();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 1, "5");
+  const std::string name = ProposedName();
+  EXPECT_NE(name, "sRGB.icc");
+  EXPECT_EQ(name.rfind("sRGB-", 0), 0u) << name;
+  // Saved under the name proposed, as the page's field holds it.
+  rig.Send(MCProfileName, 0, name);
+  rig.Send(MCSaveProfile, 0);
+  const std::string path = rig.ProfilePath(name.substr(0, name.size() - 4));
+  ASSERT_FALSE(path.empty()) << name;
+  const Header h = HeaderOf(path);
+  EXPECT_EQ(h.creator, "Vrtq");
+  EXPECT_EQ(h.year * 10000 + h.month * 100 + h.day, 20261218);
+  EXPECT_EQ(h.copyright, MCGuideSaveProfile::kDefaultCopyright);
+  EXPECT_EQ(Display(), fs::path(path).filename().string());
+
+  // The user names a copy after the system's profile: both are listed.
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 1, "10");
+  rig.Save("sRGB");
+  const std::string copy = rig.ProfilePath("sRGB.icc");
+  ASSERT_FALSE(copy.empty());
+  rig.ClearSent();
+  rig.GoTo(MCSelectProfilePanel);
+  std::vector<std::string> files;
+  for (const auto& m : rig.SentOf(MCSelectProfileFile)) files.push_back(m.text);
+  const auto listed = [&](const std::string& file) { return std::count(files.begin(), files.end(), file); };
+  std::string all;
+  for (const std::string& f : files) all += "\n  " + f;
+  EXPECT_EQ(listed(zttest::kSRGBProfile), 1) << "the system's sRGB.icc is hidden:" << all;
+  EXPECT_EQ(listed(copy), 1);
+  EXPECT_EQ(listed(path), 1) << all;
+  // The two of one name are told apart in the list by their folders.
+  std::vector<std::string> shown;
+  for (const auto& m : rig.SentOf(MCSetProfile)) {
+    if (m.data >= 0) shown.push_back(m.text);
+  }
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "sRGB.icc"), 0);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                       "sRGB.icc (" + fs::path(zttest::kSRGBProfile).parent_path().string() + ")"),
+            1);
+}
+
+// A profile this program saved in the profiles folder is updated under its
+// own name: the file the save writes is that profile's.
+TEST_F(MCCalibrationRecordGuideTest, AFinetunedProfileOfOursIsProposedUnderItsOwnName) {
+  if (!fs::exists(zttest::kSRGBProfile))
+    ZT_SKIP_WITHOUT_TOOL() << zttest::kSRGBProfile << " (icc-profiles-free)";
+  ZtMonitorMgr::SetIndexedMonitorProfile(ZtFileSpec(zttest::Text(zttest::kSRGBProfile)), 0);
+  rig.Restart();
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 1, "5");
+  rig.Save("Mine");
+  ASSERT_FALSE(rig.ProfilePath("Mine").empty());
+  rig.GoTo(MCCurvesPanel);
+  rig.Send(MCCurvesEditValue, 1, "10");
+  EXPECT_EQ(ProposedName(), "Mine.icc");
 }
 
 // The white's form survives a restart: 6500 typed into Custom (K) comes
@@ -476,6 +585,75 @@ TEST_F(MCCalibrationRecordGuideTest, TheWhitesFormSurvivesARestart) {
   white = shownWhite();
   EXPECT_EQ(white.data, -1);
   EXPECT_EQ(white.text, "0.3127 0.329");
+}
+
+// Custom (K) clicked over the white in effect (6500 chosen from the list)
+// is that white's form, kept through a restart without typing; over a white
+// given as x y it changes nothing, and Predefined (K) chosen again is the
+// list's form again.
+TEST_F(MCCalibrationRecordGuideTest, CustomKClickedIsTheWhitesFormAfterARestart) {
+  const auto shownWhite = [&] {
+    rig.Restart();
+    ShowAdvancedMode();
+    const auto sent = rig.SentOf(MCSettingsKelvin);
+    return sent.empty() ? zttest::GuiMessage() : sent.back();
+  };
+  ShowAdvancedMode();
+  rig.Send(MCSettingsKelvin, 6500);
+  rig.Send(MCSettingsKelvin, 6500, "", MCTargets::kTypedKelvinForm);
+  zttest::GuiMessage white = shownWhite();
+  EXPECT_EQ(white.data, 6500);
+  EXPECT_EQ(white.data2, MCTargets::kTypedKelvinForm) << "Custom (K) came back as Predefined (K)";
+  EXPECT_EQ(rig.Stored().GetInt("KelvinTyped", 0), 1);
+  rig.Send(MCSettingsKelvin, 6500);
+  white = shownWhite();
+  EXPECT_EQ(white.data2, 0);
+  rig.Send(MCSettingsTyped, MCTargets::kWhiteXY, "0.3127 0.329");
+  rig.Send(MCSettingsKelvin, 6504, "", MCTargets::kTypedKelvinForm);
+  white = shownWhite();
+  EXPECT_EQ(white.data, -1);
+  EXPECT_EQ(white.text, "0.3127 0.329");
+}
+
+// What the user accepted on the targets page is in the preferences file at
+// once, not only at quit: a crash after typing luminance 80 and black 0.2,
+// or after clicking Custom (K), keeps them.
+TEST_F(MCCalibrationRecordGuideTest, AcceptedTargetsAreInThePreferencesFileAtOnce) {
+  const auto onDisk = [&] {
+    ZtDataBase file;
+    const ZtFileSpec spec = ZtApplication::Instance()->PreferencesFile();
+    if (fs::exists(zttest::Bytes(spec.GetFullName()))) file.ReadFromFile(spec);
+    const unsigned long id = ZtMonitorMgr::Instance()->GetMonitorID(0);
+    const ZtDataBase* display = file.GetDB(("MCMonitor" + std::to_string(id)).c_str());
+    return display ? *display : ZtDataBase();
+  };
+  ShowAdvancedMode();
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "80");
+  rig.Send(MCSettingsTyped, MCTargets::kBlackLuminance, "0.2");
+  ZtDataBase stored = onDisk();
+  EXPECT_DOUBLE_EQ(stored.GetDouble("Luminance", 0), 80);
+  EXPECT_DOUBLE_EQ(stored.GetDouble("BlackLuminance", 0), 0.2);
+  rig.Send(MCSettingsKelvin, 5500);
+  rig.Send(MCSettingsKelvin, 5500, "", MCTargets::kTypedKelvinForm);
+  rig.Send(MCSettingsGamma, 2400);
+  stored = onDisk();
+  EXPECT_EQ(stored.GetInt("Kelvin", 0), 5500);
+  EXPECT_EQ(stored.GetInt("KelvinTyped", 0), 1);
+  EXPECT_EQ(stored.GetInt("Gamma", 0), 2400);
+  // A refused value leaves the stored one.
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "5");
+  EXPECT_DOUBLE_EQ(onDisk().GetDouble("Luminance", 0), 80);
+  // A preset chosen: its targets.
+  rig.Send(MCSettingsPreset, -2, "Kept 80");
+  rig.Send(MCSettingsTyped, MCTargets::kLuminance, "100");
+  EXPECT_DOUBLE_EQ(onDisk().GetDouble("Luminance", 0), 100);
+  long preset = -1;
+  for (const auto& m : rig.SentOf(MCSettingsPreset)) {
+    if (m.text == "Kept 80") preset = m.data;
+  }
+  ASSERT_GT(preset, 0);
+  rig.Send(MCSettingsPreset, preset);
+  EXPECT_DOUBLE_EQ(onDisk().GetDouble("Luminance", 0), 80);
 }
 
 // Select Profile's Activate replaces the table in force: a calibration or a

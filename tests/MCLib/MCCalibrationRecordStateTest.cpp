@@ -10,8 +10,10 @@
 // step the fields the GUI was sent, the record, what the calibration aims
 // at, the stored settings, the card and what quitting would lose must agree
 // with a model of the user's actions, and nothing typed may have been
-// changed. A failing sequence is shrunk to its shortest form and printed,
-// to be kept below as a regular test.
+// changed; the preferences file holds what was accepted after every step
+// (a crash keeps it), the white's form (Custom (K) typed or clicked, a list
+// choice) among it; a finetuning that makes tones one level says so. A failing sequence is shrunk to its
+// shortest form and printed, to be kept below as a regular test.
 //
 // ZT_RECORD_SEQUENCES (default 250 per worker process, one worker per
 // core, at least two; ZT_RECORD_WORKERS sets how many) sets how many
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,11 +44,13 @@
 #include "MCFinetuneDefinition.h"
 #include "MCLib/MCCalibrationRecord.h"
 #include "MCLib/MCGuideCalibrationPanel.h"
+#include "MCLib/MCGuideSaveProfile.h"
 #include "MCLib/MCGuideTavec.h"
 #include "MCLib/MCIterCalibration.h"
 #include "MCLib/MCTargets.h"
 #include "MCOrvaneRig.h"
 #include "ZtAppClasses/ZtAppDisplayEvalWindow.h"
+#include "ZtAppClasses/ZtApplication.h"
 #include "ZtAppClasses/ZtMessageCodes.h"
 #include "ZtData/ZtDataBase.h"
 #include "ZtModels/ZtMonitorCalibrationSettings.h"
@@ -106,7 +111,8 @@ void PrepareCalibration(mcorvanerig::OrvaneRig& rig) {
 enum class Act {
   kType,      // a: field (MCTargets::Field), text: what is typed, then Tab (b 0) or a click on the field's
               // radio button (b 1), which sends the field's value again
-  kChoose,    // a: 1 kelvin list, 2 tone curve, 3 "Maximum", 4 "Lowest Black"; b: the value
+  kChoose,    // a: 1 kelvin list, 2 tone curve, 3 "Maximum", 4 "Lowest Black", 5 Custom (K) clicked; b: the
+              // value
   kPage,      // a: the page's open command; b: the answer (1 yes, 0 no) to a question on leaving
   kTick,      // a: channel, b: 1 ticked
   kFinetune,  // a: point, b: value
@@ -150,7 +156,7 @@ constexpr Name kPages[] = {{MCSettingsPanel, "settings"},
                            {MCWhitePointPanel, "whitepoint"},
                            {MCTestPanel, "test"},
                            {MCTavecPanel, "tavec"}};
-constexpr Name kChoices[] = {{1, "kelvin"}, {2, "tone"}, {3, "maximum"}, {4, "lowest"}};
+constexpr Name kChoices[] = {{1, "kelvin"}, {2, "tone"}, {3, "maximum"}, {4, "lowest"}, {5, "custom"}};
 constexpr Name kWhiteControls[] = {{MCFinetuneKelvinEdit, "kelvin"}, {MCFinetuneBrightnessEdit, "luminance"},
                                    {MCFinetuneGreenEdit, "tone"},    {MCFinetuneRevert, "reset"},
                                    {MCFinetuneMeasure, "measure"},   {MCFinetuneApply, "calibrate"}};
@@ -311,6 +317,9 @@ std::string ToText(const std::vector<Step>& steps) {
 struct Targets {
   int whiteMode = 5000;
   std::vector<double> whiteDef;
+  // A colour temperature in the typed form (Custom (K)); unknown after an
+  // activation, which the model does not follow in this.
+  std::optional<bool> kelvinTyped = false;
   int toneCurve = 1800;
   double luminance = 120;
   double brightness = 1;
@@ -526,6 +535,7 @@ class World {
   void Begin() {
     mRig.Quit();
     ZtApplication::Instance()->GetPreferences()->Clear();
+    fs::remove(zttest::Bytes(ZtApplication::Instance()->PreferencesFile().GetFullName()));
     for (const std::string& path : mSaved) fs::remove(path);
     mSaved.clear();
     for (const std::string& path : mReports) fs::remove(path);
@@ -758,6 +768,7 @@ class World {
         if (v.size() != 1 || v[0] != std::floor(v[0]) || v[0] < 2000 || v[0] > 9500) return false;
         t.whiteMode = static_cast<int>(v[0]);
         t.whiteDef.clear();
+        t.kelvinTyped = true;
         return true;
       case MCTargets::kLuminance:
         if (v.size() != 1 || v[0] < 20 || v[0] > 1000) return false;
@@ -786,8 +797,13 @@ class World {
         Send(MCSettingsKelvin, s.b);
         t.whiteMode = static_cast<int>(s.b);
         t.whiteDef.clear();
+        t.kelvinTyped = false;
         mFields.whiteMode = s.b;
         mFields.whiteText.clear();
+        break;
+      case 5:  // Custom (K) clicked: the colour temperature its field shows, in the typed form
+        Send(MCSettingsKelvin, t.whiteMode > 0 ? t.whiteMode : 6504, "", MCTargets::kTypedKelvinForm);
+        if (t.whiteMode > 0) t.kelvinTyped = true;
         break;
       case 2:
         Send(MCSettingsGamma, s.b);
@@ -811,11 +827,49 @@ class World {
 
   // --- Finetuning ---
   void Finetune(int point, double value) {
+    const std::pair<int, int> before = Flattened(mModel);
+    const Table tableBefore = InForce(mModel);
+    const size_t said = mRig.SentOf(ZtInfoBox).size();
     Send(MCCurvesEditValue, point, std::to_string(static_cast<long>(value)));
     for (int c = 0; c < 3; ++c) {
       if (mModel.ticked[c]) mModel.points[c][static_cast<size_t>(point)] = value;
     }
     Take();
+    // Tones made one level are said as they change, with their range.
+    const std::pair<int, int> after = Flattened(mModel);
+    const bool changed = InForce(mModel) != tableBefore;
+    const bool expected = changed && after.second >= 0 && after != before;
+    std::string told;
+    const auto lines = mRig.SentOf(ZtInfoBox);
+    for (size_t i = said; i < lines.size(); ++i) {
+      if (lines[i].text.find("one level in the video card") != std::string::npos) told += lines[i].text;
+    }
+    if (told.empty() && expected)
+      Problem("the finetuning made the tones " + std::to_string(after.first) + " to " +
+              std::to_string(after.second) + " one level without a word");
+    if (!told.empty() && !expected) Problem("the line said tones were made one level: " + told);
+    if (!told.empty() && expected &&
+        told.find("tones " + std::to_string(after.first) + " to " + std::to_string(after.second) + " ") ==
+            std::string::npos)
+      Problem("the line named other tones: " + told);
+  }
+  // The tones the table in force holds at one level where the base keeps
+  // them apart (values within 1e-9): the lowest and highest; -1, -1 for
+  // none.
+  static std::pair<int, int> Flattened(const Model& m) {
+    const Table& tuned = InForce(m);
+    int low = -1;
+    int high = -1;
+    for (size_t c = 0; c < 3; ++c) {
+      for (size_t i = 1; i < 256; ++i) {
+        const size_t at = c * 256 + i;
+        if (std::fabs(tuned[at] - tuned[at - 1]) < 1e-9 && std::fabs(m.base[at] - m.base[at - 1]) >= 1e-9) {
+          low = low < 0 ? static_cast<int>(i) - 1 : std::min(low, static_cast<int>(i) - 1);
+          high = std::max(high, static_cast<int>(i));
+        }
+      }
+    }
+    return {low, high};
   }
 
   // --- Calibration, profiles, restarts ---
@@ -869,7 +923,14 @@ class World {
     // Save Profile is offered only when there is something to save.
     if (!(ExpectedWork(mModel) & R::kProfileToSave)) return;
     if (over >= static_cast<int>(mModel.profiles.size())) return;
+    const size_t proposals = mRig.SentOf(MCProfileName).size();
     GoTo(MCSaveProfilePanel);
+    // The display's first profile is another program's: a finetuning of it
+    // is proposed under a name of its own.
+    const auto proposed = mRig.SentOf(MCProfileName);
+    if (!mModel.calibrationBase && mModel.active < 0 && proposed.size() > proposals &&
+        proposed.back().text == "first.icc")
+      Problem("Save Profile proposed the name of another program's profile: first.icc");
     const std::string name = over >= 0
                                  ? fs::path(mModel.profiles[static_cast<size_t>(over)].path).stem().string()
                                  : "Sequence " + std::to_string(++mNameCount);
@@ -910,6 +971,7 @@ class World {
     const auto lines = mRig.SentOf(ZtInfoBox);
     if (lines.empty() || lines.back().text.find("Saved as " + p.path + ".") == std::string::npos)
       Problem("Save Profile did not name the file written: " + p.path);
+    CheckOwnHeader(p.path);
     if (over < 0) mSaved.push_back(p.path);
     p.card = InForce(mModel);
     p.base = mModel.base;
@@ -934,6 +996,30 @@ class World {
     for (int c = 0; c < 3; ++c) mModel.savedPoints[c] = mModel.points[c];
     mModel.calibrationUnsaved = false;
     mModel.profileFile = true;
+  }
+  // Every profile saved is this program's, made now: its creator, its
+  // copyright and a creation date of today (lcms2 reads them).
+  void CheckOwnHeader(const std::string& path) {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!profile) {
+      Problem("lcms2 does not open the saved profile " + path);
+      return;
+    }
+    const cmsUInt32Number creator = cmsGetHeaderCreator(profile);
+    struct tm made = {};
+    const bool dated = cmsGetHeaderCreationDateTime(profile, &made);
+    char copyright[256] = {};
+    cmsGetProfileInfoASCII(profile, cmsInfoCopyright, "en", "US", copyright, sizeof copyright);
+    cmsCloseProfile(profile);
+    if (creator != 0x56727471)  // 'Vrtq'
+      Problem("a saved profile names another creator");
+    if (std::string(copyright) != MCGuideSaveProfile::kDefaultCopyright)
+      Problem(std::string("a saved profile carries another copyright: ") + copyright);
+    const std::time_t now = std::time(nullptr);
+    made.tm_isdst = -1;
+    const std::time_t when = dated ? std::mktime(&made) : 0;
+    if (!dated || std::fabs(std::difftime(now, when)) > 2 * 86400)
+      Problem("a saved profile is not dated as saved now");
   }
   void Activate(int which) {
     // Profiles without targets of their own give them from their tags,
@@ -993,6 +1079,7 @@ class World {
   void TakeProfileTargets(const Targets& saved) {
     Targets& t = mModel.targets;
     const MCTargets& record = mRig.Guide().GetRecord().Targets();
+    t.kelvinTyped.reset();
     t.toneCurve = saved.toneCurve;
     t.relative = saved.relative;
     t.luminance = saved.relative ? 0 : saved.luminance;
@@ -1217,6 +1304,7 @@ class World {
   static double Parsed(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
   void Check() {
     mCard.reset();
+    CheckStoredOnDisk();
     const Targets& t = mModel.targets;
     // The record.
     const MCTargets& r = mRig.Guide().GetRecord().Targets();
@@ -1303,10 +1391,32 @@ class World {
     if (!mCard) mCard = mRig.Card();
     return *mCard;
   }
+  // The preferences file holds what was accepted, as a crash would leave
+  // it: nothing before the first target accepted.
+  void CheckStoredOnDisk() {
+    const ZtFileSpec file = ZtApplication::Instance()->PreferencesFile();
+    if (!fs::exists(zttest::Bytes(file.GetFullName()))) {
+      const Targets& t = mModel.targets;
+      const Targets untouched;
+      if (t.whiteMode != untouched.whiteMode || t.toneCurve != untouched.toneCurve ||
+          t.relative != untouched.relative || t.luminance != untouched.luminance ||
+          t.black != untouched.black)
+        Problem("targets were accepted and no preferences file holds them");
+      return;
+    }
+    ZtDataBase preferences;
+    preferences.ReadFromFile(file);
+    const unsigned long id = ZtMonitorMgr::Instance()->GetMonitorID(0);
+    ZtDataBase* db = preferences.GetDB(("MCMonitor" + std::to_string(id)).c_str(), true);
+    CheckStored(*db, "the preferences file: ");
+  }
   // The stored settings hold the targets (checked after a quit).
-  void CheckStored() {
-    ZtDataBase& db = mRig.Stored();
+  void CheckStored() { CheckStored(mRig.Stored(), ""); }
+  void CheckStored(ZtDataBase& db, const std::string& where) {
+    const size_t problems = mProblems.size();
     const Targets& t = mModel.targets;
+    if (t.whiteMode > 0 && t.kelvinTyped && (db.GetInt("KelvinTyped", 0) != 0) != *t.kelvinTyped)
+      Problem(std::string("the stored white's form is ") + (*t.kelvinTyped ? "the list's" : "Custom (K)"));
     if (db.GetInt("Kelvin", 0) != t.whiteMode) Problem("the stored white mode is not the user's");
     if (t.whiteMode < 0 && TypedNumbers(db.GetString("WhiteDef", ZtString()).c_str()) != t.whiteDef)
       Problem("the stored white is not the one typed");
@@ -1315,6 +1425,7 @@ class World {
     if (!t.relative && db.GetDouble("Luminance", 0) != t.luminance)
       Problem("the stored luminance is not the typed one");
     if (db.GetDouble("BlackLuminance", -9) != t.black) Problem("the stored black is not the typed one");
+    if (mProblems.size() != problems && !where.empty()) Problem(where + "as above");
   }
 
   static Table Identity() {
@@ -1389,7 +1500,7 @@ Step RandomStep(std::mt19937& random, const Model& m) {
       // Left with Tab, or now and then with a click on its radio button.
       return Step{Act::kType, static_cast<long>(field + 1), roll < 8 ? 1 : 0, text};
     }
-    const long choice = std::uniform_int_distribution<long>(1, 4)(random);
+    const long choice = std::uniform_int_distribution<long>(1, 5)(random);
     const long kelvins[] = {5000, 5500, 6500, 9500};
     const long tones[] = {1800, 2200, 2400, -2, -4};
     return Step{Act::kChoose, choice,
@@ -1647,6 +1758,17 @@ TEST_F(MCCalibrationRecordStateTest, SequencesFoundBefore) {
       // A report replaced without a question.
       {"page tavec", "tavec test", "report", "report over no", "page settings", "page tavec",
        "report over yes"},
+      // Accepted targets only in the preferences file at quit (a crash lost
+      // them), a profile's targets taken by Activate among them; Custom (K)
+      // clicked over a listed white lost at the next start; White +50
+      // flattening the lightest tones without a word.
+      {"type luminance [80]", "type black [0.2]"},
+      {"calibrate", "save", "page settings", "type luminance [80]", "activate 0"},
+      {"choose kelvin 6500", "choose custom 0", "restart"},
+      {"page finetuning", "finetune 4 50", "finetune 1 5", "finetune 4 100", "finetune 4 -10"},
+      // A finetuning of another program's profile proposed under that
+      // profile's name and saved with its header (creator, date, copyright).
+      {"page finetuning", "finetune 1 5", "save"},
       // A refused value left with a click on its radio button.
       {"type luminance [0] click", "type black [12] click", "type luminance [20.5] click",
        "type black [x] click"},

@@ -192,4 +192,51 @@ TEST(MCCalibrationRecordTest, WhatQuittingWouldLoseFollowsWhatTheUserDidAndSaved
   EXPECT_GT(changes, 10);
 }
 
+// A shift that carries tones past white (a raise of White) or down onto the
+// tone below its run (a deep lowering) holds them at one level in the table
+// in force: the record names the lowest and highest such tone, as the
+// definition's tables show them. White +50 begins at 230, where the shift
+// (rising from 0 at 204 to 50 at 255) reaches white:
+// k + (k - 204) * 50 / 51 >= 255.
+TEST(MCCalibrationRecordTest, TheTonesAFinetuningFlattensAreNamed) {
+  struct Case {
+    int point;
+    double value;
+  };
+  const Case cases[] = {{4, 50},  {4, 100},  {4, 10}, {4, -10}, {4, -100}, {1, 5},
+                        {0, -50}, {0, -100}, {3, 30}, {3, 100}, {2, -100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.point) + " " + std::to_string(c.value));
+    // The definition: tones whose neighbours' values the base keeps apart
+    // and the finetuned table makes equal.
+    int low = 256;
+    int high = -1;
+    for (int ch = 0; ch < 3; ++ch) {
+      const std::vector<double> base = Channel(WarmCalibration(), ch);
+      mcfinetunedefinition::Points points{};
+      points[static_cast<size_t>(c.point)] = c.value;
+      const std::vector<double> tuned = mcfinetunedefinition::Finetuned(base, points);
+      for (size_t i = 1; i < 256; ++i) {
+        if (std::fabs(tuned[i] - tuned[i - 1]) < 1e-9 && std::fabs(base[i] - base[i - 1]) >= 1e-9) {
+          low = std::min(low, static_cast<int>(i) - 1);
+          high = std::max(high, static_cast<int>(i));
+        }
+      }
+    }
+    MCCalibrationRecord record;
+    record.SetCalibrationBase(WarmCalibration(), true);
+    int first = -7;
+    int last = -7;
+    EXPECT_FALSE(record.FlattenedTones(first, last));
+    ASSERT_TRUE(record.SetPoint(c.point, c.value));
+    ASSERT_EQ(record.FlattenedTones(first, last), high >= 0);
+    if (high < 0) continue;
+    EXPECT_EQ(first, low);
+    EXPECT_EQ(last, high);
+    if (c.point == 4 && c.value == 50) {
+      EXPECT_EQ(first, 230);
+    }
+  }
+}
+
 }  // namespace mccalibrationrecord_test

@@ -255,6 +255,29 @@ TEST_F(MCShowCurvesDiagramTest, AnEditPreviewsTheBentCurvesInTheCard) {
   EXPECT_EQ(page.GetOffsets()(0, 2), 26);
 }
 
+// White +50 makes the lightest tones one level in the card: the line says
+// which, once; a change elsewhere that leaves them so says nothing again, a
+// larger raise names the wider range, and a lowering nothing.
+TEST_F(MCShowCurvesDiagramTest, AFinetuningThatFlattensTonesSaysWhich) {
+  MCEditCurvesDiagram& page = EditPage();
+  page.Activate();
+  const auto said = [&](long point, const char* value) {
+    host.ClearSent();
+    Send(MCCurvesEditValue, point, value);
+    return TextsOf(ZtInfoBox);
+  };
+  const std::vector<std::string> white50 = said(4, "50");
+  ASSERT_EQ(white50.size(), 1u);
+  EXPECT_NE(white50[0].find("tones 230 to 255 (of 0 to 255) one level"), std::string::npos) << white50[0];
+  EXPECT_NEAR(Card(0, 230), Card(0, 255), 1e-9);
+  EXPECT_TRUE(said(1, "5").empty());
+  const std::vector<std::string> white100 = said(4, "100");
+  ASSERT_EQ(white100.size(), 1u);
+  EXPECT_NE(white100[0].find("tones 222 to 255"), std::string::npos) << white100[0];
+  EXPECT_TRUE(said(4, "-10").empty());
+  EXPECT_TRUE(said(1, "0").empty());
+}
+
 TEST_F(MCShowCurvesDiagramTest, ResetClearsTheFieldsAndLoadsTheActivationTableExactly) {
   zttest::LoadCalibrationCurves();
   MCEditCurvesDiagram& page = EditPage();

@@ -327,11 +327,20 @@ TEST(wxZtOrvPanelTest, TargetValuesToTheLibrary) {
   EXPECT_EQ(sent([&] { f.Check(10070); }), Sent{});
   EXPECT_FALSE(f.Enabled(10073));
   EXPECT_EQ(sent([&] { f.Pick(10071, "5500"); }), (Sent{M(MCSettingsKelvin, 42, 5500)}));
-  // Choosing "Custom (K)" sends nothing (its field shows the white in
-  // effect, 5500), the typed value goes as typed: the library takes or
+  // Choosing "Custom (K)" sends the white in effect its field shows (5500)
+  // in the typed form, which changes no white and is kept as the user's
+  // choice of form; the typed value goes as typed: the library takes or
   // refuses it.
   const auto typed = [](long field, const char* text) { return M(MCSettingsTyped, 42, field, text); };
-  EXPECT_EQ(sent([&] { f.Check(10072); }), Sent{});
+  f.guide.library.Clear();
+  f.Check(10072);
+  std::vector<zttest::LibraryCall> form;
+  for (const zttest::LibraryCall& c : f.guide.library.Calls())
+    if (c.command != ZtHeartbeat) form.push_back(c);
+  ASSERT_EQ(form.size(), 1u);
+  EXPECT_EQ(form[0].command, MCSettingsKelvin);
+  EXPECT_EQ(form[0].data, 5500);
+  EXPECT_EQ(form[0].data2, MCTargets::kTypedKelvinForm);
   EXPECT_TRUE(f.Enabled(10073));
   EXPECT_EQ(sent([&] { f.Type(10073, "6200"); }), (Sent{typed(MCTargets::kKelvin, "6200")}));
   EXPECT_EQ(sent([&] { f.Type(10073, "6300"); }), (Sent{typed(MCTargets::kKelvin, "6300")}));

@@ -203,10 +203,13 @@ TEST(wxZtOrvSetupAMDialogTest, TheWhitePointFieldsStartWithTheSameWhite) {
 }
 
 // Choosing the form a white is typed in (Custom (K), x y, X Y Z, L*a*b*)
-// opens its field on the white in effect and sends nothing: the field's
+// opens its field on the white in effect and sends no white: the field's
 // text is that white rounded to its form, and taking it would move the
 // white (5000 K read back from its L*a*b* "100.00 0.02 -0.02" is another
-// white). Also after a refused x y. What is typed there goes as typed.
+// white). Custom (K) sends only the form of the white in effect (its
+// colour temperature with the typed form as second data), which the
+// library keeps. Also after a refused x y. What is typed there goes as
+// typed.
 TEST(wxZtOrvSetupAMDialogTest, ChoosingAWhitesFormKeepsTheWhiteInEffect) {
   ZT_REQUIRE_GUI();
   AdvancedMode am;
@@ -225,7 +228,17 @@ TEST(wxZtOrvSetupAMDialogTest, ChoosingAWhitesFormKeepsTheWhiteInEffect) {
     am.guide.Deliver(MCSettingsKelvin, 5000);
     am.guide.library.Clear();
     am.Choose(form.radio);
-    EXPECT_EQ(am.guide.Sent(), Sent{});
+    std::vector<zttest::LibraryCall> sent;
+    for (const zttest::LibraryCall& c : am.guide.library.Calls())
+      if (c.command != ZtHeartbeat) sent.push_back(c);
+    if (form.radio == 10072) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(M(sent[0].command, sent[0].target, sent[0].data, sent[0].text),
+                M(MCSettingsKelvin, 42, 5000));
+      EXPECT_EQ(sent[0].data2, MCTargets::kTypedKelvinForm);
+    } else {
+      EXPECT_EQ(am.guide.Sent(), Sent{});
+    }
     for (int radio = 10070; radio <= 10078; radio += 2)
       EXPECT_EQ(am.Enabled(radio + 1), radio == form.radio) << radio + 1;
     // The field shows 5000 K in its form.

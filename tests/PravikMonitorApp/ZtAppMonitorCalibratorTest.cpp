@@ -6,6 +6,8 @@
 #include "ZtAppClasses/ZtMessageCodes.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,6 +19,7 @@
 #include "ZtData/ZtDataBase.h"
 #include "ZtData/ZtGlobalData.h"
 #include "ZtIO/ZtFileLocation.h"
+#include "ZtIO/ZtFilePlatform.h"
 #include "ZtSystem/ZtMonitorMgr.h"
 #include "ZtTools/ZtModuleMgr.h"
 #include "support/ZtTestKit.h"
@@ -127,7 +130,8 @@ TEST_F(ZtAppMonitorCalibratorTest, ADocumentIsNotOpenedAndTheUserIsToldSo) {
     std::string path;
     const char* says;
   };
-  const Case cases[] = {{profile, "was not opened"}, {measured, "was not opened"}, {missing, "cannot be opened"}};
+  const Case cases[] = {
+      {profile, "was not opened"}, {measured, "was not opened"}, {missing, "cannot be opened"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     gSent.clear();
@@ -139,6 +143,28 @@ TEST_F(ZtAppMonitorCalibratorTest, ADocumentIsNotOpenedAndTheUserIsToldSo) {
     EXPECT_NE(told[0].text.find(c.says), std::string::npos) << told[0].text;
     EXPECT_TRUE(SentOf(ZtAlertBox).empty());
   }
+}
+
+// A save killed at its rename left its temporary file beside the
+// preferences and a profile: the start removes both, and keeps the
+// temporary file of a save another process is making.
+TEST_F(ZtAppMonitorCalibratorTest, TheStartRemovesTemporaryFilesOfSavesThatWereKilled) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string ended = "." + std::to_string(child) + ".1.tmp";
+  const std::string running = "." + std::to_string(::getppid()) + ".1.tmp";
+  const std::string preferences = zttest::Bytes(ZtMacGetPath(kZtFolderPreferences));
+  const std::string profiles = zttest::Bytes(ZtMacGetPath(kZtFolderUserProfiles));
+  const std::vector<std::string> left = {preferences + "/Orvane3.prefs" + ended,
+                                         profiles + "/mine.icc" + ended};
+  const std::string busy = profiles + "/other.icc" + running;
+  for (const std::string& path : left) zttest::WriteFile(path, "cut short");
+  zttest::WriteFile(busy, "being written");
+  ASSERT_EQ(ZtMonitorAppInit("Orvane3"), 0);
+  for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(busy));
 }
 
 TEST_F(ZtAppMonitorCalibratorTest, StartSwitchesOnTheExtraBlackAcceptance) {

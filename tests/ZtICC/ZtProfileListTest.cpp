@@ -222,6 +222,7 @@ TEST_F(ZtProfileListSystemTest, FindsTheFoldersOnceInOrderAndFilters) {
   WriteProfileFile(mHome.Path("sys1/color/icc/sub/deeper/two.icc"));
   WriteProfileFile(mHome.Path("sys1/color/icc/sub/deeper/deepest/three.icc"));  // beyond two levels
   WriteProfileFile(mHome.Path("sys2/color/icc/printer.icc"), {.deviceClass = ZtICCSig("prtr")});
+  WriteProfileFile(mHome.Path("sys2/color/icc/mine.icc"));
   mHome.WriteFile("sys2/color/icc/broken.icc", "broken");
 
   zttest::DebugCapture capture;
@@ -234,7 +235,10 @@ TEST_F(ZtProfileListSystemTest, FindsTheFoldersOnceInOrderAndFilters) {
                            mHome.Path("home/data/icc/"), mHome.Path("local-profiles/"),
                            mHome.Path("sys1/color/icc/"), mHome.Path("sys1/color/icc/sub/"),
                            mHome.Path("sys1/color/icc/sub/deeper/"), mHome.Path("sys2/color/icc/")}));
-  EXPECT_EQ(Names(all), (std::vector<std::string>{"mine.icc", "shared.icc", "inner.icc", "two.icc", "printer.icc"}));
+  // The user's mine.icc does not hide the system's file of that name: both
+  // are listed, the user's first; of the system's two, the first.
+  EXPECT_EQ(Names(all), (std::vector<std::string>{"mine.icc", "shared.icc", "mine.icc", "inner.icc",
+                                                  "two.icc", "printer.icc"}));
   EXPECT_NE(capture.Text().find("Broken profile: " + mHome.Path("sys2/color/icc/broken.icc") + "\n"),
             std::string::npos);
 

@@ -2,6 +2,8 @@
 // these cover what only the stream form offers.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -28,6 +30,47 @@ TEST(ZtFileReplacementTest, AnAbandonedReplacementLeavesTheOldFileAndNoTemporary
   }
   EXPECT_EQ(zttest::ReadFile(path), "old content");
   EXPECT_EQ(FilesIn(folder.Root()), 1);
+}
+
+// The process id of a child that has ended: no process runs under it.
+long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return static_cast<long>(child);
+}
+
+// A save killed at its rename leaves "<file>.<pid>.<n>.tmp" beside the
+// file: such a file of an ended process, beside a file of a kind the
+// caller writes there, is removed; one of a running process, of another
+// kind of file, a name of another form, a folder or a link stay.
+TEST(ZtFileReplacementTest, LeftoversOfEndedProcessesAreRemoved) {
+  zttest::TempFolder folder;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getppid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {{"a.icc." + ended + ".1.tmp", true},
+                                   {"Orvane3.prefs." + ended + ".17.tmp", true},
+                                   {"a.icc." + running + ".2.tmp", false},
+                                   {"notes.txt." + ended + ".1.tmp", false},
+                                   {"a.icc.tmp", false},
+                                   {"a.icc." + ended + ".tmp", false},
+                                   {"a.x.icc." + ended + ".1.tmp", true},
+                                   {"a.icc." + ended + ".x.tmp", false},
+                                   {"a.icc", false}};
+  for (const Case& c : cases) folder.WriteFile(c.name, "kept?");
+  std::filesystem::create_directory(folder.Path("b.icc." + ended + ".1.tmp"));
+  std::filesystem::create_symlink(folder.Path("a.icc"), folder.Path("c.icc." + ended + ".1.tmp"));
+  EXPECT_EQ(ZtFileReplacement::RemoveLeftovers(folder.Root(), {".icc", ".prefs"}), 3);
+  for (const Case& c : cases) EXPECT_NE(std::filesystem::exists(folder.Path(c.name)), c.removed) << c.name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path("b.icc." + ended + ".1.tmp")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("c.icc." + ended + ".1.tmp")));
+  // A folder that cannot be read is no error.
+  EXPECT_EQ(ZtFileReplacement::RemoveLeftovers(folder.Path("missing"), {".icc"}), 0);
 }
 
 TEST(ZtFileReplacementTest, WrittenBytesCanBeReadAndPatchedBeforeTheCommit) {
