@@ -294,9 +294,12 @@ TEST_F(ZtColorChartTest, ProfileCarryingItsTargetGivesBackThePatches) {
   const std::string text = zttest::ReadFile(kFogra);
   const std::string path = folder.Path("fogra.icc");
   {
-    cmsHPROFILE profile = cmsCreateLab4Profile(nullptr);
+    // A CMYK output profile of no tables (whose channels would have to be
+    // CMYK's), only its target.
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetDeviceClass(profile, cmsSigOutputClass);
     cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
     cmsMLU* targ = cmsMLUalloc(nullptr, 1);
     cmsMLUsetASCII(targ, "en", "US", text.c_str());
     ASSERT_TRUE(cmsWriteTag(profile, cmsSigCharTargetTag, targ));

@@ -1747,7 +1747,8 @@ TEST_F(MainJobTest, TheRunSaysWhichWhitesTheWhitesFigureIsMeasuredAgainst) {
   EXPECT_NEAR(y, Y / (X + Y + Z), 0.0005);
 }
 
-// The README's figures for the headless road name the display and the road
+// The figures for the headless road that the README's "What does not work
+// yet" gives in detail (docs/not-yet.md) name the display and the road
 // they belong to, and quote the readings this run takes.
 TEST_F(MainJobTest, TheReadmeQuotesTheRunsReadingsWithItsDisplayAndRoad) {
   int readings = 0;
@@ -1755,7 +1756,8 @@ TEST_F(MainJobTest, TheReadmeQuotesTheRunsReadingsWithItsDisplayAndRoad) {
     if (l.rfind("  readings ", 0) == 0) readings = std::atoi(l.substr(11).c_str());
   ASSERT_GT(readings, 0) << job->calibration.out;
   const std::string readme = zttest::ReadFile(
-      (fs::path(zttest::FixtureDir()).parent_path().parent_path().parent_path() / "README.md").string());
+      (fs::path(zttest::FixtureDir()).parent_path().parent_path().parent_path() / "docs" / "not-yet.md")
+          .string());
   // The bullet of "What does not work yet" on the GUI's and the headless
   // road's times, joined into one line.
   std::string bullet;
