@@ -80,7 +80,8 @@ struct Run {
   int font = kStandard;
   ZtString bytes;
   std::vector<uint32_t> characters;
-  int level = 0;  // the bidirectional embedding level: odd for right to left
+  int level = 0;               // the bidirectional embedding level: odd for right to left
+  std::vector<uint32_t> text;  // the characters written, in the order read
 
   bool RightToLeft() const { return level % 2 != 0; }
 };
@@ -234,7 +235,8 @@ std::vector<Run> Runs(const Line& line, const FontChain& chain) {
       byte = WinAnsiByte(mirrored);
     const int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
     if (runs.empty() || runs.back().font != font || runs.back().level != level)
-      runs.push_back(Run{font, ZtString(), {}, level});
+      runs.push_back(Run{font, ZtString(), {}, level, {}});
+    runs.back().text.push_back(c);
     if (font == kStandard)
       runs.back().bytes += static_cast<char>(byte);
     else
@@ -254,6 +256,51 @@ bool PlainBytes(const Line& line, ZtString& bytes) {
   bytes = ZtString(static_cast<long>(line.characters.size()) + 1);
   for (const uint32_t c : line.characters) bytes += static_cast<char>(c);
   return true;
+}
+
+// A run's characters in the order their glyphs stand from left to right:
+// a right-to-left run's from its last. Readers that read a line by where
+// its characters stand (poppler) take a right-to-left stretch from its
+// right end, and so read them back in the order written.
+std::vector<uint32_t> DrawnOrder(const Run& run) {
+  std::vector<uint32_t> drawn = run.text;
+  if (run.RightToLeft()) std::reverse(drawn.begin(), drawn.end());
+  return drawn;
+}
+
+// Show operators marked as standing for characters (a marked-content span
+// with ActualText), which readers take in place of what the glyphs map to.
+ZtString ActualTextSpan(const std::vector<uint32_t>& characters, const ZtString& operators) {
+  return "/Span << /ActualText <FEFF" + ZtPDFEmbeddedFont::UTF16Hex(characters) + "> >> BDC " + operators +
+         " EMC";
+}
+
+// The show operators of a run of the standard font: its bytes as one
+// string, except that a bracket mirrored in right-to-left text is marked as
+// the character written (the glyph of ")" shown for "("), so that copying
+// gives the bracket written.
+ZtString StandardRunShown(const Run& run) {
+  if (!run.RightToLeft()) return ZtPDFWriter::String2PDF(run.bytes) + "Tj";
+  const std::vector<uint32_t> drawn = DrawnOrder(run);
+  ZtString out;
+  ZtString pending;
+  const auto flush = [&]() {
+    if (!pending.isEmpty()) out += (out.isEmpty() ? "" : " ") + ZtPDFWriter::String2PDF(pending) + "Tj";
+    pending = ZtString();
+  };
+  for (long i = 0; i < run.bytes.length(); ++i) {
+    const char byte = run.bytes[i];
+    const size_t at = static_cast<size_t>(i);
+    if (at < drawn.size() && static_cast<unsigned char>(byte) != WinAnsiByte(drawn[at])) {
+      flush();
+      out += (out.isEmpty() ? "" : " ") +
+             ActualTextSpan({drawn[at]}, ZtPDFWriter::String2PDF(ZtString(&byte, 1, false)) + "Tj");
+    } else {
+      pending += byte;
+    }
+  }
+  flush();
+  return out.isEmpty() ? ZtString("()Tj") : out;
 }
 
 // Whether text is printable ASCII and line ends only: its bytes are its
@@ -568,19 +615,22 @@ void ZtPDFWriter::AppendShownLine(const ztpdfwritertext::Line& line) {
     if (run.font == kStandard) {
       if (switched) EnsureTextState();
       switched = false;
-      Append(String2PDF(run.bytes) + "Tj\n");
+      Append(StandardRunShown(run) + "\n");
       continue;
     }
     const UnicodeFont& font = chain[static_cast<size_t>(run.font)];
     if (!font.font) {
       // Shown as "?", and taken by readers as the characters themselves.
-      Append("/Span << /ActualText <FEFF" + ZtPDFEmbeddedFont::UTF16Hex(run.characters) + "> >> BDC " +
-             String2PDF(FallbackBytes(run.characters)) + "Tj EMC\n");
+      Append(ActualTextSpan(DrawnOrder(run), String2PDF(FallbackBytes(run.characters)) + "Tj") + "\n");
       continue;
     }
     const int size = OptionInt("TextSize", "10");
+    const ZtString glyphs = font.font->ShowGlyphs(font.font->Shape(run.characters, run.RightToLeft()), size);
+    // A right-to-left run's glyphs stand for its characters in another
+    // order (a ligature's, a mark placed back onto its letter): the span
+    // gives them as drawn, whole.
     Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), size) +
-           font.font->ShowGlyphs(font.font->Shape(run.characters, run.RightToLeft()), size) + "\n");
+           (run.RightToLeft() ? ActualTextSpan(DrawnOrder(run), glyphs) : glyphs) + "\n");
     switched = true;
   }
   if (switched) EnsureTextState();

@@ -980,6 +980,7 @@ for key, o in objs.items():
         continue
     contents = v["/Contents"] if isinstance(v["/Contents"], list) else [v["/Contents"]]
     text = b"".join(data(c) for c in contents).decode("latin-1")
+    text = re.sub(r"/ActualText\s*<[0-9A-Fa-f]*>", "", text)
     current = None
     for m in re.finditer(r"/(\w+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>", text):
         if m.group(1):
@@ -1238,6 +1239,68 @@ TEST_F(PDFWriterTextToolsTest, AWrappedPathEndsAtTheRightOnEveryLine) {
       EXPECT_EQ(icc - line.begin(), static_cast<long>(line.size()) - 1) << widths << ": " << Texts(line);
     }
     EXPECT_TRUE(found) << widths;
+  }
+}
+
+// The lines pdftotext reads from a file, in its reading order or its
+// layout, without the direction marks it puts around runs (U+202A to
+// U+202C) and the blanks at either end of a line.
+std::vector<std::string> ReadLines(const std::string& pdf, bool layout,
+                                   const std::source_location where = std::source_location::current()) {
+  std::string text = zttest::PdfToText(pdf, layout, where).out;
+  for (const char* mark : {"\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac"})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  std::vector<std::string> lines;
+  for (std::string line : zttest::SplitLines(text)) {
+    line.erase(0, line.find_first_not_of(" \f"));
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Copying right-to-left text gives the text written: a bracket drawn
+// mirrored is the bracket written, a ligature's letters and a letter's
+// vowel marks come back in their order and on their line, on a page that
+// poppler reads from right to left (its text mostly Hebrew and Arabic)
+// and, the lines that keep to one direction, on a page of mostly Latin text
+// that it reads from left to right.
+TEST_F(PDFWriterTextToolsTest, CopiedRightToLeftTextIsTheTextWritten) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  const std::vector<std::string> written =
+      {
+          "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d (\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d) "
+          "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",  // brackets inside a right-to-left run
+          "\xd8\xb9\xd8\xb1\xd8\xb6 (\xd8\xa7\xd9\x84\xd8\xb4\xd8\xa7\xd8\xb4\xd8\xa9) "
+          "\xd8\xac\xd9\x8a\xd8\xaf",
+          "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85",  // lam-alef, one glyph
+                                                                                        // for two letters
+          "\xd9\x84\xd8\xa7\xd8\xa8\xd8\xaa\xd9\x88\xd8\xa8",
+          "\xd8\xb4\xd9\x8e\xd8\xa7\xd8\xb4\xd9\x8e\xd8\xa9\xd9\x8f",  // vowel marks placed on their letters
+      };
+  const std::string latin = "The quick brown fox jumps over the lazy dog and keeps running far away";
+  for (const bool mostlyLatin : {false, true}) {
+    ZtPDFWriter w;
+    w.Begin();
+    w.SetOption("Font", "sans-serif");
+    std::vector<std::string> expected;
+    if (mostlyLatin)
+      for (int i = 0; i < 10; ++i) {
+        w.Text((latin + "\n").c_str());
+        expected.push_back(latin);
+      }
+    for (const std::string& line : written) {
+      // A vowel mark that ends a word stands at the left end of its run,
+      // which poppler reads as left to right on a left-to-right page.
+      if (mostlyLatin && line == written.back()) continue;
+      w.Text((line + "\n").c_str());
+      expected.push_back(line);
+    }
+    w.End();
+    const std::string pdf = Bytes(w.GetText());
+    EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+    EXPECT_EQ(ReadLines(pdf, false), expected) << "mostly Latin: " << mostlyLatin;
+    EXPECT_EQ(ReadLines(pdf, true), expected) << "mostly Latin: " << mostlyLatin;
   }
 }
 
