@@ -268,6 +268,13 @@ std::vector<uint32_t> DrawnOrder(const Run& run) {
   return drawn;
 }
 
+// Whether characters hold a mark set on the letter before it (a vowel
+// mark, an accent).
+bool HasMark(const std::vector<uint32_t>& characters) {
+  return std::any_of(characters.begin(), characters.end(),
+                     [](uint32_t c) { return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM; });
+}
+
 // Show operators marked as standing for characters (a marked-content span
 // with ActualText), which readers take in place of what the glyphs map to.
 ZtString ActualTextSpan(const std::vector<uint32_t>& characters, const ZtString& operators) {
@@ -627,10 +634,12 @@ void ZtPDFWriter::AppendShownLine(const ztpdfwritertext::Line& line) {
     const int size = OptionInt("TextSize", "10");
     const ZtString glyphs = font.font->ShowGlyphs(font.font->Shape(run.characters, run.RightToLeft()), size);
     // A right-to-left run's glyphs stand for its characters in another
-    // order (a ligature's, a mark placed back onto its letter): the span
-    // gives them as drawn, whole.
+    // order (a ligature's, a mark placed back onto its letter), and marks
+    // stand on their letter, where a reader takes a mark drawn twice at one
+    // place for one: the span gives the characters as drawn, whole.
+    const bool marked = run.RightToLeft() || HasMark(run.text);
     Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), size) +
-           (run.RightToLeft() ? ActualTextSpan(DrawnOrder(run), glyphs) : glyphs) + "\n");
+           (marked ? ActualTextSpan(DrawnOrder(run), glyphs) : glyphs) + "\n");
     switched = true;
   }
   if (switched) EnsureTextState();

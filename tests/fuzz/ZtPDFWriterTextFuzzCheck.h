@@ -16,7 +16,8 @@
 // written, blanks, hyphens (a soft hyphen is shown as "-" where a line
 // breaks at it) and the marks that only steer the direction (not drawn)
 // aside; in pdftotext's reading order each right-to-left word (two or more
-// letters) comes back with its letters in the order written. pdftotext
+// letters) that a line can hold comes back with its letters in the order
+// written. pdftotext
 // runs as a program of its own, found on the PATH.
 
 #include <fcntl.h>
@@ -282,8 +283,11 @@ inline Outcome CheckWrittenText(const uint8_t* data, size_t size) {
   if (read != written)
     outcome.fault += "read back \"" + Listed(read) + "\" for \"" + Listed(written) + "\"\n";
 
-  // In reading order every right-to-left word comes back as written (its
-  // letters in their order, a ligature's too), wherever a line breaks.
+  // In reading order every right-to-left word that a line can hold (less
+  // than an em a letter) comes back as written, its letters in their order,
+  // a ligature's too. A word wider than a line is broken between lines,
+  // which poppler puts in the order of the page's direction, not the
+  // paragraph's.
   std::string reading;
   if (!RunPdfToText(pdf, {}, reading, why)) {
     outcome.fault += why;
@@ -293,7 +297,8 @@ inline Outcome CheckWrittenText(const uint8_t* data, size_t size) {
   for (const uint32_t c : Decoded(reading))
     if (IsRightToLeftLetter(c)) letters.push_back(c);
   for (const std::vector<uint32_t>& word : RightToLeftWords(all))
-    if (std::search(letters.begin(), letters.end(), word.begin(), word.end()) == letters.end())
+    if (static_cast<double>(word.size()) * textSize < kRight - kLeft &&
+        std::search(letters.begin(), letters.end(), word.begin(), word.end()) == letters.end())
       outcome.fault += "the word \"" + Listed(word) + "\" is not read back in its order\n";
   return outcome;
 }
