@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -161,8 +162,12 @@ inline bool RunPdfToText(const std::string& pdf, const std::vector<std::string>&
   const int spawned =
       posix_spawnp(&pid, "pdftotext", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
   posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (spawned == 0) waitpid(pid, &status, 0);
+  // The fuzzer's timer interrupts the wait; it goes on until pdftotext has
+  // ended.
+  int status = -1;
+  if (spawned == 0)
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   std::stringstream boxes, said;
   boxes << std::ifstream(out).rdbuf();
   said << std::ifstream(err).rdbuf();
