@@ -219,9 +219,23 @@ void ReorderRuns(std::vector<Run>& runs) {
   }
 }
 
+// Whether a character is a mark set on the letter before it (a vowel mark,
+// an accent).
+bool IsMark(uint32_t c) {
+  return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
+}
+
+// The first font of the chain that has both characters; -1 for none.
+int FontOfBoth(uint32_t first, uint32_t second, const FontChain& chain) {
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (chain[i] && chain[i]->Covers(first) && chain[i]->Covers(second)) return static_cast<int>(i);
+  return -1;
+}
+
 // The line's runs, in the order they are drawn: the characters WinAnsi has
 // in the standard font (brackets of right-to-left text mirrored), each
-// other one in the first font of the chain that has it.
+// other one in the first font of the chain that has it, a mark in its
+// letter's.
 std::vector<Run> Runs(const Line& line, const FontChain& chain) {
   const bool bidi = !line.levels.empty();
   std::vector<Run> runs;
@@ -233,7 +247,28 @@ std::vector<Run> Runs(const Line& line, const FontChain& chain) {
     FriBidiChar mirrored = c;
     if (byte != 0 && level % 2 != 0 && fribidi_get_mirror_char(c, &mirrored) && WinAnsiByte(mirrored) != 0)
       byte = WinAnsiByte(mirrored);
-    const int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
+    int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
+    if (IsMark(c) && !chain.empty() && !runs.empty() && runs.back().font != font &&
+        runs.back().level == level && !runs.back().text.empty()) {
+      // A mark is shaped with its letter: where the letter's font lacks it,
+      // the letter goes with it into the first font that has both.
+      const uint32_t base = runs.back().text.back();
+      const int both = FontOfBoth(base, c, chain);
+      if (both >= 0) {
+        Run& before = runs.back();
+        before.text.pop_back();
+        if (before.font == kStandard)
+          before.bytes = before.bytes.substr(0, before.bytes.length() - 1);
+        else
+          before.characters.pop_back();
+        if (before.text.empty()) runs.pop_back();
+        if (runs.empty() || runs.back().font != both || runs.back().level != level)
+          runs.push_back(Run{both, ZtString(), {}, level, {}});
+        runs.back().text.push_back(base);
+        runs.back().characters.push_back(base);
+        font = both;
+      }
+    }
     if (runs.empty() || runs.back().font != font || runs.back().level != level)
       runs.push_back(Run{font, ZtString(), {}, level, {}});
     runs.back().text.push_back(c);
@@ -271,8 +306,7 @@ std::vector<uint32_t> DrawnOrder(const Run& run) {
 // Whether characters hold a mark set on the letter before it (a vowel
 // mark, an accent).
 bool HasMark(const std::vector<uint32_t>& characters) {
-  return std::any_of(characters.begin(), characters.end(),
-                     [](uint32_t c) { return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM; });
+  return std::any_of(characters.begin(), characters.end(), IsMark);
 }
 
 // Show operators marked as standing for characters (a marked-content span
