@@ -12,7 +12,7 @@
 // the font and the alignment; every further byte one character of the
 // alphabet below. Poppler (pdftotext -bbox) reads the file: each word's
 // box lies within the margins (50 points at either side of the A4 page; a
-// word with a vowel mark may reach a tenth of an em beyond, the mark's
+// word with a vowel mark may reach a fifth of an em beyond, the mark's
 // place over its letter),
 // and the characters of its words, taken together, are the characters
 // written, blanks, hyphens (a soft hyphen is shown as "-" where a line
@@ -280,12 +280,13 @@ inline Outcome CheckWrittenText(const uint8_t* data, size_t size) {
   std::vector<uint32_t> read;
   for (const Word& word : words) {
     // A vowel mark is placed by the font over its letter and may stand out
-    // of the letter's advance (poppler boxes it where it is placed): a word
-    // with one may reach a tenth of an em past the margin.
+    // of the letter's advance (poppler boxes it where it is placed; a wide
+    // mark over a narrow letter by more than a tenth of an em): a word with
+    // one may reach a fifth of an em past the margin.
     const std::vector<uint32_t> characters = Decoded(word.text);
     const bool marked = std::any_of(characters.begin(), characters.end(),
                                     [](uint32_t c) { return c >= 0x064B && c <= 0x0652; });
-    const double slack = marked ? textSize / 10.0 : kSlack;
+    const double slack = marked ? textSize / 5.0 : kSlack;
     if (word.left < kLeft - slack || word.right > kRight + slack)
       outcome.fault += "the word \"" + word.text + "\" stands outside the margins (" +
                        std::to_string(word.left) + " to " + std::to_string(word.right) + ")\n";
