@@ -252,8 +252,9 @@ std::vector<Run> Runs(const Line& line, const FontChain& chain) {
         runs.back().level == level && !runs.back().text.empty()) {
       // A mark is shaped with its letter: where the letter's font lacks it,
       // the letter goes with it into the first font that has both.
+      // A blank is no letter: a mark behind it stands on its own.
       const uint32_t base = runs.back().text.back();
-      const int both = FontOfBoth(base, c, chain);
+      const int both = base == ' ' ? -1 : FontOfBoth(base, c, chain);
       if (both >= 0) {
         Run& before = runs.back();
         before.text.pop_back();

@@ -10,7 +10,7 @@
 //
 // The input's first byte picks the text size (6 to 30 points), its second
 // the font and the alignment; every further byte one character of the
-// alphabet below. Poppler (pdftotext -bbox) reads the file: each word's
+// alphabet below (a fourth mark in a row left out). Poppler (pdftotext -bbox) reads the file: each word's
 // box lies within the margins (50 points at either side of the A4 page; a
 // word with a vowel mark may reach a fifth of an em beyond, the mark's
 // place over its letter),
@@ -246,8 +246,14 @@ inline Outcome CheckWrittenText(const uint8_t* data, size_t size) {
   std::string text;
   std::vector<uint32_t> all;
   std::vector<uint32_t> written;
+  int marks = 0;  // the marks in a row so far
   for (size_t i = 2; i < size; ++i) {
     const uint32_t c = Alphabet()[data[i] % Alphabet().size()];
+    // At most three marks on a letter, as text has: more are stacked by
+    // the shaper ever higher, past the page's top edge, where poppler
+    // reads nothing.
+    marks = c >= 0x064B && c <= 0x0652 ? marks + 1 : 0;
+    if (marks > 3) continue;
     AppendUTF8(text, c);
     all.push_back(c);
     if (Counts(c)) written.push_back(c);
