@@ -304,11 +304,11 @@ inline Outcome CheckWrittenText(const uint8_t* data, size_t size) {
   if (read != written)
     outcome.fault += "read back \"" + Listed(read) + "\" for \"" + Listed(written) + "\"\n";
 
-  // In reading order every right-to-left word that a line can hold (less
-  // than an em a letter) comes back as written, its letters in their order,
-  // a ligature's too. A word wider than a line is broken between lines,
-  // which poppler puts in the order of the page's direction, not the
-  // paragraph's.
+  // In reading order every right-to-left word in a word between blanks
+  // that a line can hold (less than an em a character) comes back as
+  // written, its letters in their order, a ligature's too. A word wider
+  // than a line is broken between lines, which poppler puts in the order
+  // of the page's direction, not the paragraph's.
   std::string reading;
   if (!RunPdfToText(pdf, {}, reading, why)) {
     outcome.fault += why;
@@ -317,9 +317,19 @@ inline Outcome CheckWrittenText(const uint8_t* data, size_t size) {
   std::vector<uint32_t> letters;
   for (const uint32_t c : Decoded(reading))
     if (IsRightToLeftLetter(c)) letters.push_back(c);
-  for (const std::vector<uint32_t>& word : RightToLeftWords(all))
-    if (static_cast<double>(word.size()) * textSize < kRight - kLeft &&
-        std::search(letters.begin(), letters.end(), word.begin(), word.end()) == letters.end())
+  // The words between blanks that a line can hold, whole.
+  std::vector<uint32_t> held;
+  for (size_t begin = 0; begin < all.size();) {
+    size_t end = begin;
+    while (end < all.size() && all[end] != ' ' && all[end] != '\t' && all[end] != '\n' && all[end] != 0xAD)
+      ++end;
+    if (static_cast<double>(end - begin) * textSize < kRight - kLeft)
+      held.insert(held.end(), all.begin() + static_cast<long>(begin), all.begin() + static_cast<long>(end));
+    held.push_back(' ');
+    begin = end + 1;
+  }
+  for (const std::vector<uint32_t>& word : RightToLeftWords(held))
+    if (std::search(letters.begin(), letters.end(), word.begin(), word.end()) == letters.end())
       outcome.fault += "the word \"" + Listed(word) + "\" is not read back in its order\n";
   return outcome;
 }
