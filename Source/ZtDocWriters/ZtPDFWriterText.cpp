@@ -755,9 +755,9 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
     };
     // A word wider than a whole line: as much of it as fits on each line,
     // broken between characters (at least one a line); the rest stays the
-    // word.
-    const auto breakWord = [&](size_t wordEnd) {
-      while (!fits(wordBegin, wordEnd, false) && visible(wordBegin, wordEnd) > 1) {
+    // word, with room for the hyphen where it ends at a soft hyphen.
+    const auto breakWord = [&](size_t wordEnd, bool hyphen) {
+      while (!fits(wordBegin, wordEnd, hyphen) && visible(wordBegin, wordEnd) > 1) {
         long count = 1;
         while (count + 1 < visible(wordBegin, wordEnd) &&
                fits(wordBegin, afterVisible(wordBegin, count + 1), false))
@@ -780,14 +780,14 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
     // The pending line ends and the word begins the next one: the line is
     // shown, even empty when the flow stood in the middle of a line, and the
     // word broken where a whole line cannot hold it.
-    const auto wrap = [&](size_t wordEnd) {
+    const auto wrap = [&](size_t wordEnd, bool hyphen) {
       if (visible(lineBegin, wordBegin) > 0 || mX > Left() + 0.5) {
         emit(shown(lineBegin, withoutEndBlanks(lineBegin, wordBegin), atSoftHyphen));
         breakLine();
       }
       atSoftHyphen = false;
       lineBegin = wordBegin;
-      breakWord(wordEnd);
+      breakWord(wordEnd, hyphen);
     };
 
     uint32_t previous = 0;
@@ -797,7 +797,7 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
       previous = c;
       if (c == ' ') {
         // The word ends; the blank goes with the line it ends.
-        if (!fits(lineBegin, i, false)) wrap(i);
+        if (!fits(lineBegin, i, false)) wrap(i, false);
         wordBegin = i + 1;
         atSoftHyphen = false;
       } else if (c == kSoftHyphen) {
@@ -805,20 +805,20 @@ void ZtPDFWriter::WriteText(const ZtString& utf8) {
         // hyphen then shown at the line's end; one that begins a word breaks
         // nothing.
         if (visible(wordBegin, i) == 0) continue;
-        if (!fits(lineBegin, i, true)) wrap(i);
+        if (!fits(lineBegin, i, true)) wrap(i, true);
         wordBegin = i + 1;
         atSoftHyphen = true;
       } else if (visible(wordBegin, i) > 0 && MayBreakBetween(before, c)) {
         // Where a line may break without a blank (between the characters
         // of Chinese or Japanese), the word ends as at a blank, with nothing
         // behind.
-        if (!fits(lineBegin, i, false)) wrap(i);
+        if (!fits(lineBegin, i, false)) wrap(i, false);
         wordBegin = i;
         atSoftHyphen = false;
       }
     }
     const size_t end = paragraph.size();
-    if (!fits(lineBegin, end, false)) wrap(end);
+    if (!fits(lineBegin, end, false)) wrap(end, false);
     if (lineEnd) {
       if (visible(lineBegin, end) > 0) emit(shown(lineBegin, withoutEndBlanks(lineBegin, end), false));
       breakLine();
