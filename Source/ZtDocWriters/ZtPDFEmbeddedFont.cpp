@@ -43,6 +43,7 @@ ZtPDFEmbeddedFont::ZtPDFEmbeddedFont(const ZtString& name, std::string bytes)
   mReplacement = mFont.GlyphOf(ztpdfembeddedfont::kReplacementCharacter);
   mTexts.emplace_back();
   mGlyphs.push_back(0);
+  mZeroWidth.push_back(false);
 }
 
 ZtPDFEmbeddedFont::~ZtPDFEmbeddedFont() {
@@ -53,15 +54,16 @@ bool ZtPDFEmbeddedFont::Covers(uint32_t character) const {
   return mFont.GlyphOf(character) != 0;
 }
 
-uint16_t ZtPDFEmbeddedFont::CodeFor(uint16_t glyph, const std::u32string& text) {
-  auto known = mCodes.find({glyph, text});
+uint16_t ZtPDFEmbeddedFont::CodeFor(uint16_t glyph, const std::u32string& text, bool zeroWidth) {
+  auto known = mCodes.find({glyph, text, zeroWidth});
   if (known != mCodes.end()) return known->second;
   // Every code taken: the glyph keeps the last one's place.
   if (mTexts.size() > 0xFFFF) return 0xFFFF;
   const auto code = static_cast<uint16_t>(mTexts.size());
-  mCodes.emplace(std::make_pair(glyph, text), code);
+  mCodes.emplace(std::make_tuple(glyph, text, zeroWidth), code);
   mTexts.push_back(text);
   mGlyphs.push_back(glyph);
+  mZeroWidth.push_back(zeroWidth);
   for (const char32_t c : text)
     if (!Covers(c)) mUncovered.push_back(c);
   return code;
@@ -94,6 +96,10 @@ std::vector<ZtPDFEmbeddedFont::Glyph> ZtPDFEmbeddedFont::Shape(const std::vector
   hb_buffer_add_utf32(buffer, characters.data(), count, 0, count);
   hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_guess_segment_properties(buffer);
+  // The run is the whole text the shaper sees: a mark that begins it has no
+  // letter and stands on a dotted circle, which takes its room on the line,
+  // as a browser shows it.
+  hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
   hb_shape(ShaperFont(), buffer, nullptr, 0);
   unsigned int shaped = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &shaped);
@@ -171,12 +177,13 @@ ZtString ZtPDFEmbeddedFont::ShowGlyphs(const std::vector<Glyph>& glyphs, double 
     if (g.yOffset != 0) out += ZtString().printf("]TJ %.2f Ts [", g.yOffset * scale / 1000.0 * size);
     if (!hexOpen) out += "<";
     hexOpen = true;
-    out += ZtString().printf("%04X", CodeFor(g.glyph, g.text));
+    const bool zeroWidth = g.advance == 0 && mFont.AdvanceWidth(g.glyph) != 0;
+    out += ZtString().printf("%04X", CodeFor(g.glyph, g.text, zeroWidth));
     if (g.yOffset != 0) {
       closeHex();
       out += "]TJ 0 Ts [";
     }
-    pending = DeclaredWidth(g.glyph) - Advance(g) + xOffset;
+    pending = (zeroWidth ? 0 : DeclaredWidth(g.glyph)) - Advance(g) + xOffset;
   }
   closeHex();
   out += Adjustment(pending);
@@ -209,7 +216,7 @@ ZtString ZtPDFEmbeddedFont::WidthArray() const {
   ZtString widths = "[0 [";
   for (size_t i = 0; i < mGlyphs.size(); ++i) {
     if (i > 0) widths += " ";
-    widths += ZtString().ltoa(static_cast<long>(DeclaredWidth(mGlyphs[i])));
+    widths += ZtString().ltoa(mZeroWidth[i] ? 0L : static_cast<long>(DeclaredWidth(mGlyphs[i])));
   }
   widths += "]]";
   return widths;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -86,8 +87,10 @@ class ZtPDFEmbeddedFont {
   // A shaped glyph's advance in thousandths of the font size.
   double Advance(const Glyph& glyph) const;
   // The code that shows glyph as text, given on first use; 0xFFFF once
-  // every code is taken.
-  uint16_t CodeFor(uint16_t glyph, const std::u32string& text);
+  // every code is taken. A glyph set without an advance of its own (a mark
+  // on its letter) gets a code that declares no width, so that readers
+  // take it to stand where it is drawn, not beyond.
+  uint16_t CodeFor(uint16_t glyph, const std::u32string& text, bool zeroWidth);
   // The shaper's font over the font's bytes, made on first use.
   hb_font_t* ShaperFont() const;
   // Six capital letters that tell this subset from any other of the same
@@ -99,10 +102,12 @@ class ZtPDFEmbeddedFont {
   ZtString mName;
   ZtTrueTypeFont mFont;
   uint16_t mReplacement = 0;  // glyph of U+FFFD, or .notdef
-  // Code i shows mTexts[i] with glyph mGlyphs[i]; code 0 is .notdef.
+  // Code i shows mTexts[i] with glyph mGlyphs[i], declaring no width where
+  // mZeroWidth[i]; code 0 is .notdef.
   std::vector<std::u32string> mTexts;
   std::vector<uint16_t> mGlyphs;
-  std::map<std::pair<uint16_t, std::u32string>, uint16_t> mCodes;
+  std::vector<bool> mZeroWidth;
+  std::map<std::tuple<uint16_t, std::u32string, bool>, uint16_t> mCodes;
   std::vector<uint32_t> mUncovered;
   mutable hb_font_t* mShaperFont = nullptr;
 };

@@ -15,6 +15,9 @@
 
 class SimplePDF;
 class ZtPDFEmbeddedFont;
+namespace ztpdfwritertext {
+struct Line;
+}  // namespace ztpdfwritertext
 class ZtICCProfile;
 class ZtPixMap;
 class ZtRGBXYZCurveTrafo;
@@ -289,11 +292,16 @@ class ZtPDFWriter : public ZtDocWriter {
   // Text object, text state, colours and opacity brought up to date.
   void StartText();
   // Shows one line of flowing text, underlined with "Underline" "1".
-  void Tj(const ZtString& text);
+  void Tj(const ztpdfwritertext::Line& line);
   // The show operators of one line of UTF-8 text, its runs in the order
   // drawn: the WinAnsi characters in the current font, the others shaped in
   // its embedded font.
   void AppendShownText(const ZtString& text);
+  // The same for a line of a paragraph, ordered by the paragraph's
+  // embedding levels.
+  void AppendShownLine(const ztpdfwritertext::Line& line);
+  // The width in points of a line of a paragraph as AppendShownLine draws it.
+  double LineWidth(const ztpdfwritertext::Line& line);
   // The line filling of the text flow; text in UTF-8.
   void WriteText(const ZtString& text);
   // The width in points of UTF-8 text as it is shown in the current font

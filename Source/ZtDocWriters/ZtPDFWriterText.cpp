@@ -80,7 +80,8 @@ struct Run {
   int font = kStandard;
   ZtString bytes;
   std::vector<uint32_t> characters;
-  int level = 0;  // the bidirectional embedding level: odd for right to left
+  int level = 0;               // the bidirectional embedding level: odd for right to left
+  std::vector<uint32_t> text;  // the characters written, in the order read
 
   bool RightToLeft() const { return level % 2 != 0; }
 };
@@ -97,31 +98,98 @@ int ChainFontOf(uint32_t c, const FontChain& chain) {
   return 0;
 }
 
-// The embedding level of each character of a line by the Unicode
-// bidirectional algorithm (FriBiDi), the line's direction that of its first
-// strong character (left to right without one); empty for a line without a
-// right-to-left character, whose order stays as it is.
-std::vector<int> BidiLevels(const std::vector<uint32_t>& characters) {
+// The marks that only steer the bidirectional order (LRM, RLM, ALM, the
+// embeddings, overrides and isolates); nothing is drawn for them.
+bool IsBidiControl(uint32_t c) {
+  return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace ztpdfwritertext
+
+// A line as it is shown: its characters in the order read, each with its
+// bidirectional embedding level (odd for right to left); no levels for a
+// line of a paragraph without right-to-left text, whose order stays as it
+// is.
+struct ztpdfwritertext::Line {
+  std::vector<uint32_t> characters;
+  std::vector<int> levels;
+};
+
+namespace ztpdfwritertext {
+
+// A paragraph's bidirectional types and embedding levels by the Unicode
+// bidirectional algorithm (FriBiDi), resolved once for the whole paragraph:
+// its direction that of its first strong character, left to right without
+// one. No levels for a paragraph without a right-to-left character.
+struct ParagraphBidi {
+  std::vector<FriBidiCharType> types;
+  std::vector<FriBidiLevel> levels;
+  FriBidiParType direction = FRIBIDI_PAR_LTR;
+};
+
+ParagraphBidi ResolveParagraph(const std::vector<uint32_t>& characters) {
+  ParagraphBidi bidi;
   const auto count = static_cast<FriBidiStrIndex>(characters.size());
   std::vector<FriBidiCharType> types(characters.size());
   fribidi_get_bidi_types(characters.data(), count, types.data());
   if (std::none_of(types.begin(), types.end(), [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t); }))
-    return {};
+    return bidi;
   std::vector<FriBidiBracketType> brackets(characters.size());
   fribidi_get_bracket_types(characters.data(), count, types.data(), brackets.data());
   FriBidiParType direction = FRIBIDI_PAR_ON;
   std::vector<FriBidiLevel> levels(characters.size());
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()) ==
       0)
-    return {};
+    return bidi;
+  bidi.types = std::move(types);
+  bidi.levels = std::move(levels);
+  bidi.direction = direction;
+  return bidi;
+}
+
+// The levels of a paragraph's characters from begin to end as one line
+// shows them: the paragraph's levels, the blanks at the line's end set to
+// the paragraph's own level (rule L1), as a line is reordered.
+std::vector<int> LineLevels(const ParagraphBidi& bidi, size_t begin, size_t end) {
+  std::vector<FriBidiLevel> levels(bidi.levels.begin() + static_cast<long>(begin),
+                                   bidi.levels.begin() + static_cast<long>(end));
+  if (!levels.empty() &&
+      fribidi_reorder_line(0, bidi.types.data() + begin, static_cast<FriBidiStrIndex>(levels.size()), 0,
+                           bidi.direction, levels.data(), nullptr, nullptr) == 0)
+    levels.assign(bidi.levels.begin() + static_cast<long>(begin),
+                  bidi.levels.begin() + static_cast<long>(end));
   return std::vector<int>(levels.begin(), levels.end());
 }
 
-// The marks that only steer the bidirectional order (LRM, RLM, ALM, the
-// embeddings, overrides and isolates); nothing is drawn for them.
-bool IsBidiControl(uint32_t c) {
-  return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
+// The line of a paragraph from character begin to end: its soft hyphens
+// left out, a hyphen behind where the line breaks at one (at the level of
+// the character it follows), each character at its level in the paragraph.
+Line LineOf(const std::vector<uint32_t>& paragraph, const ParagraphBidi& bidi, size_t begin, size_t end,
+            bool hyphen) {
+  Line line;
+  const std::vector<int> levels = bidi.levels.empty() ? std::vector<int>() : LineLevels(bidi, begin, end);
+  for (size_t i = begin; i < end; ++i) {
+    if (paragraph[i] == kSoftHyphen) continue;
+    line.characters.push_back(paragraph[i]);
+    if (!levels.empty()) line.levels.push_back(levels[i - begin]);
+  }
+  if (hyphen) {
+    line.characters.push_back('-');
+    if (!bidi.levels.empty())
+      line.levels.push_back(!line.levels.empty() ? line.levels.back() : FRIBIDI_DIR_TO_LEVEL(bidi.direction));
+  }
+  return line;
+}
+
+// A text shown on its own (a line of its own, a label, a text measured):
+// one paragraph shown as one line.
+Line LineOfText(const ZtString& text) {
+  std::vector<uint32_t> characters = Characters(text);
+  // A soft hyphen is shown only where the flow breaks a line at it.
+  characters.erase(std::remove(characters.begin(), characters.end(), kSoftHyphen), characters.end());
+  const ParagraphBidi bidi = ResolveParagraph(characters);
+  return LineOf(characters, bidi, 0, characters.size(), false);
 }
 
 // Runs in the order they are drawn (rule L2 of the bidirectional
@@ -151,33 +219,130 @@ void ReorderRuns(std::vector<Run>& runs) {
   }
 }
 
-// The text's runs, in the order they are drawn: the characters WinAnsi has
+// Whether a character is a mark set on the letter before it (a vowel mark,
+// an accent).
+bool IsMark(uint32_t c) {
+  return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
+}
+
+// The first font of the chain that has both characters; -1 for none.
+int FontOfBoth(uint32_t first, uint32_t second, const FontChain& chain) {
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (chain[i] && chain[i]->Covers(first) && chain[i]->Covers(second)) return static_cast<int>(i);
+  return -1;
+}
+
+// The line's runs, in the order they are drawn: the characters WinAnsi has
 // in the standard font (brackets of right-to-left text mirrored), each
-// other one in the first font of the chain that has it.
-std::vector<Run> Runs(const ZtString& text, const FontChain& chain) {
-  std::vector<uint32_t> characters = Characters(text);
-  // A soft hyphen is shown only where a line breaks at it (WriteText).
-  characters.erase(std::remove(characters.begin(), characters.end(), kSoftHyphen), characters.end());
-  const std::vector<int> levels = BidiLevels(characters);
+// other one in the first font of the chain that has it, a mark in its
+// letter's.
+std::vector<Run> Runs(const Line& line, const FontChain& chain) {
+  const bool bidi = !line.levels.empty();
   std::vector<Run> runs;
-  for (size_t i = 0; i < characters.size(); ++i) {
-    const uint32_t c = characters[i];
-    const int level = levels.empty() ? 0 : levels[i];
-    if (!levels.empty() && IsBidiControl(c)) continue;
+  for (size_t i = 0; i < line.characters.size(); ++i) {
+    const uint32_t c = line.characters[i];
+    const int level = bidi ? line.levels[i] : 0;
+    if (bidi && IsBidiControl(c)) continue;
     unsigned char byte = WinAnsiByte(c);
     FriBidiChar mirrored = c;
     if (byte != 0 && level % 2 != 0 && fribidi_get_mirror_char(c, &mirrored) && WinAnsiByte(mirrored) != 0)
       byte = WinAnsiByte(mirrored);
-    const int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
+    int font = byte != 0 ? kStandard : chain.empty() ? 0 : ChainFontOf(c, chain);
+    if (IsMark(c) && !chain.empty() && !runs.empty() && runs.back().font != font &&
+        runs.back().level == level && !runs.back().text.empty()) {
+      // A mark is shaped with its letter: where the letter's font lacks it,
+      // the letter goes with it into the first font that has both.
+      // A blank is no letter: a mark behind it stands on its own.
+      const uint32_t base = runs.back().text.back();
+      const int both = base == ' ' ? -1 : FontOfBoth(base, c, chain);
+      if (both >= 0) {
+        Run& before = runs.back();
+        before.text.pop_back();
+        if (before.font == kStandard)
+          before.bytes = before.bytes.substr(0, before.bytes.length() - 1);
+        else
+          before.characters.pop_back();
+        if (before.text.empty()) runs.pop_back();
+        if (runs.empty() || runs.back().font != both || runs.back().level != level)
+          runs.push_back(Run{both, ZtString(), {}, level, {}});
+        runs.back().text.push_back(base);
+        runs.back().characters.push_back(base);
+        font = both;
+      }
+    }
     if (runs.empty() || runs.back().font != font || runs.back().level != level)
-      runs.push_back(Run{font, ZtString(), {}, level});
+      runs.push_back(Run{font, ZtString(), {}, level, {}});
+    runs.back().text.push_back(c);
     if (font == kStandard)
       runs.back().bytes += static_cast<char>(byte);
     else
       runs.back().characters.push_back(c);
   }
-  if (!levels.empty()) ReorderRuns(runs);
+  if (bidi) ReorderRuns(runs);
   return runs;
+}
+
+// The bytes of a line that is printable ASCII in the order read (its bytes
+// are its WinAnsi bytes, one run in the standard font: the common case,
+// measured and shown without reordering); false for any other line.
+bool PlainBytes(const Line& line, ZtString& bytes) {
+  if (!line.levels.empty()) return false;
+  for (const uint32_t c : line.characters)
+    if (c < 0x20 || c > 0x7E) return false;
+  bytes = ZtString(static_cast<long>(line.characters.size()) + 1);
+  for (const uint32_t c : line.characters) bytes += static_cast<char>(c);
+  return true;
+}
+
+// A run's characters in the order their glyphs stand from left to right:
+// a right-to-left run's from its last. Readers that read a line by where
+// its characters stand (poppler) take a right-to-left stretch from its
+// right end, and so read them back in the order written.
+std::vector<uint32_t> DrawnOrder(const Run& run) {
+  std::vector<uint32_t> drawn = run.text;
+  if (run.RightToLeft()) std::reverse(drawn.begin(), drawn.end());
+  return drawn;
+}
+
+// Whether characters hold a mark set on the letter before it (a vowel
+// mark, an accent).
+bool HasMark(const std::vector<uint32_t>& characters) {
+  return std::any_of(characters.begin(), characters.end(), IsMark);
+}
+
+// Show operators marked as standing for characters (a marked-content span
+// with ActualText), which readers take in place of what the glyphs map to.
+ZtString ActualTextSpan(const std::vector<uint32_t>& characters, const ZtString& operators) {
+  return "/Span << /ActualText <FEFF" + ZtPDFEmbeddedFont::UTF16Hex(characters) + "> >> BDC " + operators +
+         " EMC";
+}
+
+// The show operators of a run of the standard font: its bytes as one
+// string, except that a bracket mirrored in right-to-left text is marked as
+// the character written (the glyph of ")" shown for "("), so that copying
+// gives the bracket written.
+ZtString StandardRunShown(const Run& run) {
+  if (!run.RightToLeft()) return ZtPDFWriter::String2PDF(run.bytes) + "Tj";
+  const std::vector<uint32_t> drawn = DrawnOrder(run);
+  ZtString out;
+  ZtString pending;
+  const auto flush = [&]() {
+    if (!pending.isEmpty()) out += (out.isEmpty() ? "" : " ") + ZtPDFWriter::String2PDF(pending) + "Tj";
+    pending = ZtString();
+  };
+  for (long i = 0; i < run.bytes.length(); ++i) {
+    const char byte = run.bytes[i];
+    const size_t at = static_cast<size_t>(i);
+    if (at < drawn.size() && static_cast<unsigned char>(byte) != WinAnsiByte(drawn[at])) {
+      flush();
+      out += (out.isEmpty() ? "" : " ") +
+             ActualTextSpan({drawn[at]}, ZtPDFWriter::String2PDF(ZtString(&byte, 1, false)) + "Tj");
+    } else {
+      pending += byte;
+    }
+  }
+  flush();
+  return out.isEmpty() ? ZtString("()Tj") : out;
 }
 
 // Whether text is printable ASCII and line ends only: its bytes are its
@@ -206,17 +371,17 @@ bool AllCovered(const std::vector<Run>& runs, const FontChain& chain) {
   return true;
 }
 
-// The text's runs, the embedded fonts looked up only for a text that has
+// The line's runs, the embedded fonts looked up only for a line that has
 // characters beyond WinAnsi (lookUp(fallbacks) gives the chain), and the
 // fallback fonts, large files, read only for a character DejaVu lacks.
 template <class LookUp>
-std::vector<Run> RunsLookingUpFonts(const ZtString& text, LookUp lookUp) {
-  std::vector<Run> runs = Runs(text, FontChain());
+std::vector<Run> RunsLookingUpFonts(const Line& line, LookUp lookUp) {
+  std::vector<Run> runs = Runs(line, FontChain());
   if (AllStandard(runs)) return runs;
   const FontChain dejaVu = lookUp(false);
-  runs = Runs(text, dejaVu);
+  runs = Runs(line, dejaVu);
   if (AllCovered(runs, dejaVu)) return runs;
-  return Runs(text, lookUp(true));
+  return Runs(line, lookUp(true));
 }
 
 // The fonts of a chain of the writer's embedded fonts.
@@ -316,7 +481,8 @@ ZtString ZtPDFWriter::String2PDF(const ZtString& text) {
 
 ZtString ZtPDFWriter::WinAnsiText(const ZtString& text) {
   ZtString out;
-  for (const ztpdfwritertext::Run& run : ztpdfwritertext::Runs(text, ztpdfwritertext::FontChain()))
+  for (const ztpdfwritertext::Run& run :
+       ztpdfwritertext::Runs(ztpdfwritertext::LineOfText(text), ztpdfwritertext::FontChain()))
     out +=
         run.font == ztpdfwritertext::kStandard ? run.bytes : ztpdfwritertext::FallbackBytes(run.characters);
   return out;
@@ -419,11 +585,21 @@ std::vector<ZtPDFWriter::UnicodeFont> ZtPDFWriter::UnicodeFontChain(bool fallbac
 
 double ZtPDFWriter::CalcTextWidth(const ZtString& text) {
   using namespace ztpdfwritertext;
+  if (PlainText(text)) {
+    const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
+    return metric->AdvanceWidth(text) / 1000.0 * OptionInt("TextSize", "10");
+  }
+  return LineWidth(LineOfText(text));
+}
+
+double ZtPDFWriter::LineWidth(const ztpdfwritertext::Line& line) {
+  using namespace ztpdfwritertext;
   const ZtFontMetric* metric = ZtFontMetric::GetFontMetric(GetCurrentFontName(), false);
   const double size = OptionInt("TextSize", "10");
-  if (PlainText(text)) return metric->AdvanceWidth(text) / 1000.0 * size;
+  ZtString plain;
+  if (PlainBytes(line, plain)) return metric->AdvanceWidth(plain) / 1000.0 * size;
   std::vector<UnicodeFont> chain;
-  const std::vector<Run> runs = RunsLookingUpFonts(text, [&](bool fallbacks) {
+  const std::vector<Run> runs = RunsLookingUpFonts(line, [&](bool fallbacks) {
     chain = UnicodeFontChain(fallbacks);
     return Fonts(chain);
   });
@@ -457,8 +633,18 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
     Append(String2PDF(text) + "Tj\n");
     return;
   }
+  AppendShownLine(LineOfText(text));
+}
+
+void ZtPDFWriter::AppendShownLine(const ztpdfwritertext::Line& line) {
+  using namespace ztpdfwritertext;
+  ZtString plain;
+  if (PlainBytes(line, plain)) {
+    Append(String2PDF(plain) + "Tj\n");
+    return;
+  }
   std::vector<UnicodeFont> chain;
-  const std::vector<Run> runs = RunsLookingUpFonts(text, [&](bool fallbacks) {
+  const std::vector<Run> runs = RunsLookingUpFonts(line, [&](bool fallbacks) {
     chain = UnicodeFontChain(fallbacks);
     return Fonts(chain);
   });
@@ -471,32 +657,37 @@ void ZtPDFWriter::AppendShownText(const ZtString& text) {
     if (run.font == kStandard) {
       if (switched) EnsureTextState();
       switched = false;
-      Append(String2PDF(run.bytes) + "Tj\n");
+      Append(StandardRunShown(run) + "\n");
       continue;
     }
     const UnicodeFont& font = chain[static_cast<size_t>(run.font)];
     if (!font.font) {
       // Shown as "?", and taken by readers as the characters themselves.
-      Append("/Span << /ActualText <FEFF" + ZtPDFEmbeddedFont::UTF16Hex(run.characters) + "> >> BDC " +
-             String2PDF(FallbackBytes(run.characters)) + "Tj EMC\n");
+      Append(ActualTextSpan(DrawnOrder(run), String2PDF(FallbackBytes(run.characters)) + "Tj") + "\n");
       continue;
     }
     const int size = OptionInt("TextSize", "10");
+    const ZtString glyphs = font.font->ShowGlyphs(font.font->Shape(run.characters, run.RightToLeft()), size);
+    // A right-to-left run's glyphs stand for its characters in another
+    // order (a ligature's, a mark placed back onto its letter), and marks
+    // stand on their letter, where a reader takes a mark drawn twice at one
+    // place for one: the span gives the characters as drawn, whole.
+    const bool marked = run.RightToLeft() || HasMark(run.text);
     Append(ZtString().printf(" /%s %d Tf ", font.resourceName.c_str(), size) +
-           font.font->ShowGlyphs(font.font->Shape(run.characters, run.RightToLeft()), size) + "\n");
+           (marked ? ActualTextSpan(DrawnOrder(run), glyphs) : glyphs) + "\n");
     switched = true;
   }
   if (switched) EnsureTextState();
 }
 
-void ZtPDFWriter::Tj(const ZtString& text) {
+void ZtPDFWriter::Tj(const ztpdfwritertext::Line& line) {
   // An underline ends the text object; the next line shown starts it again
   // where the flow stands, behind the underlined string or on the next line.
   if (!mTextObjectOpen) StartText();
-  AppendShownText(text);
+  AppendShownLine(line);
   if (GetOption("Underline", "").cmp("1") == 0) {
     const double s = OptionDouble("TextSize", "10") / 10;
-    const double w = CalcTextWidth(text);
+    const double w = LineWidth(line);
     EndTextObject();
     Append(ZtString().printf("q %.2f w %.1f %.1f m %.1f %.1f l s Q\n", s * 0.5, mX, mY - s * 0.7, mX + w,
                              mY - s * 0.7));
@@ -515,113 +706,131 @@ bool ZtPDFWriter::LineShown() {
 }
 
 void ZtPDFWriter::WriteText(const ZtString& utf8) {
-  using ztpdfwritertext::BytesOfCharacters;
-  using ztpdfwritertext::CharacterCount;
-  const std::vector<uint32_t> text = ztpdfwritertext::Characters(utf8);
+  using namespace ztpdfwritertext;
+  const std::vector<uint32_t> text = Characters(utf8);
   const double right = Right();
-  ZtString line;
-  ZtString word;
-  const auto fits = [&](const ZtString& piece) { return mInTable || CalcTextWidth(piece) + mX <= right; };
-  // The pending line ends at a soft hyphen: where it breaks there, the
-  // hyphen is shown.
-  bool atSoftHyphen = false;
-  const auto emit = [&]() {
-    if (!LineShown()) return;
-    if (!mCurrentLink.isEmpty() && !line.isEmpty()) AddCurrentLink(CalcTextWidth(line));
-    Tj(line);
-  };
-  const auto breakLine = [&]() {
-    NextLine();
-    DoPageChange(1);
-  };
-  // A word wider than a whole line: as much of it as fits on each line,
-  // broken between characters (at least one a line); the rest stays the
-  // word.
-  const auto breakWord = [&]() {
-    while (!fits(word) && CharacterCount(word) > 1) {
-      long count = 1;
-      while (count + 1 < CharacterCount(word) && fits(word.substr(0, BytesOfCharacters(word, count + 1))))
-        ++count;
-      const long bytes = BytesOfCharacters(word, count);
-      line = word.substr(0, bytes);
-      emit();
-      breakLine();
-      word = word.substr(bytes);
-    }
-  };
-  // The pending line ends and the word begins the next one: the line is
-  // shown, even empty when the flow stood in the middle of a line, and the
-  // word broken where a whole line cannot hold it.
-  const auto wrap = [&]() {
-    if (!line.isEmpty() || mX > Left() + 0.5) {
-      if (atSoftHyphen) line += "-";
-      emit();
-      breakLine();
-    }
-    atSoftHyphen = false;
-    breakWord();
-  };
+  // Each paragraph (the text up to a line end) is filled into lines on its
+  // own; its bidirectional levels are resolved once for it and carried to
+  // each of its lines.
+  for (size_t start = 0;;) {
+    const auto stop = std::find(text.begin() + static_cast<long>(start), text.end(), uint32_t{'\n'});
+    const bool lineEnd = stop != text.end();
+    const std::vector<uint32_t> paragraph(text.begin() + static_cast<long>(start), stop);
+    const ParagraphBidi bidi = ResolveParagraph(paragraph);
 
-  // Where a line may break without a blank (between the characters of
-  // Chinese or Japanese), the word ends as at a blank, with nothing behind.
-  const auto endWord = [&](const char* blank) {
-    if (!fits(line + word)) {
-      wrap();
-      line = word + blank;
-    } else {
-      line += word + blank;
-    }
-    word = ZtString();
-    atSoftHyphen = false;
-  };
-  // A soft hyphen ends a piece of a word where the line may break, the
-  // hyphen then shown at the line's end, and nothing shown otherwise.
-  const auto endAtSoftHyphen = [&]() {
-    // One that begins a word breaks nothing.
-    if (word.isEmpty()) return;
-    if (!fits(line + word + "-")) {
-      wrap();
-      line = word;
-    } else {
-      line += word;
-    }
-    word = ZtString();
-    atSoftHyphen = true;
-  };
-
-  uint32_t previous = 0;
-  for (const uint32_t c : text) {
-    const uint32_t before = previous;
-    previous = c;
-    if (c == '\n') {
-      if (!fits(line + word)) {
-        wrap();
-        line = ZtString();
+    // The pending line holds the paragraph's characters from lineBegin up
+    // to wordBegin, the word being read those from wordBegin up to the one
+    // read; a soft hyphen among them is not shown.
+    size_t lineBegin = 0;
+    size_t wordBegin = 0;
+    const auto shown = [&](size_t begin, size_t end, bool hyphen) {
+      return LineOf(paragraph, bidi, begin, end, hyphen);
+    };
+    const auto visible = [&](size_t begin, size_t end) {
+      return static_cast<long>(std::count_if(paragraph.begin() + static_cast<long>(begin),
+                                             paragraph.begin() + static_cast<long>(end),
+                                             [](uint32_t c) { return c != kSoftHyphen; }));
+    };
+    // The index behind the first count characters shown from begin on.
+    const auto afterVisible = [&](size_t begin, long count) {
+      size_t at = begin;
+      for (long seen = 0; at < paragraph.size() && seen < count; ++at)
+        if (paragraph[at] != kSoftHyphen) ++seen;
+      return at;
+    };
+    const auto fits = [&](size_t begin, size_t end, bool hyphen) {
+      return mInTable || LineWidth(shown(begin, end, hyphen)) + mX <= right;
+    };
+    // The pending line ends at a soft hyphen: where it breaks there, the
+    // hyphen is shown.
+    bool atSoftHyphen = false;
+    const auto emit = [&](const ztpdfwritertext::Line& line) {
+      if (!LineShown()) return;
+      if (!mCurrentLink.isEmpty() && !line.characters.empty()) AddCurrentLink(LineWidth(line));
+      Tj(line);
+    };
+    const auto breakLine = [&]() {
+      NextLine();
+      DoPageChange(1);
+    };
+    // A word wider than a whole line: as much of it as fits on each line,
+    // broken between characters (at least one a line); the rest stays the
+    // word, with room for the hyphen where it ends at a soft hyphen.
+    const auto breakWord = [&](size_t wordEnd, bool hyphen) {
+      while (!fits(wordBegin, wordEnd, hyphen) && visible(wordBegin, wordEnd) > 1) {
+        long count = 1;
+        while (count + 1 < visible(wordBegin, wordEnd) &&
+               fits(wordBegin, afterVisible(wordBegin, count + 1), false))
+          ++count;
+        const size_t cut = afterVisible(wordBegin, count);
+        emit(shown(wordBegin, cut, false));
+        breakLine();
+        wordBegin = cut;
       }
-      line += word;
-      if (!line.isEmpty()) emit();
-      breakLine();
-      line = ZtString();
-      word = ZtString();
+      lineBegin = wordBegin;
+    };
+    // A line that ends the paragraph or breaks at a blank is shown
+    // without the blanks at its end: they would stand beyond its end in its
+    // direction, past the right margin or, in a right-to-left paragraph, at
+    // the left one, pushing the line's text to the right.
+    const auto withoutEndBlanks = [&](size_t begin, size_t end) {
+      while (end > begin && paragraph[end - 1] == ' ') --end;
+      return end;
+    };
+    // The pending line ends and the word begins the next one: the line is
+    // shown, even empty when the flow stood in the middle of a line, and the
+    // word broken where a whole line cannot hold it.
+    const auto wrap = [&](size_t wordEnd, bool hyphen) {
+      if (visible(lineBegin, wordBegin) > 0 || mX > Left() + 0.5) {
+        emit(shown(lineBegin, withoutEndBlanks(lineBegin, wordBegin), atSoftHyphen));
+        breakLine();
+      }
       atSoftHyphen = false;
-    } else if (c == ' ') {
-      endWord(" ");
-    } else if (c == ztpdfwritertext::kSoftHyphen) {
-      endAtSoftHyphen();
-    } else {
-      if (!word.isEmpty() && ztpdfwritertext::MayBreakBetween(before, c)) endWord("");
-      word.AppendUTF8Char(c);
+      lineBegin = wordBegin;
+      breakWord(wordEnd, hyphen);
+    };
+
+    uint32_t previous = 0;
+    for (size_t i = 0; i < paragraph.size(); ++i) {
+      const uint32_t c = paragraph[i];
+      const uint32_t before = previous;
+      previous = c;
+      if (c == ' ') {
+        // The word ends; the blank goes with the line it ends.
+        if (!fits(lineBegin, i, false)) wrap(i, false);
+        wordBegin = i + 1;
+        atSoftHyphen = false;
+      } else if (c == kSoftHyphen) {
+        // A soft hyphen ends a piece of a word where the line may break, the
+        // hyphen then shown at the line's end; one that begins a word breaks
+        // nothing.
+        if (visible(wordBegin, i) == 0) continue;
+        if (!fits(lineBegin, i, true)) wrap(i, true);
+        wordBegin = i + 1;
+        atSoftHyphen = true;
+      } else if (visible(wordBegin, i) > 0 && MayBreakBetween(before, c)) {
+        // Where a line may break without a blank (between the characters
+        // of Chinese or Japanese), the word ends as at a blank, with nothing
+        // behind.
+        if (!fits(lineBegin, i, false)) wrap(i, false);
+        wordBegin = i;
+        atSoftHyphen = false;
+      }
     }
-  }
-  if (!fits(line + word)) {
-    wrap();
-    line = word;
-  } else {
-    line += word;
-  }
-  if (!line.isEmpty()) {
-    emit();
-    mX += ztpdfwriter::Round(CalcTextWidth(line));
+    const size_t end = paragraph.size();
+    if (!fits(lineBegin, end, false)) wrap(end, false);
+    if (lineEnd) {
+      if (visible(lineBegin, end) > 0) emit(shown(lineBegin, withoutEndBlanks(lineBegin, end), false));
+      breakLine();
+      start = static_cast<size_t>(stop - text.begin()) + 1;
+      continue;
+    }
+    if (visible(lineBegin, end) > 0) {
+      const ztpdfwritertext::Line last = shown(lineBegin, end, false);
+      emit(last);
+      mX += ztpdfwriter::Round(LineWidth(last));
+    }
+    break;
   }
 }
 

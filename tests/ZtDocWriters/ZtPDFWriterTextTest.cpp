@@ -162,7 +162,8 @@ TEST(ZtPDFWriterTextTest, WordThatDoesNotFitGoesToTheNextLine) {
   w.Text("Hello World");
   const std::string c = w.Content();
   EXPECT_NE(c.find("BT 50.0 750.0 Td\n"), std::string::npos) << c;
-  EXPECT_NE(c.find("(Hello )Tj\n0 -12 Td\n"), std::string::npos) << c;
+  // The blank at which the line breaks is not drawn.
+  EXPECT_NE(c.find("(Hello)Tj\n0 -12 Td\n"), std::string::npos) << c;
   EXPECT_EQ(c.substr(c.size() - 10), "(World)Tj\n");
   EXPECT_EQ(w.GetY(), 738);
   EXPECT_EQ(w.GetX(), 50 + static_cast<int>(Width("Times-Roman", "World") + 0.5));
@@ -178,7 +179,7 @@ TEST(ZtPDFWriterTextTest, AWordWiderThanTheLineIsBrokenBetweenItsCharacters) {
   };
   const Case cases[] = {
       {"Extraordinarily", {"Extraordi", "narily"}},
-      {"An Extraordinarily", {"An ", "Extraordi", "narily"}},
+      {"An Extraordinarily", {"An", "Extraordi", "narily"}},
       {"W", {"W"}},
   };
   for (const Case& k : cases) {
@@ -883,8 +884,8 @@ TEST(ZtPDFWriterTextTest, ASoftHyphenShowsOnlyWhereTheLineBreaksAtIt) {
   w.BeginBox(60, 100, 0, 300);
   w.Text("Box \xC2\xAD\xC2\xADKalibrierung\n");
   w.EndBox(2);
-  EXPECT_EQ(Shown(w.Content()), (std::vector<std::string>{"Wide: Kalibrierung", "Box Kalibrier-", "ung",
-                                                          "Box ", "Kalibrierung"}));
+  EXPECT_EQ(Shown(w.Content()),
+            (std::vector<std::string>{"Wide: Kalibrierung", "Box Kalibrier-", "ung", "Box", "Kalibrierung"}));
 }
 
 TEST_F(PDFWriterTextToolsTest, PopplerReadsASoftHyphenedWordWhole) {
@@ -979,6 +980,7 @@ for key, o in objs.items():
         continue
     contents = v["/Contents"] if isinstance(v["/Contents"], list) else [v["/Contents"]]
     text = b"".join(data(c) for c in contents).decode("latin-1")
+    text = re.sub(r"/ActualText\s*<[0-9A-Fa-f]*>", "", text)
     current = None
     for m in re.finditer(r"/(\w+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>", text):
         if m.group(1):
@@ -1107,6 +1109,199 @@ TEST_F(PDFWriterTextToolsTest, ArabicVowelMarksArePlacedAndReadBack) {
       {"pdftoppm", "-r", "50", "-png", folder.WriteFile("marks.pdf", pdf), folder.Path("page")}, 120);
   EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
   EXPECT_EQ(drawn.err, "");
+}
+
+// The words poppler finds on each line of a page (pdftotext -bbox), line by
+// line from the top, each line's words from left to right: the order they
+// are drawn in.
+std::vector<std::vector<zttest::PdfBox>> WordsByLine(
+    const std::string& pdf, const std::source_location where = std::source_location::current()) {
+  std::vector<zttest::PdfBox> words = zttest::PdfWords(pdf, where);
+  const auto middle = [](const zttest::PdfBox& w) { return (w.top + w.bottom) / 2; };
+  std::stable_sort(words.begin(), words.end(), [&](const zttest::PdfBox& a, const zttest::PdfBox& b) {
+    return a.page != b.page ? a.page < b.page : middle(a) < middle(b);
+  });
+  std::vector<std::vector<zttest::PdfBox>> lines;
+  for (const zttest::PdfBox& word : words) {
+    if (lines.empty() || lines.back().front().page != word.page ||
+        middle(word) - middle(lines.back().front()) > 4)
+      lines.emplace_back();
+    lines.back().push_back(word);
+  }
+  for (std::vector<zttest::PdfBox>& line : lines)
+    std::stable_sort(line.begin(), line.end(),
+                     [](const zttest::PdfBox& a, const zttest::PdfBox& b) { return a.left < b.left; });
+  return lines;
+}
+
+std::string Texts(const std::vector<zttest::PdfBox>& words) {
+  std::string texts;
+  for (const zttest::PdfBox& word : words) texts += (texts.empty() ? "" : " ") + word.text;
+  return texts;
+}
+
+// Hebrew words of the cases below, as written and as poppler gives a word
+// drawn from right to left (its letters in the order drawn).
+const std::string kShalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+const std::string kShalomDrawn = "\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9";
+const std::string kOlam = "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d";
+const std::string kOlamDrawn = "\xd7\x9d\xd7\x9c\xd7\x95\xd7\xa2";
+
+// A paragraph takes its direction once, from its first strong letter, and
+// keeps it on every line it is wrapped into: the right-to-left paragraph's
+// second line, which begins with Latin words, is still set from right to
+// left (the Latin words at its right end, in their own order), and the
+// left-to-right paragraph's second line, which begins with Hebrew, is
+// still set from left to right.
+TEST_F(PDFWriterTextToolsTest, AWrappedParagraphKeepsItsDirectionOnEveryLine) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  struct Case {
+    std::string text;
+    std::vector<std::string> second;  // the second line's words, left to right
+  };
+  const Case cases[] = {
+      {kShalom + " " + kOlam + " " + kShalom + " " + kOlam + " Zeta Beta " + kShalom,
+       {kShalomDrawn, "Zeta", "Beta"}},
+      {"Zeta Beta Gamma " + kShalom + " " + kOlam + " Zeta", {kOlamDrawn, kShalomDrawn, "Zeta"}},
+  };
+  for (const Case& k : cases) {
+    ZtPDFWriter w;
+    w.Begin();
+    w.BeginBox(95, 100, 0, 600);
+    w.Text((k.text + "\n").c_str());
+    w.EndBox(2);
+    w.End();
+    const std::vector<std::vector<zttest::PdfBox>> lines = WordsByLine(Bytes(w.GetText()));
+    ASSERT_EQ(lines.size(), 2u) << k.text;
+    std::vector<std::string> second;
+    for (const zttest::PdfBox& word : lines[1]) second.push_back(word.text);
+    EXPECT_EQ(second, k.second) << k.text << "\nfirst line: " << Texts(lines[0])
+                                << "\nsecond: " << Texts(lines[1]);
+  }
+}
+
+// The blanks at which a right-to-left paragraph is wrapped are not drawn:
+// each line begins at the left margin and none stands past the right one,
+// at any text size.
+TEST_F(PDFWriterTextToolsTest, WrappedRightToLeftLinesStayInsideTheMargins) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += "\xd7\xa9\xd7\xa9\xd7\xa9\xd7\xa9 ";
+  for (const char* size : {"10", "20"}) {
+    ZtPDFWriter w;
+    w.Begin();
+    w.SetOption("Font", "sans-serif");
+    w.SetOption("TextSize", size);
+    w.Text((text + "\n").c_str());
+    w.End();
+    const std::vector<std::vector<zttest::PdfBox>> lines = WordsByLine(Bytes(w.GetText()));
+    ASSERT_GT(lines.size(), 3u) << size;
+    for (const std::vector<zttest::PdfBox>& line : lines) {
+      EXPECT_GE(line.front().left, 49.95) << size << ": " << Texts(line);
+      EXPECT_LE(line.front().left, 51) << size << ": " << Texts(line);
+      EXPECT_LE(line.back().right, 545.3) << size << ": " << Texts(line);
+    }
+  }
+}
+
+// A path whose folders are Latin and whose file name is Hebrew, in a table
+// cell as the evaluation writes its profile: a left-to-right paragraph (its
+// first letter is Latin), so on whichever line ".icc" is wrapped to, it
+// stands at the line's right end behind the Hebrew words, as a browser
+// shows the same path.
+TEST_F(PDFWriterTextToolsTest, AWrappedPathEndsAtTheRightOnEveryLine) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  // /home/user/Reports/מסך המשרד הראשי בקומה השלישית ליד החלון הגדול מספר 2.icc
+  const std::string path =
+      "/home/user/Reports/\xd7\x9e\xd7\xa1\xd7\x9a \xd7\x94\xd7\x9e\xd7\xa9\xd7\xa8\xd7\x93 "
+      "\xd7\x94\xd7\xa8\xd7\x90\xd7\xa9\xd7\x99 \xd7\x91\xd7\xa7\xd7\x95\xd7\x9e\xd7\x94 "
+      "\xd7\x94\xd7\xa9\xd7\x9c\xd7\x99\xd7\xa9\xd7\x99\xd7\xaa \xd7\x9c\xd7\x99\xd7\x93 "
+      "\xd7\x94\xd7\x97\xd7\x9c\xd7\x95\xd7\x9f \xd7\x94\xd7\x92\xd7\x93\xd7\x95\xd7\x9c "
+      "\xd7\x9e\xd7\xa1\xd7\xa4\xd7\xa8 2.icc";
+  for (const char* widths : {"100 150", "100 200", "100 260"}) {
+    ZtPDFWriter w;
+    w.Begin();
+    w.SetOption("CellWidths", widths);
+    w.SetOption("CellAlign", "Left");
+    w.BeginTable(2);
+    w.TableCell("Profile:");
+    w.TableCell(path.c_str());
+    w.EndTable();
+    w.End();
+    const std::string pdf = Bytes(w.GetText());
+    bool found = false;
+    for (const std::vector<zttest::PdfBox>& line : WordsByLine(pdf)) {
+      const auto icc = std::find_if(line.begin(), line.end(), [](const zttest::PdfBox& word) {
+        return word.text.find("icc") != std::string::npos;
+      });
+      if (icc == line.end()) continue;
+      found = true;
+      EXPECT_EQ(icc - line.begin(), static_cast<long>(line.size()) - 1) << widths << ": " << Texts(line);
+    }
+    EXPECT_TRUE(found) << widths;
+  }
+}
+
+// The lines pdftotext reads from a file, in its reading order or its
+// layout, without the direction marks it puts around runs (U+202A to
+// U+202C) and the blanks at either end of a line.
+std::vector<std::string> ReadLines(const std::string& pdf, bool layout,
+                                   const std::source_location where = std::source_location::current()) {
+  std::string text = zttest::PdfToText(pdf, layout, where).out;
+  for (const char* mark : {"\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac"})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+  std::vector<std::string> lines;
+  for (std::string line : zttest::SplitLines(text)) {
+    line.erase(0, line.find_first_not_of(" \f"));
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Copying right-to-left text gives the text written: a bracket drawn
+// mirrored is the bracket written, a ligature's letters and a letter's
+// vowel marks come back in their order and on their line, on a page that
+// poppler reads from right to left (its text mostly Hebrew and Arabic)
+// and, the lines that keep to one direction, on a page of mostly Latin text
+// that it reads from left to right.
+TEST_F(PDFWriterTextToolsTest, CopiedRightToLeftTextIsTheTextWritten) {
+  if (!HaveDejaVu()) ZT_SKIP_WITHOUT_TOOL() << "fonts-dejavu-core is needed";
+  const std::vector<std::string> written =
+      {
+          "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d (\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d) "
+          "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",  // brackets inside a right-to-left run
+          "\xd8\xb9\xd8\xb1\xd8\xb6 (\xd8\xa7\xd9\x84\xd8\xb4\xd8\xa7\xd8\xb4\xd8\xa9) "
+          "\xd8\xac\xd9\x8a\xd8\xaf",
+          "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85",  // lam-alef, one glyph
+                                                                                        // for two letters
+          "\xd9\x84\xd8\xa7\xd8\xa8\xd8\xaa\xd9\x88\xd8\xa8",
+          "\xd8\xb4\xd9\x8e\xd8\xa7\xd8\xb4\xd9\x8e\xd8\xa9\xd9\x8f",  // vowel marks placed on their letters
+      };
+  const std::string latin = "The quick brown fox jumps over the lazy dog and keeps running far away";
+  for (const bool mostlyLatin : {false, true}) {
+    ZtPDFWriter w;
+    w.Begin();
+    w.SetOption("Font", "sans-serif");
+    std::vector<std::string> expected;
+    if (mostlyLatin)
+      for (int i = 0; i < 10; ++i) {
+        w.Text((latin + "\n").c_str());
+        expected.push_back(latin);
+      }
+    for (const std::string& line : written) {
+      // A vowel mark that ends a word stands at the left end of its run,
+      // which poppler reads as left to right on a left-to-right page.
+      if (mostlyLatin && line == written.back()) continue;
+      w.Text((line + "\n").c_str());
+      expected.push_back(line);
+    }
+    w.End();
+    const std::string pdf = Bytes(w.GetText());
+    EXPECT_EQ(zttest::QpdfCheck(pdf).exitCode, 0);
+    EXPECT_EQ(ReadLines(pdf, false), expected) << "mostly Latin: " << mostlyLatin;
+    EXPECT_EQ(ReadLines(pdf, true), expected) << "mostly Latin: " << mostlyLatin;
+  }
 }
 
 }  // namespace ztpdfwritertext_test

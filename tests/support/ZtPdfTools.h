@@ -248,7 +248,7 @@ inline std::vector<std::string> WordsTouchingFrames(const std::string& pdf, doub
 // A subset's glyph of code c is glyph c of its program (CIDToGIDMap
 // /Identity, checked).
 inline const char* const kEmbeddedFontsScript = R"PY(
-import base64, io, json, os, re, sys
+import base64, io, json, os, re, sys, unicodedata
 from fontTools.ttLib import TTFont
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 objs = json.load(sys.stdin)["qpdf"][1]
@@ -292,7 +292,9 @@ for key in sorted(objs):
         advance = whole["hmtx"][theirs][0]
         if program["hmtx"][mine][0] != advance:
             print("advance differs: U+%04X" % ord(c))
-        if abs(widths[cid] - advance * 1000.0 / units) > 0.5:
+        # A mark set on its letter without an advance declares none.
+        mark = unicodedata.category(c).startswith("M") and widths[cid] == 0
+        if abs(widths[cid] - advance * 1000.0 / units) > 0.5 and not mark:
             print("declared width differs: U+%04X" % ord(c))
 )PY";
 
