@@ -512,14 +512,24 @@ long ZtAppDisplayEval4MCGuideWindow::CallUI(const ZtMessage& message) {
 
 void ZtAppDisplayEval4MCGuideWindow::SayReportKept(const ZtString& path) {
   mSayingReport = true;
+  ClearLine();
   ZtAppDisplayEvalWindow::SayReportKept(path);
   mSayingReport = false;
 }
 
 void ZtAppDisplayEval4MCGuideWindow::SayReportSaved(const ZtString& path) {
   mSayingReport = true;
+  ClearLine();
   ZtAppDisplayEvalWindow::SayReportSaved(path);
   mSayingReport = false;
+}
+
+void ZtAppDisplayEval4MCGuideWindow::ClearLine() {
+  // The guide's line tells only a text that changes it: a report saved
+  // again over the same file would say what the line already shows, and
+  // a screen reader would hear nothing of the save. An empty line is told
+  // nothing.
+  SendUI(ZtInfoBox, 0, ZtString());
 }
 
 void ZtAppDisplayEval4MCGuideWindow::SayUniformityResult() {

@@ -171,6 +171,9 @@ class ZtAppDisplayEval4MCGuideWindow : public ZtAppDisplayEvalWindow {
   void SayReportSaved(const ZtString& path) override;
 
  private:
+  // Empties the guide's line before a report's save is said.
+  void ClearLine();
+
   bool mSayingUniformity = false;
   bool mSayingReport = false;
 };

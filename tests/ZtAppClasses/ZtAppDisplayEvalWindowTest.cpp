@@ -1286,6 +1286,26 @@ TEST_F(EvalRunTest, TheGuideVariantShowsNoInformationBox) {
   window->Delete();
 }
 
+// In the guide a report's save is told each time, the same words twice
+// included: the line is emptied (which is told nothing) before the save is
+// said, so that the line changes and a screen reader hears it. Saved, then
+// kept twice (the host answers No to replacing it).
+TEST_F(EvalRunTest, TheGuideVariantTellsEverySaveOfAReport) {
+  auto* window = Measured<ZtAppDisplayEval4MCGuideWindow>(0);
+  const char* const expected[] = {"The report was saved as", "The report was not saved",
+                                  "The report was not saved"};
+  for (const char* words : expected) {
+    host.ClearSent();
+    EXPECT_FALSE(SavePdf(window, ZtMntrTestSave, "again.pdf").empty()) << words;
+    const auto said = Sent(ZtInfoBox);
+    ASSERT_GE(said.size(), 2u) << words;
+    EXPECT_EQ(said[said.size() - 2].text, "") << words;
+    EXPECT_EQ(said.back().text.rfind(words, 0), 0u) << said.back().text;
+    EXPECT_NE(said.back().text.find("again.pdf"), std::string::npos) << said.back().text;
+  }
+  window->Delete();
+}
+
 // In the guide the uniformity's result is said once the measuring window
 // closed: the page's line is its last word, not the measuring window's
 // "Measuring device connected!".
