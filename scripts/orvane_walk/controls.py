@@ -259,3 +259,19 @@ class Controls:
         is on the screen."""
         self.wait.settled(lambda: [b.name for b in self.bus.find_all(self.program.frame, pyatspi.ROLE_PUSH_BUTTON)],
                           self.args.step_timeout)
+
+    def chooser_name_field(self):
+        """The file chooser's focused name field, once the chooser shows."""
+        app = self.bus.application()
+
+        def field():
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is None or window.getRole() not in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
+                        or not self.bus.showing(window):
+                    continue
+                return next((t for t in self.bus.find_all(window, pyatspi.ROLE_TEXT)
+                             if t.getState().contains(pyatspi.STATE_FOCUSED)), None)
+            return None
+
+        return self.wait.until("the file chooser's name field", field, self.args.step_timeout)

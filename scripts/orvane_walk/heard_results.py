@@ -54,7 +54,7 @@ class ResultsHeardWalk(PageWalk):
         self.log.note("told_test", "|".join(self.told.notifications(mark, "the profile test's result",
                                                                     "The profile test of")))
         self.log.note("test_info", self.controls.settled_info_words())
-        field = self.chooser_name_field()
+        field = self.controls.chooser_name_field()
         self.log.note("report_proposed", self.wait.settled(lambda: field.queryText().getText(0, -1),
                                                            self.args.step_timeout))
         name = "reports/plain"
@@ -109,17 +109,3 @@ class ResultsHeardWalk(PageWalk):
                         self.args.step_timeout)
         self.told.stop()
 
-    def chooser_name_field(self):
-        app = self.bus.application()
-
-        def field():
-            for i in range(app.childCount):
-                window = app.getChildAtIndex(i)
-                if window is None or window.getRole() not in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
-                        or not self.bus.showing(window):
-                    continue
-                return next((t for t in self.bus.find_all(window, pyatspi.ROLE_TEXT)
-                             if t.getState().contains(pyatspi.STATE_FOCUSED)), None)
-            return None
-
-        return self.wait.until("the file chooser's name field", field, self.args.step_timeout)

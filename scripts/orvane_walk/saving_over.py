@@ -26,22 +26,6 @@ class SavingOverWalk(PageWalk):
         # The captures of the boxes seen, in turn.
         self.captures = []
 
-    def chooser_name_field(self):
-        """The file chooser's focused name field, once the chooser shows."""
-        app = self.bus.application()
-
-        def field():
-            for i in range(app.childCount):
-                window = app.getChildAtIndex(i)
-                if window is None or window.getRole() not in (pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_DIALOG) \
-                        or not self.bus.showing(window):
-                    continue
-                return next((t for t in self.bus.find_all(window, pyatspi.ROLE_TEXT)
-                             if t.getState().contains(pyatspi.STATE_FOCUSED)), None)
-            return None
-
-        return self.wait.until("the file chooser's name field", field, self.args.step_timeout)
-
     def asking_box(self):
         """A box of the program on the screen with a button that replaces
         the file (the file chooser, kept for the next save, has none), with
@@ -133,7 +117,7 @@ class SavingOverWalk(PageWalk):
         panel = self.controls.find(pyatspi.ROLE_PANEL, "Test Profile").parent
         save = self.controls.find(pyatspi.ROLE_PUSH_BUTTON, "Save", root=panel)
         self.desktop.click(save, "the report's Save")
-        field = self.chooser_name_field()
+        field = self.controls.chooser_name_field()
         name = "reports/plain.pdf"
         self.desktop.keys("ctrl+a")
         self.desktop.type_text(name)
@@ -200,7 +184,7 @@ class SavingOverWalk(PageWalk):
         path = os.path.join(os.environ["HOME"], "tavec-report.pdf")
         self.told.start()
         self.desktop.click(save, "T-AVEC's Save")
-        field = self.chooser_name_field()
+        field = self.controls.chooser_name_field()
         name = os.path.basename(path)
         self.desktop.keys("ctrl+a")
         self.desktop.type_text(name)
