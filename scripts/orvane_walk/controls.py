@@ -111,6 +111,11 @@ class Controls:
 
     def type_into(self, field, text, what):
         self.desktop.click(field, what)
+        self.type_by_keys(field, text, what)
+
+    def type_by_keys(self, field, text, what):
+        """Replaces the text of the field that has the keyboard, as a user
+        types it, and waits until the field holds it."""
         self.desktop.keys("ctrl+a")
         self.desktop.type_text(text)
         self.wait.until("'%s' in %s" % (text, what), lambda: field.queryText().getText(0, -1) == text,

@@ -58,10 +58,7 @@ class ResultsHeardWalk(PageWalk):
         self.log.note("report_proposed", self.wait.settled(lambda: field.queryText().getText(0, -1),
                                                            self.args.step_timeout))
         name = "reports/plain"
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(name)
-        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
-                        self.args.step_timeout)
+        self.controls.type_by_keys(field, name, "the name in the field")
         mark = len(self.told.lines())
         self.desktop.keys("Return")
         path = os.path.join(folder, "plain.pdf")

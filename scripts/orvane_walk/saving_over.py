@@ -119,10 +119,7 @@ class SavingOverWalk(PageWalk):
         self.desktop.click(save, "the report's Save")
         field = self.controls.chooser_name_field()
         name = "reports/plain.pdf"
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(name)
-        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
-                        self.args.step_timeout)
+        self.controls.type_by_keys(field, name, "the name in the field")
         mark = len(self.told.lines())
         self.desktop.keys("Return")
 
@@ -186,10 +183,7 @@ class SavingOverWalk(PageWalk):
         self.desktop.click(save, "T-AVEC's Save")
         field = self.controls.chooser_name_field()
         name = os.path.basename(path)
-        self.desktop.keys("ctrl+a")
-        self.desktop.type_text(name)
-        self.wait.until("the name in the field", lambda: field.queryText().getText(0, -1) == name,
-                        self.args.step_timeout)
+        self.controls.type_by_keys(field, name, "the name in the field")
         mark = len(self.told.lines())
         self.desktop.keys("Return")
         self.wait.until("the report %s" % path, lambda: os.path.exists(path) and os.path.getsize(path) > 0,

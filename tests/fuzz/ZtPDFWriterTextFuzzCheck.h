@@ -282,17 +282,19 @@ inline Outcome CheckWrittenText(const uint8_t* data, size_t size) {
     return outcome;
   }
   // The page is A4, 595.22 points wide, with margins of 50 points.
-  constexpr double kLeft = 50, kRight = 545.22, kSlack = 0.05;
+  constexpr double kLeft = 50, kRight = 545.22, kSlack = 0.05, kWidestMarkEm = 0.29;
   std::vector<uint32_t> read;
   for (const Word& word : words) {
     // A vowel mark is placed by the font over its letter and may stand out
-    // of the letter's advance (poppler boxes it where it is placed; a wide
-    // mark over a narrow letter by more than a tenth of an em): a word with
-    // one may reach a fifth of an em past the margin.
+    // of the letter's advance (poppler boxes it where it is placed): a word
+    // with one may reach past the margin by up to the widest mark's ink,
+    // 0.29 em in DejaVu Sans (fathatan and fatha, 584 of 2048 units; a
+    // fatha over a word's last letter at the left margin stood 0.21 em
+    // out).
     const std::vector<uint32_t> characters = Decoded(word.text);
     const bool marked = std::any_of(characters.begin(), characters.end(),
                                     [](uint32_t c) { return c >= 0x064B && c <= 0x0652; });
-    const double slack = marked ? textSize / 5.0 : kSlack;
+    const double slack = marked ? textSize * kWidestMarkEm : kSlack;
     if (word.left < kLeft - slack || word.right > kRight + slack)
       outcome.fault += "the word \"" + word.text + "\" stands outside the margins (" +
                        std::to_string(word.left) + " to " + std::to_string(word.right) + ")\n";
